@@ -75,3 +75,8 @@ enum : OSStatus {
     nilHandleErr = -109,
     userCanceledErr = -128,
 };
+
+// Opaque references shared by several stand-ins (windows belong to the Window Manager, but
+// events, controls and menus refer to them too).
+typedef struct OpaqueWindowPtr* WindowRef;
+typedef WindowRef WindowPtr;
