@@ -1,0 +1,14 @@
+// Flat entry points of the menu code reader. None lets an exception out: one caught inside answers
+// mb_parse_callback_failed. Each stores the 1-based line where the parse stopped.
+#pragma once
+
+#include "FMMenuTypes.h"
+
+#include <cstddef>
+
+int mbar_create(const menu_callbacks_t* callbacks, const char* text, size_t length, e_platform_value_t platform,
+                bool noScripts, tag_opaque_mbar** mbar, int* line);
+int context_menu_create(const menu_callbacks_t* callbacks, const char* text, size_t length,
+                        e_platform_value_t platform, tag_opaque_menu** menu, int* line);
+int popup_menu_create(const menu_callbacks_t* callbacks, const char* text, size_t length,
+                      e_platform_value_t platform, tag_opaque_menu** menu, int* line);

@@ -1,0 +1,89 @@
+// Menu code parser: reads menu bars, context menus, pop-up menus and single statements and hands
+// every menu and item that applies to its platform to a table of callbacks.
+#pragma once
+
+#include "FMMenuTypes.h"
+#include "FMSyntaxParserBase.h"
+
+#include <string>
+
+class FMSyntaxParser : public FMSyntaxParserBase {
+public:
+    static constexpr int kKeyWordCount = 39;
+    static const KeyWordMapItem_t sKeyWordMap[kKeyWordCount];
+
+    struct MenuElementDesc_t {
+        enum Kind : int32_t { kNone = 0, kMenuBar = 1, kMenu = 2 };
+        Kind kind;
+        void* handle;  // tag_opaque_mbar* or tag_opaque_menu* by kind
+    };
+
+    struct OptionalParameter_t {
+        enum Given : uint32_t { kShortcut = 1, kUserString = 2, kEnable = 4, kCheck = 8 };
+        uint32_t given;
+        uint8_t enabled;
+        uint8_t checked;
+        int32_t key;
+        e_modifier_t modifiers;
+        const char* userStringBegin;
+        const char* userStringEnd;
+    };
+
+    // The text belongs to the caller and must stay unchanged during a parse.
+    FMSyntaxParser(const char* text, size_t length, e_platform_value_t platform, bool noScripts);
+
+    // Each answers an e_parse_result_t; errorLine receives the 0-based line where the parse stopped.
+    int ParseMenuBar(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_mbar** mbar);
+    int ParseContextMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
+    int ParsePopupMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
+    // Inserts one FM_MENUSCRIPTITEM, FM_MENUITEM or FM_MENU (only FM_MENU with onlyMenus) into an
+    // existing menu at position (negative appends); errorOffset receives the byte offset of a
+    // reading error.
+    int ParseItem(long* errorOffset, const menu_callbacks_t* callbacks, tag_opaque_menu* menu, long position,
+                  bool insert, bool onlyMenus);
+
+    int GetKeywordNumber() const override;
+    const KeyWordMapItem_t& GetKeywordMapItem(int index) const override;
+
+private:
+    struct MenuHeader;
+    struct ItemRecord;
+    template <class Handle>
+    class Owned;
+
+    int ParseRootMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu,
+                      eKeyWordValue kind);
+    int ReadTopKeyword(eKeyWordValue wanted);
+    e_platform_value_t StatementPlatform() const;
+
+    int UpdatePreprocessorState();
+    int ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_opaque_mbar>* bar, bool* created);
+    int ProcessAppleMenu(tag_opaque_mbar* mbar);
+    int ProcessAppleMenuBody(tag_opaque_menu* menu);
+    int ProcessMenu(const MenuElementDesc_t& parent, bool headerLess, long position, bool insert,
+                    Owned<tag_opaque_menu>* root, bool* created);
+    int ProcessMenuBody(tag_opaque_menu* menu);
+    int ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent);
+
+    int ReadOptionalCaption(std::string* caption);
+    int ReadMenuHeader(bool headerLess, MenuHeader* header);
+    int ReadString(std::string* out);
+    int ReadItem(eKeyWordValue keyword, ItemRecord* item);
+    int ReadCaptionAndName(ItemRecord* item);
+    int ReadCaptionAndScript(ItemRecord* item);
+    int ReadOptions(uint32_t given, OptionalParameter_t* options);
+    int GetOptionalParameter(OptionalParameter_t* options);
+    int GetModifierParameter(OptionalParameter_t* options);
+    int CheckModifierChar(const char* begin, const char* end, int modifiers, OptionalParameter_t* options);
+    int GetFMConstantID(bool isItem, uint32_t* id);
+    bool Accept(eKeyWordValue token);
+    int Expect(eKeyWordValue token);
+
+    e_platform_value_t mPlatform;
+    int32_t mActiveMask = mb_platform_all;
+    int32_t mBlockState = 0;  // 1 inside a platform block
+    uint8_t mNoScripts;
+    uint8_t mPopup = 0;
+    int mDepth = 0;  // menus currently open
+    const menu_callbacks_t* mCallbacks = nullptr;
+};

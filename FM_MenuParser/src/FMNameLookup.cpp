@@ -1,0 +1,166 @@
+// Lookups over the host's name tables. Names are found through a hashed index that answers the
+// same row as the linear search (the first row whose name equals ignoring ASCII case).
+#include "FMNameTables.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+inline unsigned char FoldCase(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(const char* a, size_t length, const char* b)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (b[i] == '\0' || FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return b[length] == '\0';
+}
+
+uint32_t HashIgnoringCase(const char* name, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ FoldCase(static_cast<unsigned char>(name[i]))) * 16777619u;
+    return hash;
+}
+
+// Open-addressing table of row numbers; a slot holds row + 1, 0 when empty.
+class NameIndex {
+public:
+    NameIndex(const FMNameIDMap* table, size_t rows) : mTable(table), mSlots(SlotCount(rows), 0)
+    {
+        for (size_t row = 0; row < rows; ++row) {
+            const char* name = table[row].name;
+            size_t length = std::strlen(name);
+            if (Find(name, length) == nullptr)
+                mSlots[Probe(name, length)] = static_cast<uint32_t>(row + 1);
+        }
+    }
+
+    const FMNameIDMap* Find(const char* name, size_t length) const
+    {
+        uint32_t slot = mSlots[Probe(name, length)];
+        return slot == 0 ? nullptr : &mTable[slot - 1];
+    }
+
+private:
+    static size_t SlotCount(size_t rows)
+    {
+        size_t count = 16;
+        while (count < rows * 4)
+            count *= 2;
+        return count;
+    }
+
+    // The slot that holds the name, or the empty slot where it would go.
+    size_t Probe(const char* name, size_t length) const
+    {
+        size_t mask = mSlots.size() - 1;
+        for (size_t i = HashIgnoringCase(name, length) & mask;; i = (i + 1) & mask) {
+            uint32_t slot = mSlots[i];
+            if (slot == 0 || EqualIgnoringCase(name, length, mTable[slot - 1].name))
+                return i;
+        }
+    }
+
+    const FMNameIDMap* mTable;
+    std::vector<uint32_t> mSlots;
+};
+
+const NameIndex& ItemIndex()
+{
+    static const NameIndex index(kFMItemNames, kFMItemNamesCount);
+    return index;
+}
+
+const NameIndex& MenuIndex()
+{
+    static const NameIndex index(kFMMenuNames, kFMMenuNamesCount);
+    return index;
+}
+
+bool Found(const FMNameIDMap* row, uint32_t* id)
+{
+    if (row == nullptr)
+        return false;
+    *id = row->id;
+    return true;
+}
+
+const FMNameIDMap* RowWithID(uint32_t id, const FMNameIDMap* table, size_t rows)
+{
+    for (size_t i = 0; i < rows; ++i)
+        if (table[i].id == id)
+            return &table[i];
+    return nullptr;
+}
+
+}  // namespace
+
+bool GetIDFromMapping(const char* name, uint32_t* id, const FMNameIDMap* table, size_t rows)
+{
+    if (name == nullptr)
+        return false;
+    size_t length = std::strlen(name);
+    for (size_t i = 0; i < rows; ++i)
+        if (EqualIgnoringCase(name, length, table[i].name))
+            return Found(&table[i], id);
+    return false;
+}
+
+bool TRGetFMMenuItemID(const char* name, size_t length, uint32_t* id)
+{
+    return name != nullptr && Found(ItemIndex().Find(name, length), id);
+}
+
+bool TRGetFMMenuID(const char* name, size_t length, uint32_t* id)
+{
+    return name != nullptr && Found(MenuIndex().Find(name, length), id);
+}
+
+bool TRGetFMMenuItemID(const char* name, uint32_t* id)
+{
+    return name != nullptr && TRGetFMMenuItemID(name, std::strlen(name), id);
+}
+
+bool TRGetFMMenuID(const char* name, uint32_t* id)
+{
+    return name != nullptr && TRGetFMMenuID(name, std::strlen(name), id);
+}
+
+bool TRGetFMMenuName(uint32_t id, const char** name)
+{
+    const FMNameIDMap* row = RowWithID(id, kFMMenuNames, kFMMenuNamesCount);
+    if (row != nullptr)
+        *name = row->name;
+    return row != nullptr;
+}
+
+bool TRGetFMMenuDefaultCaption(uint32_t id, const char** caption)
+{
+    const FMNameIDMap* row = RowWithID(id, kFMMenuNames, kFMMenuNamesCount);
+    if (row != nullptr)
+        *caption = row->default_caption;
+    return row != nullptr;
+}
+
+bool TRGetFMMenuItemName(uint32_t id, const char** name)
+{
+    const FMNameIDMap* row = RowWithID(id, kFMItemNames, kFMItemNamesCount);
+    if (row != nullptr)
+        *name = row->name;
+    return row != nullptr;
+}
+
+bool TRGetFMMenuItemDefaultCaption(uint32_t id, const char** caption)
+{
+    const FMNameIDMap* row = RowWithID(id, kFMItemNames, kFMItemNamesCount);
+    if (row != nullptr)
+        *caption = row->default_caption;
+    return row != nullptr;
+}

@@ -1,0 +1,780 @@
+#include "FMSyntaxParser.h"
+
+#include "FMKeywordIndex.h"
+#include "FMNameTables.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const FMKeywordIndex& KeywordIndex()
+{
+    static const FMKeywordIndex index(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
+    return index;
+}
+
+using Token = FMSyntaxParserBase::eKeyWordValue;
+
+// Statement keywords of a menu body and of an application menu body, in the order they are sought
+// (a keyword that is a prefix of another is sought after it).
+const Token kMenuBodyKeywords[] = {FMSyntaxParserBase::eMenuItemSeparator, FMSyntaxParserBase::eMenuScriptItem,
+                                   FMSyntaxParserBase::eMenuItem, FMSyntaxParserBase::eMenu};
+const Token kAppleMenuBodyKeywords[] = {FMSyntaxParserBase::eMacQuitItem,    FMSyntaxParserBase::eMenuItemSeparator,
+                                        FMSyntaxParserBase::eMenuScriptItem, FMSyntaxParserBase::eMenuItem,
+                                        FMSyntaxParserBase::eMenu,           FMSyntaxParserBase::eMacPreferences};
+
+}  // namespace
+
+// Deletes a created menu or bar through its callback unless it was handed on.
+template <class Handle>
+class FMSyntaxParser::Owned {
+public:
+    explicit Owned(void (*deleter)(Handle*)) : mDeleter(deleter) {}
+    ~Owned()
+    {
+        if (mHandle != nullptr && mDeleter != nullptr)
+            mDeleter(mHandle);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    void Reset(Handle* handle) { mHandle = handle; }
+    Handle* Get() const { return mHandle; }
+    Handle* Release()
+    {
+        Handle* handle = mHandle;
+        mHandle = nullptr;
+        return handle;
+    }
+
+private:
+    void (*mDeleter)(Handle*);
+    Handle* mHandle = nullptr;
+};
+
+namespace {
+
+// Counts one open menu level for as long as it lives.
+class NestingLevel {
+public:
+    explicit NestingLevel(int& depth) : mDepth(depth) { ++mDepth; }
+    ~NestingLevel() { --mDepth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool TooDeep() const { return mDepth > kMaxMenuNesting; }
+
+private:
+    int& mDepth;
+};
+
+bool HasBuildMembers(const menu_callbacks_t* callbacks)
+{
+    return callbacks->menu_create_proc != nullptr && callbacks->menu_delete_proc != nullptr &&
+           callbacks->menu_append_item_proc != nullptr && callbacks->menu_append_menu_proc != nullptr;
+}
+
+bool AppleMenuMembersPaired(const menu_callbacks_t* callbacks)
+{
+    return (callbacks->menu_create_apple_menu_proc == nullptr) ==
+           (callbacks->mbar_append_apple_menu_proc == nullptr);
+}
+
+}  // namespace
+
+struct FMSyntaxParser::MenuHeader {
+    bool hasCaption = false;
+    std::string caption;
+    uint32_t menuNameID = 0;
+};
+
+struct FMSyntaxParser::ItemRecord {
+    tag_item_info info{};
+    bool hasCaption = false;
+    bool hasUserString = false;
+    std::string caption;
+    std::string scriptName;
+    std::string userString;
+
+    // Points the record's texts at the strings held here.
+    void Finish()
+    {
+        info.caption = hasCaption ? caption.c_str() : nullptr;
+        switch (info.kind) {
+        case mb_item_kind_menuitem:
+            info.user_string = userString.c_str();
+            break;
+        case mb_item_kind_script:
+            info.user_string = userString.c_str();
+            info.item_data.script_name = scriptName.c_str();
+            break;
+        case mb_item_kind_macquit:
+        case mb_item_kind_macpreferences:
+            info.item_data.script_name = scriptName.c_str();
+            break;
+        case mb_item_kind_menuseparator:
+            break;
+        }
+    }
+};
+
+FMSyntaxParser::FMSyntaxParser(const char* text, size_t length, e_platform_value_t platform, bool noScripts)
+    : FMSyntaxParserBase(text, length, KeywordIndex()), mPlatform(platform), mNoScripts(noScripts ? 1 : 0)
+{
+}
+
+int FMSyntaxParser::GetKeywordNumber() const
+{
+    return kKeyWordCount;
+}
+
+const FMSyntaxParserBase::KeyWordMapItem_t& FMSyntaxParser::GetKeywordMapItem(int index) const
+{
+    return sKeyWordMap[index];
+}
+
+e_platform_value_t FMSyntaxParser::StatementPlatform() const
+{
+    return static_cast<e_platform_value_t>(mActiveMask & mPlatform);
+}
+
+bool FMSyntaxParser::Accept(eKeyWordValue token)
+{
+    return GetTokenSkipDelimiters(&token, 1, nullptr, false) == kFound;
+}
+
+int FMSyntaxParser::Expect(eKeyWordValue token)
+{
+    return Accept(token) ? mb_parse_ok : mb_parse_missing_token;
+}
+
+// ---- Top level ----
+
+int FMSyntaxParser::ReadTopKeyword(eKeyWordValue wanted)
+{
+    static const Token kTopKeywords[] = {eMenuBar, eContextMenu, ePopupMenu};
+    int row = -1;
+    if (GetTokenSkipDelimiters(kTopKeywords, 3, &row, false) != kFound)
+        return mb_parse_missing_token;
+    return sKeyWordMap[row].token == wanted ? mb_parse_ok : mb_parse_wrong_kind;
+}
+
+int FMSyntaxParser::ParseMenuBar(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_mbar** mbar)
+{
+    int line = 0;
+    if (errorLine != nullptr)
+        *errorLine = 0;
+    if (mbar != nullptr)
+        *mbar = nullptr;
+    if (callbacks == nullptr || callbacks->mbar_create_proc == nullptr || callbacks->mbar_delete_proc == nullptr ||
+        callbacks->mbar_append_menu_proc == nullptr || !HasBuildMembers(callbacks) ||
+        !AppleMenuMembersPaired(callbacks))
+        return mb_parse_missing_callback;
+    if (mText == nullptr || mLength == 0)
+        return mb_parse_no_text;
+    int result = ReadTopKeyword(eMenuBar);
+    if (result != mb_parse_ok)
+        return result;
+
+    mCallbacks = callbacks;
+    Owned<tag_opaque_mbar> bar(callbacks->mbar_delete_proc);
+    bool created = false;
+    result = ProcessMenuBar({MenuElementDesc_t::kNone, nullptr}, &bar, &created);
+    line = GetCurrentLineNumber();
+    if (errorLine != nullptr)
+        *errorLine = line;
+    if (!created)
+        return mb_parse_misplaced_keyword;
+    if (mBlockState != 0)
+        return mb_parse_unterminated;
+    if (result == mb_parse_ok && mbar != nullptr)
+        *mbar = bar.Release();
+    return result;
+}
+
+int FMSyntaxParser::ParseContextMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu)
+{
+    return ParseRootMenu(errorLine, callbacks, menu, eContextMenu);
+}
+
+int FMSyntaxParser::ParsePopupMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu)
+{
+    return ParseRootMenu(errorLine, callbacks, menu, ePopupMenu);
+}
+
+int FMSyntaxParser::ParseRootMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu,
+                                  eKeyWordValue kind)
+{
+    if (errorLine != nullptr)
+        *errorLine = 0;
+    if (menu != nullptr)
+        *menu = nullptr;
+    if (callbacks == nullptr || !HasBuildMembers(callbacks) || !AppleMenuMembersPaired(callbacks))
+        return mb_parse_missing_callback;
+    if (mText == nullptr || mLength == 0)
+        return mb_parse_no_text;
+    int result = ReadTopKeyword(kind);
+    if (result != mb_parse_ok)
+        return result;
+
+    mCallbacks = callbacks;
+    mPopup = kind == ePopupMenu ? 1 : 0;
+    Owned<tag_opaque_menu> root(callbacks->menu_delete_proc);
+    bool created = false;
+    result = ProcessMenu({MenuElementDesc_t::kNone, nullptr}, true, -1, false, &root, &created);
+    int line = GetCurrentLineNumber();
+    if (errorLine != nullptr)
+        *errorLine = line;
+    if (!created)
+        return mb_parse_misplaced_keyword;
+    if (mBlockState != 0)
+        return mb_parse_unterminated;
+    if (result == mb_parse_ok && menu != nullptr)
+        *menu = root.Release();
+    return result;
+}
+
+int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbacks, tag_opaque_menu* menu,
+                              long position, bool insert, bool onlyMenus)
+{
+    if (errorOffset != nullptr)
+        *errorOffset = 0;
+    if (callbacks == nullptr || !HasBuildMembers(callbacks) || callbacks->menu_insert_item_proc == nullptr ||
+        callbacks->menu_insert_menu_proc == nullptr)
+        return mb_parse_missing_callback;
+    mCallbacks = callbacks;
+
+    static const Token kItemKeywords[] = {eMenuScriptItem, eMenuItem, eMenu};
+    int first = onlyMenus ? 2 : 0;
+    int result = mb_parse_missing_token;
+    int row = -1;
+    for (int k = first; k < 3 && result != kFound; ++k)
+        result = GetTokenSkipDelimiters(&kItemKeywords[k], 1, &row, false);
+    if (result != kFound)
+        return result;
+
+    Token keyword = sKeyWordMap[row].token;
+    bool callbackFailed = false;
+    if (keyword == eMenu) {
+        result = ProcessMenu({MenuElementDesc_t::kMenu, menu}, false, position, insert, nullptr, nullptr);
+        callbackFailed = result == mb_parse_callback_failed;
+    } else {
+        ItemRecord item;
+        result = ReadItem(keyword, &item);
+        if (result == mb_parse_ok && menu != nullptr && item.info.platform != 0 &&
+            !callbacks->menu_insert_item_proc(&item.info, menu, position, insert)) {
+            result = mb_parse_callback_failed;
+            callbackFailed = true;
+        }
+    }
+    if (result != mb_parse_ok && !callbackFailed && errorOffset != nullptr)
+        *errorOffset = static_cast<long>(mCursor - mText);
+    return result;
+}
+
+// ---- Platform blocks ----
+
+int FMSyntaxParser::UpdatePreprocessorState()
+{
+    // A directive counts only at the start of a line.
+    if (SkipDelimitersToEndOfLine(true) != kFound)
+        return mb_parse_ok;
+    SkipDelimiters();
+    static const Token kDirectives[] = {eIfWin, eIfMac, eIfMacClassic, eIfMacCarbon, eEndIf};
+    int row = -1;
+    if (GetToken(kDirectives, 5, &row, false) != kFound)
+        return mb_parse_ok;
+    Token directive = sKeyWordMap[row].token;
+    if (mBlockState == 0) {
+        switch (directive) {
+        case eIfWin: mActiveMask = mb_platform_win; break;
+        case eIfMac: mActiveMask = mb_platform_mac; break;
+        case eIfMacClassic: mActiveMask = mb_platform_macclassic; break;
+        case eIfMacCarbon: mActiveMask = mb_platform_maccarbon; break;
+        default: return mb_parse_endif_outside_block;
+        }
+        mBlockState = 1;
+    } else {
+        if (directive != eEndIf)
+            return mb_parse_nested_block;
+        mActiveMask = mb_platform_all;
+        mBlockState = 0;
+    }
+    mCursor += std::strlen(sKeyWordMap[row].keyword);
+    return SkipDelimitersToEndOfLine(false) == kFound ? mb_parse_ok : mb_parse_missing_token;
+}
+
+// ---- Statements ----
+
+int FMSyntaxParser::ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_opaque_mbar>* bar, bool* created)
+{
+    if (parent.kind != MenuElementDesc_t::kNone)
+        return mb_parse_misplaced_keyword;
+    int result = ReadOptionalCaption(nullptr);
+    if (result == mb_parse_ok)
+        result = Expect(eOpenBrace);
+    if (result == mb_parse_ok)
+        result = UpdatePreprocessorState();
+    if (result != mb_parse_ok)
+        return result;
+
+    tag_opaque_mbar* handle = mCallbacks->mbar_create_proc();
+    if (handle == nullptr)
+        return mb_parse_callback_failed;
+    bar->Reset(handle);
+    *created = true;
+
+    static const Token kAppMenu[] = {eAppMenu};
+    if (GetTokenSkipDelimiters(kAppMenu, 1, nullptr, false) == kFound) {
+        result = ProcessAppleMenu(handle);
+        if (result == mb_parse_ok)
+            result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+    }
+    for (;;) {
+        result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+        if (!Accept(eMenu))
+            break;
+        result = ProcessMenu({MenuElementDesc_t::kMenuBar, handle}, false, -1, false, nullptr, nullptr);
+        if (result == mb_parse_missing_token)
+            break;
+        if (result == mb_parse_ok)
+            result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+    }
+    return Expect(eCloseBrace);
+}
+
+int FMSyntaxParser::ProcessAppleMenu(tag_opaque_mbar* mbar)
+{
+    NestingLevel level(mDepth);
+    if (level.TooDeep())
+        return mb_parse_nesting_too_deep;
+    std::string caption;
+    int result = ReadOptionalCaption(&caption);
+    if (result == mb_parse_ok)
+        result = Expect(eOpenBrace);
+    if (result != mb_parse_ok)
+        return result;
+
+    // The application menu is built whenever the table can build one, whatever the platform.
+    Owned<tag_opaque_menu> menu(mCallbacks->menu_delete_proc);
+    if (mCallbacks->menu_create_apple_menu_proc != nullptr) {
+        tag_opaque_menu* handle = mCallbacks->menu_create_apple_menu_proc();
+        if (handle == nullptr)
+            return mb_parse_callback_failed;
+        menu.Reset(handle);
+    }
+    result = ProcessAppleMenuBody(menu.Get());
+    if (result == mb_parse_ok)
+        result = Expect(eCloseBrace);
+    if (result != mb_parse_ok)
+        return result;
+    if (menu.Get() != nullptr && mCallbacks->mbar_append_apple_menu_proc != nullptr) {
+        if (!mCallbacks->mbar_append_apple_menu_proc(mbar, menu.Get(), caption.c_str()))
+            return mb_parse_callback_failed;
+        menu.Release();
+    }
+    return mb_parse_ok;
+}
+
+int FMSyntaxParser::ProcessAppleMenuBody(tag_opaque_menu* menu)
+{
+    int result = UpdatePreprocessorState();
+    if (result != mb_parse_ok)
+        return result;
+    for (;;) {
+        result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+        bool processed = false;
+        for (Token keyword : kAppleMenuBodyKeywords) {
+            if (!Accept(keyword))
+                continue;
+            result = ProcessStatement(keyword, menu);
+            if (result == mb_parse_nesting_too_deep)
+                return result;
+            // A failing statement counts as no match when the menu exists, and is passed over
+            // when it does not.
+            if (result == mb_parse_ok || menu == nullptr) {
+                processed = true;
+                break;
+            }
+        }
+        if (!processed)
+            return mb_parse_ok;
+        if (result == mb_parse_ok) {
+            result = UpdatePreprocessorState();
+            if (result != mb_parse_ok)
+                return result;
+        }
+    }
+}
+
+int FMSyntaxParser::ProcessMenu(const MenuElementDesc_t& parent, bool headerLess, long position, bool insert,
+                                Owned<tag_opaque_menu>* root, bool* created)
+{
+    NestingLevel level(mDepth);
+    if (level.TooDeep())
+        return mb_parse_nesting_too_deep;
+    MenuHeader header;
+    int result = ReadMenuHeader(headerLess, &header);
+    if (result == mb_parse_ok)
+        result = Expect(eOpenBrace);
+    if (result != mb_parse_ok)
+        return result;
+
+    tag_menu_info info{};
+    info.platform = StatementPlatform();
+    info.caption = header.hasCaption ? header.caption.c_str() : nullptr;
+    info.menu_name_id = header.menuNameID;
+
+    // A menu inside a menu that was not built is read but not built either.
+    bool parentBuilt = parent.kind == MenuElementDesc_t::kNone || parent.handle != nullptr;
+    Owned<tag_opaque_menu> local(mCallbacks->menu_delete_proc);
+    Owned<tag_opaque_menu>& menu = root != nullptr ? *root : local;
+    if (parentBuilt && info.platform != 0) {
+        tag_opaque_menu* handle = mCallbacks->menu_create_proc(&info);
+        if (handle == nullptr)
+            return mb_parse_callback_failed;
+        menu.Reset(handle);
+        if (created != nullptr)
+            *created = true;
+    }
+
+    result = ProcessMenuBody(menu.Get());
+    if (result == mb_parse_ok)
+        result = Expect(eCloseBrace);
+    if (result != mb_parse_ok || menu.Get() == nullptr)
+        return result;
+
+    switch (parent.kind) {
+    case MenuElementDesc_t::kMenuBar:
+        if (!mCallbacks->mbar_append_menu_proc(static_cast<tag_opaque_mbar*>(parent.handle), menu.Get(), &info))
+            return mb_parse_callback_failed;
+        menu.Release();
+        break;
+    case MenuElementDesc_t::kMenu: {
+        tag_opaque_menu* parentMenu = static_cast<tag_opaque_menu*>(parent.handle);
+        bool handed = position < 0
+                          ? mCallbacks->menu_append_menu_proc(parentMenu, menu.Get(), &info)
+                          : mCallbacks->menu_insert_menu_proc(parentMenu, menu.Get(), info.caption, position, insert);
+        if (!handed)
+            return mb_parse_callback_failed;
+        menu.Release();
+        break;
+    }
+    case MenuElementDesc_t::kNone:
+        break;  // the root stays with the caller's guard
+    }
+    return mb_parse_ok;
+}
+
+int FMSyntaxParser::ProcessMenuBody(tag_opaque_menu* menu)
+{
+    int result = UpdatePreprocessorState();
+    if (result != mb_parse_ok)
+        return result;
+    for (;;) {
+        result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+        bool processed = false;
+        for (Token keyword : kMenuBodyKeywords) {
+            if (!Accept(keyword))
+                continue;
+            result = ProcessStatement(keyword, menu);
+            if (result == mb_parse_ok) {
+                processed = true;
+                break;
+            }
+            // Code 1 counts as no match: the next keyword is sought where this attempt stopped.
+            if (result != mb_parse_missing_token)
+                return result;
+        }
+        if (!processed)
+            return mb_parse_ok;
+        result = UpdatePreprocessorState();
+        if (result != mb_parse_ok)
+            return result;
+    }
+}
+
+int FMSyntaxParser::ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent)
+{
+    if (keyword == eMenu)
+        return ProcessMenu({MenuElementDesc_t::kMenu, parent}, false, -1, false, nullptr, nullptr);
+    if (keyword == eMenuScriptItem && mNoScripts)
+        return mb_parse_scripts_not_allowed;
+    ItemRecord item;
+    int result = ReadItem(keyword, &item);
+    if (result != mb_parse_ok || parent == nullptr || item.info.platform == 0)
+        return result;
+    return mCallbacks->menu_append_item_proc(parent, &item.info) ? mb_parse_ok : mb_parse_callback_failed;
+}
+
+// ---- Reading ----
+
+int FMSyntaxParser::ReadOptionalCaption(std::string* caption)
+{
+    int result = Expect(eOpenParen);
+    if (result != mb_parse_ok)
+        return result;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    result = GetStringParameter(&begin, &end);
+    if (result == kEndOfText)
+        return mb_parse_unterminated;
+    if (result == kFound && caption != nullptr)
+        caption->assign(begin, end);
+    return Expect(eCloseParen);
+}
+
+int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
+{
+    int result = Expect(eOpenParen);
+    if (result != mb_parse_ok || headerLess)
+        return result == mb_parse_ok ? Expect(eCloseParen) : result;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    result = GetStringParameter(&begin, &end);
+    if (result == kEndOfText)
+        return mb_parse_unterminated;
+    if (result == kFound) {
+        header->hasCaption = true;
+        header->caption.assign(begin, end);
+        if (Accept(eComma))
+            result = GetFMConstantID(false, &header->menuNameID);
+        else
+            result = mb_parse_ok;
+    } else {
+        result = GetFMConstantID(false, &header->menuNameID);
+    }
+    return result == mb_parse_ok ? Expect(eCloseParen) : result;
+}
+
+int FMSyntaxParser::ReadString(std::string* out)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    int result = GetStringParameter(&begin, &end);
+    if (result == kFound)
+        out->assign(begin, end);
+    return result;
+}
+
+int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
+{
+    tag_item_info& info = item->info;
+    info.platform = StatementPlatform();
+    int result = Expect(eOpenParen);
+    if (result != mb_parse_ok)
+        return result;
+
+    OptionalParameter_t options{};
+    uint32_t popupMask = mPopup ? uint32_t(OptionalParameter_t::kShortcut) : 0u;
+    switch (keyword) {
+    case eMenuItemSeparator:
+        info.kind = mb_item_kind_menuseparator;
+        return Expect(eCloseParen);
+    case eMenuItem:
+        info.kind = mb_item_kind_menuitem;
+        result = ReadCaptionAndName(item);
+        if (result == mb_parse_ok)
+            result = ReadOptions(OptionalParameter_t::kCheck | popupMask, &options);
+        break;
+    case eMenuScriptItem:
+        info.kind = mb_item_kind_script;
+        result = ReadCaptionAndScript(item);
+        if (result == mb_parse_ok)
+            result = ReadOptions(popupMask, &options);
+        break;
+    case eMacQuitItem:
+    case eMacPreferences:
+        info.kind = keyword == eMacQuitItem ? mb_item_kind_macquit : mb_item_kind_macpreferences;
+        result = ReadCaptionAndScript(item);
+        if (result == mb_parse_ok)
+            result = ReadOptions(OptionalParameter_t::kShortcut | OptionalParameter_t::kUserString |
+                                     OptionalParameter_t::kCheck,
+                                 &options);
+        break;
+    default:
+        return mb_parse_missing_token;
+    }
+    if (result == mb_parse_ok)
+        result = Expect(eCloseParen);
+    if (result != mb_parse_ok)
+        return result;
+
+    info.enabled = options.enabled;
+    info.checked = options.checked;
+    info.key = options.key;
+    info.modifiers = options.modifiers;
+    if (options.userStringBegin != nullptr)
+        item->userString.assign(options.userStringBegin, options.userStringEnd);
+    item->Finish();
+    return mb_parse_ok;
+}
+
+int FMSyntaxParser::ReadCaptionAndName(ItemRecord* item)
+{
+    int result = ReadString(&item->caption);
+    if (result == kEndOfText)
+        return mb_parse_unterminated;
+    if (result == kFound) {
+        item->hasCaption = true;
+        result = Expect(eComma);
+        if (result != mb_parse_ok)
+            return result;
+    }
+    return GetFMConstantID(true, &item->info.item_data.fmaker.item_name_id);
+}
+
+int FMSyntaxParser::ReadCaptionAndScript(ItemRecord* item)
+{
+    int result = ReadString(&item->caption);
+    if (result != kFound)
+        return result;
+    item->hasCaption = true;
+    result = Expect(eComma);
+    if (result != mb_parse_ok)
+        return result;
+    return ReadString(&item->scriptName);
+}
+
+int FMSyntaxParser::ReadOptions(uint32_t given, OptionalParameter_t* options)
+{
+    options->given = given;
+    options->enabled = 1;
+    while (Accept(eComma)) {
+        int result = GetOptionalParameter(options);
+        if (result != mb_parse_ok)
+            return result;
+    }
+    return mb_parse_ok;
+}
+
+int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
+{
+    // Each option may be given once; the trials run in a fixed order over those not yet given. A
+    // trial that fails with anything but "not found" is a real error and ends the trials.
+    int result = mb_parse_ok;
+    if (!(options->given & OptionalParameter_t::kShortcut)) {
+        result = GetModifierParameter(options);
+        if (result == mb_parse_ok)
+            options->given |= OptionalParameter_t::kShortcut;
+        if (result != mb_parse_missing_token)
+            return result;
+    }
+    if (!(options->given & OptionalParameter_t::kEnable)) {
+        static const Token kEnableWords[] = {eDisable, eEnable};
+        int row = -1;
+        result = GetTokenSkipDelimiters(kEnableWords, 2, &row, true);
+        if (result == kFound) {
+            options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
+            options->given |= OptionalParameter_t::kEnable;
+            return mb_parse_ok;
+        }
+    }
+    if (!(options->given & OptionalParameter_t::kUserString)) {
+        static const Token kStringWord[] = {eString};
+        result = GetTokenSkipDelimiters(kStringWord, 1, nullptr, true);
+        if (result == kFound)
+            result = GetStringParameter(&options->userStringBegin, &options->userStringEnd);
+        if (result == kFound) {
+            options->given |= OptionalParameter_t::kUserString;
+            return mb_parse_ok;
+        }
+        if (result != mb_parse_missing_token)
+            return result;
+    }
+    if (!(options->given & OptionalParameter_t::kCheck)) {
+        static const Token kCheckWord[] = {eCheckOn};
+        result = GetTokenSkipDelimiters(kCheckWord, 1, nullptr, true);
+        if (result == kFound) {
+            options->checked = 1;
+            options->given |= OptionalParameter_t::kCheck;
+            return mb_parse_ok;
+        }
+    }
+    return result;
+}
+
+int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
+{
+    if (Accept(eNone)) {
+        options->key = 0;
+        options->modifiers = mb_modifier_none;
+        return mb_parse_ok;
+    }
+    static const Token kModifierWords[] = {eCtrl, eAlt, eNone};
+    int modifiers = 0;
+    for (int i = 0; i < 2; ++i) {
+        int row = -1;
+        if (GetTokenSkipDelimiters(kModifierWords, 3, &row, false) != kFound)
+            break;
+        Token word = sKeyWordMap[row].token;
+        if (word == eNone)
+            return mb_parse_misplaced_keyword;
+        modifiers |= word == eCtrl ? mb_modifier_ctrl : mb_modifier_alt;
+        if (!Accept(ePlus))
+            return mb_parse_missing_token;
+    }
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    int result = GetStringParameter(&begin, &end);
+    if (result != kFound)
+        return result;
+    return CheckModifierChar(begin, end, modifiers, options);
+}
+
+int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int modifiers, OptionalParameter_t* options)
+{
+    size_t length = static_cast<size_t>(end - begin);
+    int32_t key = 0;
+    bool functionKey = false;
+    if (length == 1) {
+        unsigned char c = static_cast<unsigned char>(*begin);
+        if (c == 127)
+            return mb_parse_bad_shortcut_key;
+        // Bytes beyond the map have no shortcut.
+        key = c < sizeof(char_map) ? char_map[c] : 0;
+    } else {
+        int index = -1;
+        for (int i = 0; i < kShortcutMapCount && index < 0; ++i)
+            if (std::strlen(shortcutMap[i]) == length && std::memcmp(shortcutMap[i], begin, length) == 0)
+                index = i;
+        if (index < 0)
+            return mb_parse_bad_shortcut_key;
+        key = ~index;
+        functionKey = index >= kFirstFunctionKeyIndex;
+    }
+    if (modifiers == 0 && !functionKey)
+        modifiers = mb_modifier_ctrl;
+    if (key == 0)
+        modifiers = 0;
+    options->key = key;
+    options->modifiers = static_cast<e_modifier_t>(modifiers);
+    return mb_parse_ok;
+}
+
+int FMSyntaxParser::GetFMConstantID(bool isItem, uint32_t* id)
+{
+    SkipDelimiters();
+    static const Token kNameEnds[] = {eComma, eCloseParen};
+    size_t offset = 0;
+    if (GetOffsetToAnyToken(kNameEnds, 2, &offset) != kFound)
+        return mb_parse_missing_token;
+    const char* name = mCursor;
+    while (offset > 0 && (name[offset - 1] == ' ' || name[offset - 1] == '\t'))
+        --offset;
+    bool found = isItem ? TRGetFMMenuItemID(name, offset, id) : TRGetFMMenuID(name, offset, id);
+    if (!found)
+        return isItem ? mb_parse_unknown_command : mb_parse_unknown_menu;
+    mCursor += offset;
+    return mb_parse_ok;
+}

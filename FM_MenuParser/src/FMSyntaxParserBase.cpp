@@ -1,0 +1,150 @@
+#include "FMSyntaxParserBase.h"
+
+#include "FMKeywordIndex.h"
+
+#include <cstring>
+
+namespace {
+
+uint64_t TokenMask(const FMSyntaxParserBase::eKeyWordValue* filter, int count)
+{
+    if (filter == nullptr || count <= 0)
+        return ~uint64_t(0);
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i)
+        if (filter[i] >= 0 && filter[i] < 64)
+            mask |= uint64_t(1) << filter[i];
+    return mask;
+}
+
+}  // namespace
+
+FMSyntaxParserBase::FMSyntaxParserBase(const char* text, size_t length, const FMKeywordIndex& index)
+    : mText(text), mLength(text == nullptr ? 0 : length), mCursor(text), mIndex(index)
+{
+}
+
+int FMSyntaxParserBase::GetToken(const eKeyWordValue* filter, int count, int* row, bool ignoreCase) const
+{
+    int found = mIndex.FindRowAt(mCursor, End(), TokenMask(filter, count), ignoreCase);
+    if (found < 0)
+        return kNotFound;
+    if (row != nullptr)
+        *row = found;
+    return kFound;
+}
+
+int FMSyntaxParserBase::SkipDelimiters()
+{
+    const char* end = End();
+    while (mCursor < end && mIndex.IsDelimiter(static_cast<unsigned char>(*mCursor)))
+        ++mCursor;
+    return kFound;
+}
+
+int FMSyntaxParserBase::GetTokenSkipDelimiters(const eKeyWordValue* filter, int count, int* row, bool ignoreCase)
+{
+    SkipDelimiters();
+    int found = -1;
+    int result = GetToken(filter, count, &found, ignoreCase);
+    if (result != kFound)
+        return result;
+    mCursor += mIndex.RowLength(found);
+    if (row != nullptr)
+        *row = found;
+    return kFound;
+}
+
+int FMSyntaxParserBase::SkipDelimitersToEndOfLine(bool allLineEnds)
+{
+    const char* end = End();
+    while (mCursor < end && mIndex.IsBlank(static_cast<unsigned char>(*mCursor)))
+        ++mCursor;
+    if (mCursor >= end || !mIndex.IsLineEnd(static_cast<unsigned char>(*mCursor)))
+        return kNotFound;
+    if (allLineEnds)
+        while (mCursor < end && mIndex.IsLineEnd(static_cast<unsigned char>(*mCursor)))
+            ++mCursor;
+    return kFound;
+}
+
+int FMSyntaxParserBase::GetOffsetToToken(eKeyWordValue token, size_t* offset) const
+{
+    return GetOffsetToAnyToken(&token, 1, offset);
+}
+
+int FMSyntaxParserBase::GetOffsetToAnyToken(const eKeyWordValue* filter, int count, size_t* offset) const
+{
+    const char* end = End();
+    uint64_t mask = TokenMask(filter, count);
+    // Only positions holding the one first byte of a lone token can match.
+    int first = (count == 1 && filter[0] >= 0 && filter[0] < kTokenCount) ? mIndex.SoleFirstByte(filter[0]) : -1;
+    for (const char* p = mCursor; p < end; ++p) {
+        if (first >= 0) {
+            p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(end - p)));
+            if (p == nullptr)
+                break;
+        }
+        if (mIndex.FindRowAt(p, end, mask, false) >= 0) {
+            *offset = static_cast<size_t>(p - mCursor);
+            return kFound;
+        }
+    }
+    return kEndOfText;
+}
+
+int FMSyntaxParserBase::GetStringParameter(const char** begin, const char** end)
+{
+    static const eKeyWordValue kOpenQuote[] = {eOpenQuote};
+    int result = GetTokenSkipDelimiters(kOpenQuote, 1, nullptr, false);
+    if (result != kFound)
+        return result;
+    size_t offset = 0;
+    result = GetOffsetToToken(eCloseQuote, &offset);
+    if (result != kFound)
+        return result;
+    *begin = mCursor;
+    mCursor += offset;
+    *end = mCursor;
+    int row = mIndex.FindRowAt(mCursor, End(), uint64_t(1) << eCloseQuote, false);
+    mCursor += mIndex.RowLength(row);
+    return kFound;
+}
+
+bool FMSyntaxParserBase::GetLine(const char** start, size_t* length)
+{
+    const char* end = End();
+    while (mCursor < end && mIndex.IsLineEnd(static_cast<unsigned char>(*mCursor)))
+        ++mCursor;
+    if (mCursor >= end)
+        return false;
+    const char* lineStart = mCursor;
+    while (mCursor < end && !mIndex.IsLineEnd(static_cast<unsigned char>(*mCursor)))
+        ++mCursor;
+    *start = lineStart;
+    *length = static_cast<size_t>(mCursor - lineStart);
+    return true;
+}
+
+int FMSyntaxParserBase::GetCurrentLineNumber()
+{
+    // The line of the cursor is the non-empty line whose range (its bytes and the line ends after
+    // it) holds the cursor.
+    const char* saved = mCursor;
+    const char* end = End();
+    mCursor = mText;
+    int count = 0;
+    const char* start = nullptr;
+    size_t length = 0;
+    while (GetLine(&start, &length)) {
+        const char* after = start + length;
+        while (after < end && mIndex.IsLineEnd(static_cast<unsigned char>(*after)))
+            ++after;
+        if (saved >= start && saved < after)
+            break;
+        ++count;
+        mCursor = after;
+    }
+    mCursor = saved;
+    return count;
+}
