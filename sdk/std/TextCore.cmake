@@ -1,0 +1,32 @@
+# kstd: buffers, strings, UTF conversion and comparison, the recursive mutex, data streams.
+# Comparison and case mapping go through the platform: the Mac stand-ins on Linux, Windows'
+# own locale services in the Windows trees.
+set(KSTD_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_package(Threads REQUIRED)
+
+add_library(kstd STATIC
+    ${KSTD_DIR}/Sources/assert.cpp
+    ${KSTD_DIR}/Sources/const_string.cpp
+    ${KSTD_DIR}/Sources/mutex.cpp
+    ${KSTD_DIR}/Sources/utf_compare.cpp
+    ${KSTD_DIR}/Sources/utf_convert.cpp)
+target_include_directories(kstd PUBLIC ${KSTD_DIR}/Headers)
+target_link_libraries(kstd PUBLIC Threads::Threads)
+if(KST_WINDOWS)
+    target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/text_win.cpp)
+else()
+    target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/collate_mac.cpp)
+    target_link_libraries(kstd PRIVATE mac_unicodeutilities)
+endif()
+
+set(KSTD_TESTS ${KSTD_DIR}/Sources/tests)
+kst_test(kstd_buffer_test SOURCES ${KSTD_TESTS}/buffer_test.cpp LIBS kstd)
+kst_test(kstd_string_test SOURCES ${KSTD_TESTS}/mbyte_string_test.cpp ${KSTD_TESTS}/const_string_test.cpp LIBS kstd)
+kst_test(kstd_utf_test SOURCES ${KSTD_TESTS}/utf_convert_test.cpp ${KSTD_TESTS}/utf_compare_test.cpp LIBS kstd)
+kst_test(kstd_mutex_test SOURCES ${KSTD_TESTS}/mutex_test.cpp LIBS kstd)
+kst_test(kstd_mutex_failure_test SOURCES ${KSTD_TESTS}/mutex_failure_test.cpp LIBS kstd)
+if(TARGET kstd_mutex_failure_test)
+    target_link_options(kstd_mutex_failure_test PRIVATE
+        -Wl,--wrap=pthread_mutexattr_init -Wl,--wrap=pthread_mutexattr_settype
+        -Wl,--wrap=pthread_mutexattr_destroy -Wl,--wrap=pthread_mutex_init)
+endif()
