@@ -1,0 +1,16 @@
+// What tests use to inspect the CoreFoundation stand-in.
+#pragma once
+
+#include <mac/CFBase.h>
+
+#include <string>
+#include <vector>
+
+// Number of CF objects alive now (constant strings and the booleans are not counted). Compare
+// it before and after a piece of work to find leaked or over-released objects.
+long CFTestGetLiveObjectCount(void);
+
+// Calls refused since the last take, one line each ("CFArrayGetValueAtIndex: index 3 out of
+// range 0..2"): null or wrong-type references, bad ranges, changes to immutable objects. The
+// platform would crash on most of them.
+std::vector<std::string> CFTestTakeMisuses(void);

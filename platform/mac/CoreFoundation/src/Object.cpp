@@ -1,0 +1,239 @@
+// cf::Object, the type registry, misuse records and the polymorphic CF functions.
+#include <mac/cf/CFObject.h>
+#include <mac/testing/CoreFoundation.h>
+
+#include "StringObject.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace cf {
+namespace {
+
+constexpr std::uint32_t kLiveMark = 0x43466f62;  // "CFob"
+constexpr std::uint32_t kDeadMark = 0x64656164;  // "dead"
+
+std::atomic<long> gLiveObjects{0};
+
+struct Registry {
+    std::mutex lock;
+    std::deque<std::string> names;  // index = id - 1; a deque never moves its elements
+};
+Registry& registry() {
+    static Registry* r = new Registry;  // outlives every static object that may still ask
+    return *r;
+}
+
+struct Misuses {
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+Misuses& misuses() {
+    static Misuses* m = new Misuses;
+    return *m;
+}
+
+}  // namespace
+
+Object::Object(CFTypeID type) : mark_(kLiveMark), processLifetime_(false), type_(type), refs_(1) {
+    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+}
+
+Object::Object(CFTypeID type, ProcessLifetime) : mark_(kLiveMark), processLifetime_(true), type_(type), refs_(1) {}
+
+Object::~Object() {
+    mark_ = kDeadMark;
+    if (!processLifetime_) {
+        gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+bool Object::equals(const Object& other) const {
+    return this == &other;
+}
+
+CFHashCode Object::hash() const {
+    return reinterpret_cast<CFHashCode>(this);
+}
+
+std::string Object::description() const {
+    char text[96];
+    const char* name = typeName(type_);
+    std::snprintf(text, sizeof text, "<%s %p>", name ? name : "CFType", static_cast<const void*>(this));
+    return text;
+}
+
+void Object::retain() const {
+    if (!processLifetime_) {
+        refs_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void Object::release() const {
+    if (processLifetime_) {
+        return;
+    }
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete this;
+    }
+}
+
+CFIndex Object::retainCount() const {
+    return processLifetime_ ? CFIndex(0x7fffffff) : refs_.load(std::memory_order_relaxed);
+}
+
+bool Object::looksLikeObject(const void* p) {
+    return p && static_cast<const Object*>(p)->mark_ == kLiveMark;
+}
+
+CFTypeID registerType(const char* name) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (size_t i = 0; i < r.names.size(); ++i) {
+        if (r.names[i] == name) {
+            return i + 1;
+        }
+    }
+    r.names.emplace_back(name);
+    return r.names.size();
+}
+
+const char* typeName(CFTypeID type) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (type == 0 || type > r.names.size()) {
+        return nullptr;
+    }
+    return r.names[type - 1].c_str();
+}
+
+void reportMisuse(const char* function, const std::string& what) {
+    std::string line = std::string(function) + ": " + what;
+    std::fprintf(stderr, "CoreFoundation misuse: %s\n", line.c_str());
+    Misuses& m = misuses();
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.lines.push_back(std::move(line));
+}
+
+const Object* object(CFTypeRef ref, const char* function) {
+    if (!ref) {
+        reportMisuse(function, "null reference");
+        return nullptr;
+    }
+    if (!Object::looksLikeObject(ref)) {
+        reportMisuse(function, "not a CF object");
+        return nullptr;
+    }
+    return static_cast<const Object*>(ref);
+}
+
+}  // namespace cf
+
+// Allocators: objects that only tell the creation functions whose storage they are.
+namespace {
+
+class Allocator : public cf::Object {
+public:
+    static CFTypeID staticTypeID() {
+        static const CFTypeID id = cf::registerType("CFAllocator");
+        return id;
+    }
+    explicit Allocator(const char* name) : cf::Object(staticTypeID(), ProcessLifetime{}), name_(name) {}
+    std::string description() const override { return name_; }
+
+private:
+    const char* name_;
+};
+
+Allocator gSystemDefault("kCFAllocatorSystemDefault");
+Allocator gMalloc("kCFAllocatorMalloc");
+Allocator gNull("kCFAllocatorNull");
+
+}  // namespace
+
+const CFAllocatorRef kCFAllocatorDefault = nullptr;
+const CFAllocatorRef kCFAllocatorSystemDefault = cf::toRef<CFAllocatorRef>(&gSystemDefault);
+const CFAllocatorRef kCFAllocatorMalloc = cf::toRef<CFAllocatorRef>(&gMalloc);
+const CFAllocatorRef kCFAllocatorNull = cf::toRef<CFAllocatorRef>(&gNull);
+
+CFTypeID CFAllocatorGetTypeID(void) {
+    return Allocator::staticTypeID();
+}
+
+CFAllocatorRef CFAllocatorGetDefault(void) {
+    return kCFAllocatorSystemDefault;
+}
+
+CFTypeRef CFRetain(CFTypeRef cf) {
+    if (const cf::Object* o = cf::object(cf, "CFRetain")) {
+        o->retain();
+    }
+    return cf;
+}
+
+void CFRelease(CFTypeRef cf) {
+    if (const cf::Object* o = cf::object(cf, "CFRelease")) {
+        o->release();
+    }
+}
+
+CFIndex CFGetRetainCount(CFTypeRef cf) {
+    const cf::Object* o = cf::object(cf, "CFGetRetainCount");
+    return o ? o->retainCount() : 0;
+}
+
+Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
+    const cf::Object* a = cf::object(cf1, "CFEqual");
+    const cf::Object* b = cf::object(cf2, "CFEqual");
+    if (!a || !b) {
+        return false;
+    }
+    if (a == b) {
+        return true;
+    }
+    return a->typeID() == b->typeID() && a->equals(*b);
+}
+
+CFHashCode CFHash(CFTypeRef cf) {
+    const cf::Object* o = cf::object(cf, "CFHash");
+    return o ? o->hash() : 0;
+}
+
+CFTypeID CFGetTypeID(CFTypeRef cf) {
+    const cf::Object* o = cf::object(cf, "CFGetTypeID");
+    return o ? o->typeID() : 0;
+}
+
+CFStringRef CFCopyDescription(CFTypeRef cf) {
+    const cf::Object* o = cf::object(cf, "CFCopyDescription");
+    return o ? cf::String::createFromUTF8(o->description()) : nullptr;
+}
+
+CFStringRef CFCopyTypeIDDescription(CFTypeID type_id) {
+    const char* name = cf::typeName(type_id);
+    return name ? cf::String::createFromUTF8(name) : nullptr;
+}
+
+void CFShow(CFTypeRef obj) {
+    if (!obj) {
+        std::fprintf(stderr, "(null)\n");
+        return;
+    }
+    if (const cf::Object* o = cf::object(obj, "CFShow")) {
+        std::fprintf(stderr, "%s\n", o->description().c_str());
+    }
+}
+
+long CFTestGetLiveObjectCount(void) {
+    return cf::gLiveObjects.load();
+}
+
+std::vector<std::string> CFTestTakeMisuses(void) {
+    cf::Misuses& m = cf::misuses();
+    std::lock_guard<std::mutex> guard(m.lock);
+    std::vector<std::string> taken;
+    taken.swap(m.lines);
+    return taken;
+}

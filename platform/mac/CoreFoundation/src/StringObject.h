@@ -1,0 +1,56 @@
+// The object behind CFStringRef: UTF-16 units, mutable or not.
+#pragma once
+
+#include <mac/CFString.h>
+#include <mac/cf/CFObject.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace cf {
+
+class String : public Object {
+public:
+    static CFTypeID staticTypeID();
+
+    String(std::u16string units, bool isMutable);
+    String(std::u16string units, ProcessLifetime);
+
+    const std::u16string& units() const { return units_; }
+    std::u16string& mutableUnits() { return units_; }
+    bool isMutable() const { return mutable_; }
+
+    bool equals(const Object& other) const override;
+    CFHashCode hash() const override;
+    std::string description() const override;  // the text itself, UTF-8
+
+    // A NUL-terminated copy of an immutable text in an 8-bit encoding, kept for the object's
+    // life; null for mutable strings or texts that do not convert without loss.
+    const char* cStringPtr(CFStringEncoding encoding) const;
+
+    // New immutable strings (retain count 1).
+    static CFStringRef create(std::u16string units);
+    static CFStringRef createFromUTF8(const std::string& text);
+    static CFMutableStringRef createMutable(std::u16string units);
+
+    // The string behind a reference, or null with a recorded misuse.
+    static String* from(CFTypeRef ref, const char* function);
+    // The same for a reference that must be mutable.
+    static String* fromMutable(CFTypeRef ref, const char* function);
+
+private:
+    std::u16string units_;
+    bool mutable_;
+    mutable std::map<CFStringEncoding, std::unique_ptr<std::string>> cStrings_;
+};
+
+// UTF-8 of UTF-16 units; lone surrogates become U+FFFD.
+std::string toUTF8(const std::u16string& units);
+// UTF-16 of UTF-8 bytes; false for malformed input.
+bool fromUTF8(const char* bytes, size_t length, std::u16string& out);
+
+// Checks a range against a length, recording a misuse when it does not fit.
+bool checkRange(CFRange range, CFIndex length, const char* function);
+
+}  // namespace cf
