@@ -16,6 +16,7 @@ bool FM_Builder::AppendMenu(const tag_menu_info& info)
     } catch (...) {
         current_ = nullptr;
     }
+    menuRefused_ = menuRefused_ || !current_;
     return current_ != nullptr;
 }
 
@@ -106,12 +107,13 @@ bool FM_MenuBarBuilder::AppendAppleMenu(const char* caption)
     } catch (...) {
         current_ = nullptr;
     }
+    menuRefused_ = menuRefused_ || !current_;
     return current_ != nullptr;
 }
 
 bool FM_MenuBarBuilder::GenerateSyntax()
 {
-    if (!root_ || current_)
+    if (!root_ || current_ || menuRefused_)
         return false;  // the bar must be ended first
     WriteTree(*root_);
     return true;

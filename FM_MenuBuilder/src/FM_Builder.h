@@ -33,6 +33,8 @@ protected:
 
     FM_MenuBuilderBaseObj* current_ = nullptr;
     bool calcForm_;
+    // A menu was refused: the elements meant for it were lost, so no text may be written.
+    bool menuRefused_ = false;
 
 private:
     std::string syntax_;
