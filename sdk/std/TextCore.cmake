@@ -23,6 +23,7 @@ set(KSTD_TESTS ${KSTD_DIR}/Sources/tests)
 kst_test(kstd_buffer_test SOURCES ${KSTD_TESTS}/buffer_test.cpp LIBS kstd)
 kst_test(kstd_string_test SOURCES ${KSTD_TESTS}/mbyte_string_test.cpp ${KSTD_TESTS}/const_string_test.cpp LIBS kstd)
 kst_test(kstd_utf_test SOURCES ${KSTD_TESTS}/utf_convert_test.cpp ${KSTD_TESTS}/utf_compare_test.cpp LIBS kstd)
+kst_test(kstd_datastream_test SOURCES ${KSTD_TESTS}/datastream_test.cpp LIBS kstd)
 kst_test(kstd_mutex_test SOURCES ${KSTD_TESTS}/mutex_test.cpp LIBS kstd)
 kst_test(kstd_mutex_failure_test SOURCES ${KSTD_TESTS}/mutex_failure_test.cpp LIBS kstd)
 if(TARGET kstd_mutex_failure_test)
@@ -30,3 +31,14 @@ if(TARGET kstd_mutex_failure_test)
         -Wl,--wrap=pthread_mutexattr_init -Wl,--wrap=pthread_mutexattr_settype
         -Wl,--wrap=pthread_mutexattr_destroy -Wl,--wrap=pthread_mutex_init)
 endif()
+
+# What only the Linux trees can check: the calls into the Mac collation stand-in, and the
+# conversions against ICU's.
+if(KST_NATIVE)
+    find_package(ICU REQUIRED COMPONENTS uc)
+    kst_test(kstd_utf_native_test
+        SOURCES ${KSTD_TESTS}/utf_compare_mac_test.cpp ${KSTD_TESTS}/utf_oracle_test.cpp
+        LIBS kstd mac_unicodeutilities ICU::uc)
+endif()
+
+kst_fuzzer(kstd_utf_fuzz SOURCES ${KSTD_TESTS}/fuzz/utf_fuzz.cpp LIBS kstd CORPUS ${KSTD_TESTS}/fuzz/utf_seeds)
