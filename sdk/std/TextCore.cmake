@@ -8,6 +8,7 @@ add_library(kstd STATIC
     ${KSTD_DIR}/Sources/assert.cpp
     ${KSTD_DIR}/Sources/const_string.cpp
     ${KSTD_DIR}/Sources/mutex.cpp
+    ${KSTD_DIR}/Sources/utf_case.cpp
     ${KSTD_DIR}/Sources/utf_compare.cpp
     ${KSTD_DIR}/Sources/utf_convert.cpp)
 target_include_directories(kstd PUBLIC ${KSTD_DIR}/Headers)
@@ -15,14 +16,16 @@ target_link_libraries(kstd PUBLIC Threads::Threads)
 if(KST_WINDOWS)
     target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/text_win.cpp)
 else()
-    target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/collate_mac.cpp)
-    target_link_libraries(kstd PRIVATE mac_unicodeutilities)
+    target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/collate_mac.cpp ${KSTD_DIR}/Sources/case_mac.cpp)
+    target_link_libraries(kstd PRIVATE mac_unicodeutilities mac_corefoundation)
 endif()
 
 set(KSTD_TESTS ${KSTD_DIR}/Sources/tests)
 kst_test(kstd_buffer_test SOURCES ${KSTD_TESTS}/buffer_test.cpp LIBS kstd)
 kst_test(kstd_string_test SOURCES ${KSTD_TESTS}/mbyte_string_test.cpp ${KSTD_TESTS}/const_string_test.cpp LIBS kstd)
-kst_test(kstd_utf_test SOURCES ${KSTD_TESTS}/utf_convert_test.cpp ${KSTD_TESTS}/utf_compare_test.cpp LIBS kstd)
+kst_test(kstd_utf_test
+    SOURCES ${KSTD_TESTS}/utf_convert_test.cpp ${KSTD_TESTS}/utf_compare_test.cpp ${KSTD_TESTS}/utf_case_test.cpp
+    LIBS kstd)
 kst_test(kstd_datastream_test SOURCES ${KSTD_TESTS}/datastream_test.cpp LIBS kstd)
 kst_test(kstd_mutex_test SOURCES ${KSTD_TESTS}/mutex_test.cpp LIBS kstd)
 kst_test(kstd_mutex_failure_test SOURCES ${KSTD_TESTS}/mutex_failure_test.cpp LIBS kstd)
