@@ -1,0 +1,42 @@
+// The tree behind an AEDesc: plain data, a list, a record or an Apple event.
+#pragma once
+
+#include <mac/AEDataModel.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace macae {
+
+struct Node;
+using Entry = std::pair<AEKeyword, Node>;  // lists use key 0
+
+struct Node {
+    enum class Kind : uint8_t { Data = 0, List = 1, Record = 2, Event = 3 };
+    DescType type = typeNull;
+    Kind kind = Kind::Data;
+    std::vector<uint8_t> bytes;     // Data
+    std::vector<Entry> items;       // List, Record; the parameters of an Event
+    std::vector<Entry> attributes;  // Event
+
+    bool IsComposite() const { return kind != Kind::Data; }
+    bool IsKeyed() const { return kind == Kind::Record || kind == Kind::Event; }
+};
+
+// The node a descriptor holds (null for a null descriptor).
+Node* NodeOf(const AEDesc* desc);
+// A descriptor that holds a copy of the node (a null descriptor for a plain typeNull node).
+void SetDesc(AEDesc* desc, Node node);
+// The node converted to another type; errAECoercionFail when there is no such conversion.
+OSErr Coerce(const Node& node, DescType toType, Node& out);
+// Copies a data node's bytes (or the flattened form of a composite) into a caller buffer.
+void CopyOut(const Node& node, DescType* typeCode, void* dataPtr, Size maximumSize, Size* actualSize);
+Size FlatSize(const Node& node);
+
+Entry* FindKey(std::vector<Entry>& entries, AEKeyword key);
+const Entry* FindKey(const std::vector<Entry>& entries, AEKeyword key);
+void PutKey(std::vector<Entry>& entries, AEKeyword key, Node node);
+
+} // namespace macae
