@@ -312,6 +312,23 @@ EventTargetRef FindObjectEventTarget(const void* object)
 
 bool IsLiveEventTarget(EventTargetRef target) { return Lookup(target) != nullptr; }
 
+void SetEventTargetParent(EventTargetRef ref, EventTargetRef parent)
+{
+    Target* target = Lookup(ref);
+    if (!target || target->kind != TargetKind::Object || ref == parent)
+        return;
+    for (EventTargetRef p = parent; p; p = Lookup(p) ? Lookup(p)->parent : nullptr)
+        if (p == ref)
+            return;  // no cycles
+    target->parent = Lookup(parent) ? parent : nullptr;
+}
+
+EventTargetRef GetEventTargetParent(EventTargetRef ref)
+{
+    Target* target = Lookup(ref);
+    return target ? target->parent : nullptr;
+}
+
 } // namespace macevents
 
 namespace mac::testing {

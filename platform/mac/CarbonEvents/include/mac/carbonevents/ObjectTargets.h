@@ -12,6 +12,10 @@ EventTargetRef CreateObjectEventTarget(const void* object, EventTargetRef parent
 void DisposeObjectEventTarget(EventTargetRef target);
 // The live target of an object, or null.
 EventTargetRef FindObjectEventTarget(const void* object);
+// Makes the target's events propagate to another parent (a submenu to the menu it is shown from).
+void SetEventTargetParent(EventTargetRef target, EventTargetRef parent);
+// The target's parent, or null.
+EventTargetRef GetEventTargetParent(EventTargetRef target);
 // Whether the reference names a live target.
 bool IsLiveEventTarget(EventTargetRef target);
 

@@ -1,0 +1,108 @@
+// The records behind MenuRef and its items, and the checks every call makes.
+#pragma once
+
+#include <mac/Menus.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace macmenus {
+
+using PropertyKey = std::pair<PropertyCreator, PropertyTag>;
+using Properties = std::map<PropertyKey, std::vector<uint8_t>>;
+
+// Owns a retained CFString.
+class Text {
+public:
+    Text() = default;
+    explicit Text(CFStringRef s) : s_(s ? CFStringCreateCopy(nullptr, s) : nullptr) {}
+    Text(const Text& other) : s_(other.s_ ? static_cast<CFStringRef>(CFRetain(other.s_)) : nullptr) {}
+    Text& operator=(Text other)
+    {
+        std::swap(s_, other.s_);
+        return *this;
+    }
+    ~Text()
+    {
+        if (s_)
+            CFRelease(s_);
+    }
+    CFStringRef get() const { return s_; }
+    // A new reference for a caller: the text, or an empty string.
+    CFStringRef Copy() const;
+    std::string Utf8() const;
+
+private:
+    CFStringRef s_ = nullptr;
+};
+
+struct Item {
+    Text text;
+    MenuCommand command = 0;
+    MenuItemAttributes attributes = 0;  // kMenuItemAttrDisabled marks a disabled item
+    CharParameter mark = noMark;
+    UInt8 modifiers = kMenuNoModifiers;
+    UInt16 commandKey = 0;
+    bool virtualKey = false;
+    SInt16 glyph = kMenuNullGlyph;
+    MenuRef submenu = nullptr;  // retained
+    MenuID hierID = 0;
+    Properties properties;
+
+    Item() = default;
+    Item(const Item& other);  // retains the submenu
+    Item(Item&& other) noexcept;
+    Item& operator=(Item other) noexcept;
+    ~Item();
+};
+
+} // namespace macmenus
+
+struct OpaqueMenuRef {
+    ItemCount retainCount = 1;
+    MenuID id = 0;
+    MenuAttributes attributes = 0;
+    bool enabled = true;
+    macmenus::Text title;
+    std::vector<macmenus::Item> items;
+    macmenus::Properties properties;  // item 0
+    EventTargetRef target = nullptr;
+    int enablingInvalidations = 0;
+    bool openedBefore = false;
+};
+
+namespace macmenus {
+
+// The menu when it is alive, else null.
+MenuRef Live(MenuRef menu);
+// The item when the menu is alive and the index names one, else null.
+Item* ItemAt(MenuRef menu, MenuItemIndex index);
+// The status for a failed ItemAt.
+OSStatus ItemError(MenuRef menu);
+// The root menu, created empty on first use.
+MenuRef Root();
+// Calls f(menu, index) for every item of the menu and, depth first, of its submenus; stops when
+// f answers true and answers that.
+template <typename F>
+bool ForEachItemDeep(MenuRef menu, F&& f, int depth = 0)
+{
+    if (!Live(menu) || depth > 64)
+        return false;
+    for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
+        if (f(menu, i))
+            return true;
+        MenuRef sub = menu->items[i - 1].submenu;
+        if (sub && ForEachItemDeep(sub, f, depth + 1))
+            return true;
+    }
+    return false;
+}
+OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool withFirstOpen = false);
+void ResetMenuBar();
+void ResetTracking();
+int DrawCount();
+
+} // namespace macmenus

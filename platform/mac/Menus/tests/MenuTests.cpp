@@ -1,0 +1,140 @@
+// Menus are reference counted; the last release sends kEventMenuDispose to the menu's target.
+#include "MenuFixture.h"
+
+namespace {
+
+using MenuTest = MenuFixture;
+
+TEST_F(MenuTest, NewMenuHasIdAttributesOneReferenceAndATarget)
+{
+    MenuRef menu = reinterpret_cast<MenuRef>(0xCCCC);
+    ASSERT_EQ(noErr, CreateNewMenu(128, kMenuAttrExcludesMarkColumn, &menu));
+    owned.push_back(menu);
+    EXPECT_EQ(128, GetMenuID(menu));
+    MenuAttributes attributes = 0xCCCCCCCC;
+    EXPECT_EQ(noErr, GetMenuAttributes(menu, &attributes));
+    EXPECT_EQ(kMenuAttrExcludesMarkColumn, attributes);
+    EXPECT_EQ(1u, GetMenuRetainCount(menu));
+    EXPECT_EQ(0u, CountMenuItems(menu));
+    EXPECT_NE(nullptr, GetMenuEventTarget(menu));
+    EXPECT_EQ(paramErr, CreateNewMenu(1, 0, nullptr));
+}
+
+TEST_F(MenuTest, AttributesAreSetAndCleared)
+{
+    MenuRef menu = NewMenu(1, "M");
+    ChangeMenuAttributes(menu, kMenuAttrAutoDisable | kMenuAttrExcludesMarkColumn, 0);
+    ChangeMenuAttributes(menu, 0, kMenuAttrExcludesMarkColumn);
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(menu, &attributes);
+    EXPECT_EQ(kMenuAttrAutoDisable, attributes);
+}
+
+TEST_F(MenuTest, TitleReadsBackAndAnUntitledMenuAnswersAnEmptyText)
+{
+    MenuRef menu = NewMenu(1, "Format");
+    CFStringRef title = reinterpret_cast<CFStringRef>(0xCCCC);
+    ASSERT_EQ(noErr, CopyMenuTitleAsCFString(menu, &title));
+    EXPECT_EQ("Format", Utf8(title));
+    CFRelease(title);
+
+    MenuRef untitled = nullptr;
+    CreateNewMenu(2, 0, &untitled);
+    owned.push_back(untitled);
+    ASSERT_EQ(noErr, CopyMenuTitleAsCFString(untitled, &title));
+    EXPECT_EQ("", Utf8(title));
+    CFRelease(title);
+    EXPECT_EQ(paramErr, SetMenuTitleWithCFString(untitled, nullptr));
+}
+
+TEST_F(MenuTest, TitleIsAUtf8RoundTrip)
+{
+    MenuRef menu = NewMenu(0, "\xEF\xA3\xBF");
+    CFStringRef title = nullptr;
+    CopyMenuTitleAsCFString(menu, &title);
+    EXPECT_EQ("\xEF\xA3\xBF", Utf8(title));
+    CFRelease(title);
+}
+
+struct DisposeLog {
+    std::vector<MenuRef> disposed;
+    UInt16 itemsSeen = 0;
+};
+
+OSStatus OnDispose(EventHandlerCallRef call, EventRef event, void* data)
+{
+    auto* log = static_cast<DisposeLog*>(data);
+    MenuRef menu = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu);
+    log->disposed.push_back(menu);
+    log->itemsSeen = CountMenuItems(menu);  // still usable while the event runs
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(MenuTest, LastReleaseSendsTheDisposeEventThenFreesTheMenu)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(0, 16, &menu);
+    AppendMenuItemTextWithCFString(menu, S("a"), 0, 0, nullptr);
+    DisposeLog log;
+    const EventTypeSpec dispose{kEventClassMenu, kEventMenuDispose};
+    ASSERT_EQ(noErr, InstallEventHandler(GetMenuEventTarget(menu), OnDispose, 1, &dispose, &log, nullptr));
+
+    RetainMenu(menu);
+    EXPECT_EQ(2u, GetMenuRetainCount(menu));
+    ReleaseMenu(menu);
+    EXPECT_TRUE(log.disposed.empty());
+    EXPECT_TRUE(IsValidMenu(menu));
+
+    ReleaseMenu(menu);
+    ASSERT_EQ(1u, log.disposed.size());
+    EXPECT_EQ(menu, log.disposed[0]);
+    EXPECT_EQ(1u, log.itemsSeen);
+    EXPECT_FALSE(IsValidMenu(menu));
+    EXPECT_EQ(kEventMenuDispose, mac::testing::DefaultHandledEvents().back().eventKind);
+}
+
+TEST_F(MenuTest, ReleasedMenuIsRefusedEverywhere)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(5, 0, &menu);
+    ReleaseMenu(menu);
+    EXPECT_EQ(paramErr, ReleaseMenu(menu));
+    EXPECT_EQ(paramErr, RetainMenu(menu));
+    EXPECT_EQ(0u, GetMenuRetainCount(menu));
+    EXPECT_EQ(0u, CountMenuItems(menu));
+    EXPECT_EQ(0, GetMenuID(menu));
+    EXPECT_EQ(nullptr, GetMenuEventTarget(menu));
+    EXPECT_EQ(paramErr, AppendMenuItemTextWithCFString(menu, S("x"), 0, 0, nullptr));
+    CFStringRef text = nullptr;
+    EXPECT_EQ(paramErr, CopyMenuItemTextAsCFString(menu, 1, &text));
+    EXPECT_EQ(paramErr, SetRootMenu(menu));
+}
+
+TEST_F(MenuTest, SubmenuLivesAsLongAsAnItemHoldsIt)
+{
+    MenuRef parent = NewMenu(1, "Parent", {"Sub"});
+    MenuRef sub = nullptr;
+    CreateNewMenu(2, 0, &sub);
+    SetMenuItemHierarchicalMenu(parent, 1, sub);
+    ReleaseMenu(sub);
+    EXPECT_TRUE(IsValidMenu(sub));
+    DeleteMenuItem(parent, 1);
+    EXPECT_FALSE(IsValidMenu(sub));
+}
+
+TEST_F(MenuTest, DisposingAMenuTakesItsHandlersAlong)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(0, 0, &menu);
+    EventTargetRef target = GetMenuEventTarget(menu);
+    const EventTypeSpec opening{kEventClassMenu, kEventMenuOpening};
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(target, OnDispose, 1, &opening, nullptr, &handler);
+    EXPECT_EQ(1u, mac::testing::CountEventHandlers(target));
+    ReleaseMenu(menu);
+    EXPECT_EQ(0u, mac::testing::CountEventHandlers(target));
+    EXPECT_EQ(paramErr, RemoveEventHandler(handler));  // gone with the menu, refused rather than used
+}
+
+} // namespace

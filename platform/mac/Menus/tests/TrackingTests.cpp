@@ -1,0 +1,278 @@
+// Opening and choosing from menus: the events sent, pop-up choices with their command, key matching.
+#include "MenuFixture.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+std::string Name(EventRef event)
+{
+    UInt32 kind = GetEventKind(event);
+    if (GetEventClass(event) == kEventClassCommand) {
+        HICommand command{};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+        std::string id(4, ' ');
+        for (int i = 0; i < 4; ++i)
+            id[i] = static_cast<char>(command.commandID >> (24 - 8 * i));
+        return (kind == kEventCommandProcess ? "process " : "status ") + id + " #" +
+               std::to_string(command.menu.menuItemIndex);
+    }
+    switch (kind) {
+    case kEventMenuBeginTracking: return "begin";
+    case kEventMenuEndTracking: return "end";
+    case kEventMenuOpening: return "opening";
+    case kEventMenuClosed: return "closed";
+    case kEventMenuEnableItems: return "enable";
+    case kEventMenuPopulate: return "populate";
+    default: return "menu " + std::to_string(kind);
+    }
+}
+
+OSStatus Log(EventHandlerCallRef call, EventRef event, void* data)
+{
+    std::string prefix = data ? static_cast<const char*>(data) : "";
+    events.push_back(prefix + Name(event));
+    return CallNextEventHandler(call, event);
+}
+
+OSStatus CancelOpening(EventHandlerCallRef, EventRef event, void*)
+{
+    events.push_back("opening cancelled");
+    return userCanceledErr;
+}
+
+const EventTypeSpec kAllMenuEvents[] = {
+    {kEventClassMenu, kEventMenuBeginTracking}, {kEventClassMenu, kEventMenuEndTracking},
+    {kEventClassMenu, kEventMenuOpening},       {kEventClassMenu, kEventMenuClosed},
+    {kEventClassMenu, kEventMenuEnableItems},   {kEventClassMenu, kEventMenuPopulate},
+    {kEventClassCommand, kEventCommandProcess}, {kEventClassCommand, kEventCommandUpdateStatus},
+};
+
+struct TrackingTest : MenuFixture {
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        events.clear();
+    }
+    void Watch(MenuRef menu, const char* prefix = nullptr)
+    {
+        InstallEventHandler(GetMenuEventTarget(menu), Log, std::size(kAllMenuEvents), kAllMenuEvents,
+                            const_cast<char*>(prefix), nullptr);
+    }
+    MenuRef Menu3()
+    {
+        MenuRef menu = NewMenu(0, "Context", {"One", "-", "Three"});
+        SetMenuItemCommandID(menu, 1, 'CMCm');
+        SetMenuItemCommandID(menu, 3, 'CMCm');
+        return menu;
+    }
+};
+
+TEST_F(TrackingTest, OpeningSendsItsEventsInOrder)
+{
+    MenuRef menu = Menu3();
+    Watch(menu);
+    EXPECT_EQ(eventNotHandledErr, mac::testing::OpenMenu(menu, kMenuContextMenuBar | kMenuContextPullDown));
+    EXPECT_EQ((std::vector<std::string>{"begin", "populate", "opening", "enable", "status CMCm #1",
+                                        "status CMCm #3"}),
+              events);
+}
+
+OSStatus ReadOpening(EventHandlerCallRef call, EventRef event, void* data)
+{
+    auto* seen = static_cast<std::vector<std::pair<UInt32, Boolean>>*>(data);
+    UInt32 context = 0;
+    Boolean first = false;
+    GetEventParameter(event, kEventParamMenuContext, typeUInt32, nullptr, sizeof context, nullptr, &context);
+    GetEventParameter(event, kEventParamMenuFirstOpen, typeBoolean, nullptr, sizeof first, nullptr, &first);
+    seen->push_back({context, first});
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(TrackingTest, OpeningCarriesTheContextAndTheFirstOpening)
+{
+    MenuRef menu = Menu3();
+    std::vector<std::pair<UInt32, Boolean>> seen;
+    const EventTypeSpec opening{kEventClassMenu, kEventMenuOpening};
+    InstallEventHandler(GetApplicationEventTarget(), ReadOpening, 1, &opening, &seen, nullptr);
+    mac::testing::OpenMenu(menu, kMenuContextPopUp);
+    mac::testing::OpenMenu(menu, kMenuContextPopUp);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(UInt32(kMenuContextPopUp), seen[0].first);
+    EXPECT_TRUE(seen[0].second);
+    EXPECT_FALSE(seen[1].second);
+}
+
+TEST_F(TrackingTest, CancelledOpeningEndsTrackingWithoutEnabling)
+{
+    MenuRef menu = Menu3();
+    Watch(menu);
+    const EventTypeSpec opening{kEventClassMenu, kEventMenuOpening};
+    InstallEventHandler(GetMenuEventTarget(menu), CancelOpening, 1, &opening, nullptr, nullptr);
+    EXPECT_EQ(userCanceledErr, mac::testing::OpenMenu(menu, kMenuContextPopUp));
+    EXPECT_EQ((std::vector<std::string>{"begin", "populate", "opening cancelled", "end"}), events);
+}
+
+TEST_F(TrackingTest, PopUpChoiceProcessesTheItemsCommandFromTheMenu)
+{
+    MenuRef menu = Menu3();
+    Watch(menu);
+    mac::testing::QueueMenuChoice(menu, 3);
+    EXPECT_EQ(3, PopUpMenuSelect(menu, 100, 200, 0));
+    EXPECT_EQ((std::vector<std::string>{"begin", "populate", "opening", "enable", "status CMCm #1",
+                                        "status CMCm #3", "closed", "end", "process CMCm #3"}),
+              events);
+    auto popUps = mac::testing::PopUps();
+    ASSERT_EQ(1u, popUps.size());
+    EXPECT_EQ(menu, popUps[0].menu);
+    EXPECT_EQ(100, popUps[0].top);
+    EXPECT_EQ(200, popUps[0].left);
+}
+
+TEST_F(TrackingTest, CancelledOrUnqueuedPopUpAnswersZeroWithoutCommand)
+{
+    MenuRef menu = Menu3();
+    Watch(menu);
+    mac::testing::QueueMenuCancel();
+    EXPECT_EQ(0, PopUpMenuSelect(menu, 0, 0, 0));
+    EXPECT_EQ(0, PopUpMenuSelect(menu, 0, 0, 0));
+    for (const auto& e : events)
+        EXPECT_EQ(std::string::npos, e.find("process")) << e;
+    EXPECT_EQ(2u, mac::testing::PopUps().size());
+}
+
+TEST_F(TrackingTest, DisabledItemCannotBeChosen)
+{
+    MenuRef menu = Menu3();
+    DisableMenuItem(menu, 1);
+    Watch(menu);
+    mac::testing::QueueMenuChoice(menu, 1);
+    EXPECT_EQ(0, PopUpMenuSelect(menu, 0, 0, 0));
+    EXPECT_EQ("end", events.back());
+}
+
+TEST_F(TrackingTest, SubmenuChoiceAnswersTheSubmenuIdAndReachesTheParentsHandlers)
+{
+    MenuRef menu = Menu3();
+    MenuRef format = NewMenu(140, "Format", {"Bold", "Italic"});
+    SetMenuItemCommandID(format, 2, 'ital');
+    SetMenuItemHierarchicalMenu(menu, 2, format);
+    Watch(menu, "popup ");
+    Watch(format, "format ");
+    mac::testing::QueueMenuChoice(format, 2);
+    EXPECT_EQ((140 << 16) | 2, PopUpMenuSelect(menu, 0, 0, 0));
+    // The submenu's events go on to the pop-up's target while it is shown from there.
+    std::vector<std::string> tail(events.end() - 6, events.end());
+    EXPECT_EQ((std::vector<std::string>{"format closed", "popup closed", "popup closed", "popup end",
+                                        "format process ital #2", "popup process ital #2"}),
+              tail);
+    EXPECT_EQ('ital', mac::testing::DefaultHandledEvents().back().commandID);
+}
+
+TEST_F(TrackingTest, ChoosingAnItemOfAnOpenMenu)
+{
+    MenuRef menu = Menu3();
+    Watch(menu);
+    mac::testing::OpenMenu(menu, kMenuContextMenuBar);
+    events.clear();
+    EXPECT_EQ(eventNotHandledErr, mac::testing::ChooseMenuItem(menu, 1, kMenuContextMenuBar));
+    EXPECT_EQ((std::vector<std::string>{"closed", "end", "process CMCm #1"}), events);
+    EXPECT_EQ(menuItemNotFoundErr, mac::testing::ChooseMenuItem(menu, 9, kMenuContextMenuBar));
+}
+
+OSStatus ReadStatus(EventHandlerCallRef, EventRef event, void* data)
+{
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(HICommand), nullptr, data);
+    return noErr;
+}
+
+TEST_F(TrackingTest, StatusUpdateNamesTheItemAndComesFromTheMenu)
+{
+    MenuRef menu = Menu3();
+    HICommand seen;
+    std::memset(&seen, 0xCC, sizeof seen);
+    const EventTypeSpec status{kEventClassCommand, kEventCommandUpdateStatus};
+    InstallEventHandler(GetApplicationEventTarget(), ReadStatus, 1, &status, &seen, nullptr);
+    EXPECT_EQ(noErr, mac::testing::UpdateMenuItemStatus(menu, 3));
+    EXPECT_EQ(UInt32(kHICommandFromMenu), seen.attributes);
+    EXPECT_EQ('CMCm', seen.commandID);
+    EXPECT_EQ(menu, seen.menu.menuRef);
+    EXPECT_EQ(3, seen.menu.menuItemIndex);
+}
+
+TEST_F(TrackingTest, KeyMatching)
+{
+    MenuRef bar = NewMenu(0, "bar", {"Edit"});
+    MenuRef edit = NewMenu(3, "Edit", {"Save", "Option S", "F5", "Disabled", "Plain"});
+    SetMenuItemHierarchicalMenu(bar, 1, edit);
+    SetItemCmd(edit, 1, 'S');
+    SetItemCmd(edit, 2, 'S');
+    SetMenuItemModifiers(edit, 2, kMenuOptionModifier | kMenuNoCommandModifier);
+    SetMenuItemModifiers(edit, 3, kMenuNoCommandModifier);
+    SetMenuItemKeyGlyph(edit, 3, kMenuF1Glyph + 4);
+    SetItemCmd(edit, 4, 'D');
+    DisableMenuItem(edit, 4);
+    SetRootMenu(bar);
+
+    struct Row {
+        const char* name;
+        char character;
+        UInt32 keyCode;
+        UInt32 modifiers;
+        MenuEventOptions options;
+        bool matches;
+        MenuItemIndex index;
+    } rows[] = {
+        {"command s", 's', 1, cmdKey, kMenuEventQueryOnly, true, 1},
+        {"command S upper", 'S', 1, cmdKey, kMenuEventQueryOnly, true, 1},
+        {"plain s", 's', 1, 0, kMenuEventQueryOnly, false, 0},
+        {"option s without command", 's', 1, optionKey, kMenuEventQueryOnly, true, 2},
+        {"command option s", 's', 1, cmdKey | optionKey, kMenuEventQueryOnly, false, 0},
+        {"F5", 0x10, 0x60, 0, kMenuEventQueryOnly, true, 3},
+        {"command F5", 0x10, 0x60, cmdKey, kMenuEventQueryOnly, false, 0},
+        {"disabled", 'd', 2, cmdKey, kMenuEventQueryOnly, false, 0},
+        {"disabled included", 'd', 2, cmdKey, kMenuEventQueryOnly | kMenuEventIncludeDisabledItems, true, 4},
+        {"not in submenus", 's', 1, cmdKey, kMenuEventQueryOnly | kMenuEventDontCheckSubmenus, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventRef key = mac::testing::NewRawKeyEvent(row.character, row.keyCode, row.modifiers);
+        MenuRef found = reinterpret_cast<MenuRef>(0xCCCC);
+        MenuItemIndex index = 0xCCCC;
+        EXPECT_EQ(row.matches, IsMenuKeyEvent(nullptr, key, row.options, &found, &index) != 0);
+        if (row.matches) {
+            EXPECT_EQ(edit, found);
+            EXPECT_EQ(row.index, index);
+        } else {
+            EXPECT_EQ(0xCCCC, index);
+        }
+        ReleaseEvent(key);
+    }
+}
+
+TEST_F(TrackingTest, KeyMatchWithoutQueryOnlyProcessesTheCommand)
+{
+    MenuRef menu = Menu3();
+    SetItemCmd(menu, 3, 'T');
+    Watch(menu);
+    EventRef key = mac::testing::NewRawKeyEvent('t', 17, cmdKey);
+    EXPECT_TRUE(IsMenuKeyEvent(menu, key, 0, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"enable", "process CMCm #3"}), events);
+    events.clear();
+    EXPECT_TRUE(IsMenuKeyEvent(menu, key, kMenuEventQueryOnly, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"enable"}), events);
+    ReleaseEvent(key);
+}
+
+TEST_F(TrackingTest, KeyMatchingRefusesWhatIsNoKeyEvent)
+{
+    MenuRef menu = Menu3();
+    SetItemCmd(menu, 1, 'A');
+    EventRef click = nullptr;
+    CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, 0, &click);
+    EXPECT_FALSE(IsMenuKeyEvent(menu, click, kMenuEventQueryOnly, nullptr, nullptr));
+    EXPECT_FALSE(IsMenuKeyEvent(menu, nullptr, kMenuEventQueryOnly, nullptr, nullptr));
+    ReleaseEvent(click);
+}
+
+} // namespace
