@@ -4,7 +4,9 @@
 
 #include "StringObject.h"
 
+#include <cassert>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr std::uint32_t kLiveMark = 0x43466f62;  // "CFob"
 constexpr std::uint32_t kDeadMark = 0x64656164;  // "dead"
+constexpr size_t kMarkOffset = sizeof(void*);
 
 std::atomic<long> gLiveObjects{0};
 
@@ -38,6 +41,7 @@ Misuses& misuses() {
 }  // namespace
 
 Object::Object(CFTypeID type) : mark_(kLiveMark), processLifetime_(false), type_(type), refs_(1) {
+    assert(reinterpret_cast<const char*>(&mark_) - reinterpret_cast<const char*>(this) == kMarkOffset);
     gLiveObjects.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -85,7 +89,13 @@ CFIndex Object::retainCount() const {
 }
 
 bool Object::looksLikeObject(const void* p) {
-    return p && static_cast<const Object*>(p)->mark_ == kLiveMark;
+    // Read as raw bytes: p may not point to an object at all. The mark follows the vtable pointer.
+    if (!p) {
+        return false;
+    }
+    std::uint32_t mark;
+    std::memcpy(&mark, static_cast<const char*>(p) + kMarkOffset, sizeof mark);
+    return mark == kLiveMark;
 }
 
 CFTypeID registerType(const char* name) {
