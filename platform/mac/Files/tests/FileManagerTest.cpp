@@ -194,3 +194,33 @@ TEST_F(FilesTest, InjectedErrorFailsOneCallAfterTheSkippedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, IteratorListsAFolderInNameOrder) {
+    sandbox.WriteFile("/Users/tester/list/b", "");
+    sandbox.WriteFile("/Users/tester/list/a", "");
+    sandbox.MakeFolder("/Users/tester/list/c");
+    FSRef folder = Ref("/Users/tester/list");
+    FSIterator iterator;
+    ASSERT_EQ(noErr, FSOpenIterator(&folder, kFSIterateFlat, &iterator));
+    std::vector<std::u16string> seen;
+    HFSUniStr255 names[2];
+    FSCatalogInfo infos[2];
+    ItemCount count = 99;
+    OSErr err;
+    while ((err = FSGetCatalogInfoBulk(iterator, 2, &count, nullptr, kFSCatInfoNodeFlags, infos, nullptr, nullptr,
+                                       names)) == noErr) {
+        for (ItemCount i = 0; i < count; ++i)
+            seen.emplace_back(reinterpret_cast<char16_t*>(names[i].unicode), names[i].length);
+    }
+    EXPECT_EQ(errFSNoMoreItems, err);
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ((std::vector<std::u16string>{u"a", u"b", u"c"}), seen);
+    EXPECT_EQ(noErr, FSCloseIterator(iterator));
+
+    FSRef file = Ref("/Users/tester/list/a");
+    EXPECT_EQ(errFSNotAFolder, FSOpenIterator(&file, kFSIterateFlat, &iterator));
+}
+
+}  // namespace

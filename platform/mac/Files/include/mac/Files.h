@@ -10,6 +10,8 @@ typedef SInt32 FSIORefNum;
 typedef UInt32 FSCatalogInfoBitmap;
 typedef UInt32 TextEncoding;
 typedef UInt16 FSPathMakeRefOptions;
+typedef UInt32 FSIteratorFlags;
+typedef struct OpaqueFSIterator* FSIterator;
 
 enum : TextEncoding { kTextEncodingUnknown = 0xFFFF };
 
@@ -90,6 +92,8 @@ enum : FSPathMakeRefOptions {
     kFSPathMakeRefDoNotFollowLeafSymlink = 0x01,
 };
 
+enum : FSIteratorFlags { kFSIterateFlat = 0 };
+
 // Fork permissions and positioning modes.
 enum : SInt8 { fsCurPerm = 0, fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 enum : UInt16 { fsAtMark = 0, fsFromStart = 1, fsFromLEOF = 2, fsFromMark = 3 };
@@ -115,6 +119,7 @@ enum : OSErr {
     notAFileErr = -1302,
     diffVolErr = -1303,
     errFSNotAFolder = -1417,
+    errFSNoMoreItems = -1418,
     errFSRefsDifferent = -1420,
     errFSBadFSRef = -1401,
     buffersTooSmall = -2110,
@@ -153,6 +158,14 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
                       TextEncoding textEncodingHint, FSRef* newRef);
 // Moves an item into another folder of the same volume (diffVolErr across volumes).
 OSErr FSMoveObject(const FSRef* ref, const FSRef* destDirectory, FSRef* newRef);
+
+// Listing of a folder's items, in name order, as they were when the iterator was opened.
+OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIterator* iterator);
+OSErr FSCloseIterator(FSIterator iterator);
+// Up to maximumObjects next items; errFSNoMoreItems once the listing is exhausted.
+OSErr FSGetCatalogInfoBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
+                           Boolean* containerChanged, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfos,
+                           FSRef* refs, FSSpec* specs, HFSUniStr255* names);
 
 OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef);
 
