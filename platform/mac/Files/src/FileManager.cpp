@@ -40,7 +40,10 @@ OSErr ChildOf(const FSRef* parentRef, UniCharCount nameLength, const UniChar* na
     if (!name && nameLength) return paramErr;
     auto hostName = HostNameFromHfs(std::u16string_view(reinterpret_cast<const char16_t*>(name), nameLength));
     if (!hostName) return bdNamErr;
+    Sandbox& sandbox = Sandbox::Current();
     *child = *parent / *hostName;
+    if (sandbox.IsVolumesFolder(*parent) && !Exists(*child) && sandbox.VolumeNamed(*hostName))
+        *child = sandbox.Root() / *hostName;  // a volume seen through /Volumes
     return noErr;
 }
 

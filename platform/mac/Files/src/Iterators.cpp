@@ -25,6 +25,8 @@ OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIt
     auto* listing = new OpaqueFSIterator{*container, {}, 0};
     for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec))
         listing->names.push_back(it->path().filename().string());
+    if (Sandbox::Current().IsVolumesFolder(*host))
+        for (const std::string& volume : Sandbox::Current().VolumeNames()) listing->names.push_back(volume);
     std::sort(listing->names.begin(), listing->names.end());
     *iterator = listing;
     return noErr;

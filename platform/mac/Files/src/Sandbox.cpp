@@ -90,6 +90,16 @@ std::optional<std::string> Sandbox::VolumeName(FSVolumeRefNum ref) const {
     return std::nullopt;
 }
 
+std::vector<std::string> Sandbox::VolumeNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name[0] != '.' && it->is_directory()) names.push_back(name);
+    }
+    return names;
+}
+
 std::optional<FSVolumeRefNum> Sandbox::VolumeOf(const fs::path& host) {
     fs::path relative = host.lexically_relative(root_);
     if (relative.empty() || *relative.begin() == "..") return std::nullopt;

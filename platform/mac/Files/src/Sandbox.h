@@ -37,6 +37,10 @@ public:
     std::optional<fs::path> HostFromPosix(std::string_view posix);
     std::optional<std::string> PosixFromHost(const fs::path& host);
 
+    // The folder /Volumes of the start-up volume shows every volume by name.
+    bool IsVolumesFolder(const fs::path& host) const { return host == root_ / bootName_ / "Volumes"; }
+    std::vector<std::string> VolumeNames() const;
+
     // References and folder ids.
     OSErr MakeRef(const fs::path& host, FSRef* ref);
     std::optional<fs::path> Resolve(const FSRef* ref);

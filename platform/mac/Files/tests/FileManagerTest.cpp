@@ -224,3 +224,18 @@ TEST_F(FilesTest, IteratorListsAFolderInNameOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, VolumesFolderShowsEachVolume) {
+    sandbox.AddVolume("Backup");
+    FSRef volumes = Ref("/Volumes"), child;
+    std::u16string name = u"Backup";
+    ASSERT_EQ(noErr, FSMakeFSRefUnicode(&volumes, name.size(), U(name), kTextEncodingUnknown, &child));
+    EXPECT_EQ("/Volumes/Backup", PathOf(child));
+    name = u"Macintosh HD";
+    ASSERT_EQ(noErr, FSMakeFSRefUnicode(&volumes, name.size(), U(name), kTextEncodingUnknown, &child));
+    EXPECT_EQ("/", PathOf(child));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "path_text.h"
+
+using namespace kstd_mac;
+
+bool GetUniqueFileNameEx(const MacPath& base, const MacPath& suffix, MacPath& path, bool posix) {
+    constexpr int kCandidates = 1024;
+    for (int n = 0; n < kCandidates; ++n) {
+        MacPath candidate = base;
+        candidate.push_back('(');
+        candidate.AppendInt(long(n));
+        candidate.push_back(')');
+        candidate += suffix;
+        MacPath name;
+        bool folder = false;
+        if (GetFSRefFromFullPath(candidate, posix, nullptr, &name, &folder) && !name.empty() && !folder) {
+            path = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+int GenerateUniqueFileNameEx(MacPath& path, bool posix) {
+    MacPath name;
+    if (!GetFSRefFromFullPath(path, posix, nullptr, &name, nullptr) || !name.empty()) return kMacNoErr;
+    size_t separator = path.rfind(Separator(posix));
+    if (separator == MacPath::npos) return kMacErrUnsupported;
+    MacPath stem, extension;
+    SplitExtension(path.substr(separator + 1), stem, extension);
+    MacPath unique;
+    if (!GetUniqueFileNameEx(path.substr(0, separator + 1) + stem, extension, unique, posix)) return kMacErrBadParam;
+    path = unique;
+    return kMacNoErr;
+}
+
+bool GenerateUniqueFileName(MacPath& path) { return GenerateUniqueFileNameEx(path, false) == kMacNoErr; }
