@@ -1,0 +1,150 @@
+#include "Encoding.h"
+
+#include "fmx/FMXBase.h"
+
+namespace fmsdk {
+namespace {
+
+// Upper halves of the single-byte code pages, bytes 0x80 to 0xFF.
+constexpr char16_t kMacRoman[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool IsMacRoman(int32_t encoding) { return encoding == fmx::kEncoding_Native || encoding == fmx::kEncoding_MacRoman; }
+
+char16_t DecodeByte(uint8_t b, int32_t encoding)
+{
+    if (b < 0x80)
+        return b;
+    if (IsMacRoman(encoding))
+        return kMacRoman[b - 0x80];
+    return b < 0xA0 ? kWindows1252High[b - 0x80] : b;
+}
+
+int EncodeUnit(char16_t u, int32_t encoding)
+{
+    if (u < 0x80)
+        return u;
+    if (IsMacRoman(encoding)) {
+        for (int i = 0; i < 128; ++i)
+            if (kMacRoman[i] == u)
+                return 0x80 + i;
+        return -1;
+    }
+    if (u >= 0xA0 && u <= 0xFF)
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kWindows1252High[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+void AppendCodePoint(std::u16string& out, uint32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += char16_t(0xD800 + (cp >> 10));
+        out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += char16_t(cp);
+    }
+}
+
+std::u16string DecodeUtf8(const uint8_t* s, size_t n)
+{
+    std::u16string out;
+    size_t i = 0;
+    while (i < n) {
+        uint8_t b = s[i];
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra >= 0;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF) {
+            out += char16_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        AppendCodePoint(out, cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+void EncodeUtf8(uint32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::u16string Decode(const char* bytes, size_t length, int32_t encoding)
+{
+    auto s = reinterpret_cast<const uint8_t*>(bytes);
+    if (encoding == fmx::kEncoding_UTF8)
+        return DecodeUtf8(s, length);
+    std::u16string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        out += DecodeByte(s[i], encoding);
+    return out;
+}
+
+std::string Encode(const char16_t* units, size_t count, int32_t encoding, size_t capacity)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        std::string piece;
+        if (encoding == fmx::kEncoding_UTF8) {
+            uint32_t cp = units[i];
+            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                ++i;
+            }
+            EncodeUtf8(cp, piece);
+        } else {
+            int b = EncodeUnit(units[i], encoding);
+            piece += b < 0 ? '?' : char(b);
+        }
+        if (out.size() + piece.size() > capacity)
+            break;
+        out += piece;
+    }
+    return out;
+}
+
+}  // namespace fmsdk

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fmx/FMX.h"
+
+namespace {
+
+std::string Bytes(const fmx::Text& t, uint32_t capacity, uint32_t pos = 0, uint32_t size = fmx::kTextEnd,
+                  int32_t enc = fmx::kEncoding_UTF8)
+{
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    t.GetBytes(buf, capacity, pos, size, enc);
+    return std::string(buf, strnlen(buf, sizeof buf));
+}
+
+TEST(Text, AssignsAndReadsEachEncoding)
+{
+    struct Case {
+        const char* in;
+        int32_t enc;
+        std::u16string units;
+    } cases[] = {
+        {"abc", fmx::kEncoding_UTF8, u"abc"},
+        {"\xC3\xA9", fmx::kEncoding_UTF8, u"\u00E9"},
+        {"\xF0\x9F\x98\x80", fmx::kEncoding_UTF8, u"\U0001F600"},
+        {"\x80\xA5\xD0", fmx::kEncoding_Native, u"\u00C4\u2022\u2013"},
+        {"\x80\xA5\xD0", fmx::kEncoding_MacRoman, u"\u00C4\u2022\u2013"},
+        {"\xC4\x95\x96", fmx::kEncoding_Windows, u"\u00C4\u2022\u2013"},
+        {"\xC3", fmx::kEncoding_UTF8, u"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        fmx::TextAutoPtr t;
+        t->Assign(c.in, c.enc);
+        ASSERT_EQ(t->GetSize(), c.units.size()) << c.in;
+        std::u16string got(c.units.size(), u'#');
+        t->GetUnicode(reinterpret_cast<uint16_t*>(got.data()), 0, t->GetSize());
+        EXPECT_EQ(got, c.units) << c.in;
+        if (c.units != u"\uFFFD") {
+            EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, c.enc), c.in);
+        }
+    }
+}
+
+TEST(Text, GetBytesClipsToCapacityAndRange)
+{
+    fmx::TextAutoPtr t;
+    t->Assign("h\xC3\xA9llo", fmx::kEncoding_UTF8);
+    EXPECT_EQ(Bytes(*t, 64), "h\xC3\xA9llo");
+    EXPECT_EQ(Bytes(*t, 3), "h");            // never splits a character
+    EXPECT_EQ(Bytes(*t, 64, 1, 2), "\xC3\xA9l");
+    EXPECT_EQ(Bytes(*t, 64, 3, 100), "lo");  // a size past the end takes the rest
+    EXPECT_EQ(Bytes(*t, 64, 9), "");        // a position past the end copies nothing
+    EXPECT_EQ(Bytes(*t, 1), "");
+    char guard = '#';
+    t->GetBytes(&guard, 0);
+    EXPECT_EQ(guard, '#');                   // no capacity: nothing written
+    EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, fmx::kEncoding_MacRoman), "h\x8Ello");
+    t->Assign("\xE2\x82\xAC\xE2\x98\x83", fmx::kEncoding_UTF8);  // euro, snowman
+    EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, fmx::kEncoding_Windows), "\x80?");
+}
+
+TEST(Text, EditsRanges)
+{
+    fmx::TextAutoPtr a, b;
+    a->Assign("Hello");
+    b->Assign(" World!");
+    a->AppendText(*b, 0, 6);
+    EXPECT_EQ(Bytes(*a, 64), "Hello World");
+    a->AppendText(*a);  // appending itself
+    EXPECT_EQ(Bytes(*a, 64), "Hello WorldHello World");
+    a->DeleteText(5);
+    EXPECT_EQ(Bytes(*a, 64), "Hello");
+    a->DeleteText(1, 2);
+    EXPECT_EQ(Bytes(*a, 64), "Hlo");
+    b->SetText(*a, 1, 99);
+    EXPECT_EQ(Bytes(*b, 64), "lo");
+    b->SetText(*a, 7);
+    EXPECT_EQ(b->GetSize(), 0u);
+    a->Assign("MiXeD");
+    a->Lowercase();
+    EXPECT_EQ(Bytes(*a, 64), "mixed");
+}
+
+TEST(Text, NullInputIsAnErrorNotACrash)
+{
+    fmx::TextAutoPtr t;
+    t->Assign("keep");
+    fmx::ErrorRecord err;
+    FM_Text_Assign(*t, nullptr, fmx::kEncoding_UTF8, err);
+    EXPECT_EQ(err.code, fmx::ErrorRecord::kUnknown);
+    FM_Text_AssignUnicode(*t, nullptr, err);
+    EXPECT_EQ(err.code, fmx::ErrorRecord::kUnknown);
+    FM_Text_GetBytes(*t, nullptr, 10, 0, fmx::kTextEnd, 0, err);
+    EXPECT_EQ(err.code, fmx::ErrorRecord::kUnknown);
+    FM_Text_AssignWithLength(*t, nullptr, 0, 0, err);  // nothing to read: fine
+    EXPECT_EQ(err.code, fmx::ErrorRecord::kNoErr);
+    EXPECT_THROW(t->Assign(nullptr), fmx::Exception);
+}
+
+}  // namespace
