@@ -81,7 +81,7 @@ void DisposePtr(Ptr p)
         Set(noErr);
         return;
     }
-    Set(LowFree(p) ? noErr : memWZErr);
+    Set(LowFree(p) ? OSErr(noErr) : OSErr(memWZErr));
 }
 
 Handle NewHandle(Size byteCount) { return AllocateHandle(byteCount, false); }
