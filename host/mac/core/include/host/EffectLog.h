@@ -1,0 +1,22 @@
+// The host's log of every effect a plug-in has: one line per effect, "<topic>: <text>".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class EffectLog {
+public:
+    void Add(const std::string& topic, const std::string& text);
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // The lines of one topic, without the topic.
+    std::vector<std::string> Topic(const std::string& topic) const;
+    std::string Text() const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace host

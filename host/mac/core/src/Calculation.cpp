@@ -1,0 +1,200 @@
+#include "host/Calculation.h"
+
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+class Parser {
+public:
+    explicit Parser(const std::u16string& s) : s_(s) {}
+
+    bool Parse(CalcNode& out)
+    {
+        if (!Expression(out))
+            return false;
+        SkipSpace();
+        return pos_ == s_.size();
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+            ++pos_;
+    }
+    bool At(char16_t c)
+    {
+        SkipSpace();
+        return pos_ < s_.size() && s_[pos_] == c;
+    }
+    static bool NameChar(char16_t c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.' || c >= 0x80;
+    }
+
+    bool Expression(CalcNode& out)
+    {
+        SkipSpace();
+        if (pos_ >= s_.size() || depth_ > 32)
+            return false;
+        char16_t c = s_[pos_];
+        if (c == '"')
+            return Text(out);
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            return Number(out);
+        return Call(out);
+    }
+
+    bool Text(CalcNode& out)
+    {
+        out = CalcNode{CalcNode::kText, {}, 0, {}};
+        for (++pos_; pos_ < s_.size(); ++pos_) {
+            char16_t c = s_[pos_];
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c == '\\' && pos_ + 1 < s_.size())
+                c = s_[++pos_];
+            out.text += c;
+        }
+        return false;
+    }
+
+    bool Number(CalcNode& out)
+    {
+        size_t start = pos_;
+        if (s_[pos_] == '-')
+            ++pos_;
+        while (pos_ < s_.size() && ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.'))
+            ++pos_;
+        std::string ascii(s_.begin() + start, s_.begin() + pos_);
+        char* end = nullptr;
+        double v = std::strtod(ascii.c_str(), &end);
+        if (ascii.empty() || end != ascii.c_str() + ascii.size())
+            return false;
+        out = CalcNode{CalcNode::kNumber, {}, v, {}};
+        return true;
+    }
+
+    bool Call(CalcNode& out)
+    {
+        size_t start = pos_;
+        while (pos_ < s_.size() && NameChar(s_[pos_]))
+            ++pos_;
+        if (pos_ == start || !At('('))
+            return false;
+        std::u16string name = s_.substr(start, pos_ - start);
+        SkipSpace();
+        ++pos_;  // '('
+        if (name == u"Get") {
+            SkipSpace();
+            size_t sel = pos_;
+            while (pos_ < s_.size() && NameChar(s_[pos_]))
+                ++pos_;
+            size_t selEnd = pos_;
+            if (selEnd == sel || !At(')'))
+                return false;
+            out = CalcNode{CalcNode::kGet, s_.substr(sel, selEnd - sel), 0, {}};
+            ++pos_;
+            return true;
+        }
+        out = CalcNode{CalcNode::kCall, name, 0, {}};
+        if (At(')')) {
+            ++pos_;
+            return true;
+        }
+        ++depth_;
+        for (;;) {
+            CalcNode arg;
+            if (!Expression(arg))
+                return false;
+            out.args.push_back(std::move(arg));
+            if (At(';')) {
+                ++pos_;
+                continue;
+            }
+            if (At(')')) {
+                ++pos_;
+                --depth_;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    const std::u16string& s_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+bool ParseCalculation(const std::u16string& text, CalcNode& out) { return Parser(text).Parse(out); }
+
+fmx::errcode Evaluate(const CalcNode& node, CalcHost& host, fmx::Data& result)
+{
+    switch (node.kind) {
+    case CalcNode::kText:
+        SetText(result, ToUtf8(node.text));
+        return kCalcOK;
+    case CalcNode::kNumber: {
+        fmx::FixPtAutoPtr n;
+        n->AssignDouble(node.number);
+        result.SetAsNumber(*n);
+        return kCalcOK;
+    }
+    case CalcNode::kGet:
+        return host.GetValue(node.text, result);
+    case CalcNode::kCall: {
+        fmx::DataVectAutoPtr params;
+        for (const auto& arg : node.args) {
+            fmx::DataAutoPtr value;
+            if (fmx::errcode e = Evaluate(arg, host, *value))
+                return e;
+            params->PushBack(*value);
+        }
+        return host.CallFunction(node.text, *params, result);
+    }
+    }
+    return kCalcSyntax;
+}
+
+std::string ToUtf8(const std::u16string& s)
+{
+    fmx::TextAutoPtr t;
+    t->AssignUnicodeWithLength(reinterpret_cast<const uint16_t*>(s.data()), uint32_t(s.size()));
+    std::string out(s.size() * 4 + 1, '\0');
+    t->GetBytes(out.data(), uint32_t(out.size()), 0, fmx::kTextEnd, fmx::kEncoding_UTF8);
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    return out;
+}
+
+std::u16string FromUtf8(const std::string& s)
+{
+    fmx::TextAutoPtr t;
+    t->AssignWithLength(s.data(), uint32_t(s.size()), fmx::kEncoding_UTF8);
+    std::u16string out(t->GetSize(), u'\0');
+    t->GetUnicode(reinterpret_cast<uint16_t*>(out.data()), 0, uint32_t(out.size()));
+    return out;
+}
+
+std::string TextOf(const fmx::Data& data)
+{
+    const fmx::Text& t = data.GetAsText();
+    std::u16string units(t.GetSize(), u'\0');
+    t.GetUnicode(reinterpret_cast<uint16_t*>(units.data()), 0, uint32_t(units.size()));
+    return ToUtf8(units);
+}
+
+void SetText(fmx::Data& data, const std::string& utf8)
+{
+    fmx::TextAutoPtr t;
+    fmx::LocaleAutoPtr loc;
+    t->AssignWithLength(utf8.data(), uint32_t(utf8.size()), fmx::kEncoding_UTF8);
+    data.SetAsText(*t, *loc);
+}
+
+}  // namespace host

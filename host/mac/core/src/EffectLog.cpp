@@ -1,0 +1,25 @@
+#include "host/EffectLog.h"
+
+namespace host {
+
+void EffectLog::Add(const std::string& topic, const std::string& text) { lines_.push_back(topic + ": " + text); }
+
+std::vector<std::string> EffectLog::Topic(const std::string& topic) const
+{
+    std::vector<std::string> out;
+    std::string prefix = topic + ": ";
+    for (const auto& line : lines_)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+std::string EffectLog::Text() const
+{
+    std::string out;
+    for (const auto& line : lines_)
+        out += line + "\n";
+    return out;
+}
+
+}  // namespace host

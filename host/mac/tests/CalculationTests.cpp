@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "host/Calculation.h"
+
+namespace {
+
+TEST(ParseCalculation, ReadsLiteralsGetsAndCalls)
+{
+    struct Case {
+        std::u16string text;
+        bool ok;
+        host::CalcNode::Kind kind;
+        size_t args;
+    } cases[] = {
+        {u"\"abc\"", true, host::CalcNode::kText, 0},
+        {u"  -12.5 ", true, host::CalcNode::kNumber, 0},
+        {u"Get( ScriptName )", true, host::CalcNode::kGet, 0},
+        {u"Get(ScriptParameter)", true, host::CalcNode::kGet, 0},
+        {u"Zelo_Version", false, host::CalcNode::kText, 0},
+        {u"Zelo_Version()", true, host::CalcNode::kCall, 0},
+        {u"Zelo_BuildMenu( \"a\\\"b\" ; 2 ; Get( ScriptName ) )", true, host::CalcNode::kCall, 3},
+        {u"F( \"unterminated )", false, host::CalcNode::kText, 0},
+        {u"F( 1 ; )", false, host::CalcNode::kText, 0},
+        {u"F( 1 ) trailing", false, host::CalcNode::kText, 0},
+        {u"1.2.3", false, host::CalcNode::kText, 0},
+        {u"", false, host::CalcNode::kText, 0},
+        {u"Get( )", false, host::CalcNode::kText, 0},
+    };
+    for (const auto& c : cases) {
+        host::CalcNode node;
+        bool ok = host::ParseCalculation(c.text, node);
+        EXPECT_EQ(ok, c.ok) << host::ToUtf8(c.text);
+        if (ok && c.ok) {
+            EXPECT_EQ(node.kind, c.kind) << host::ToUtf8(c.text);
+            EXPECT_EQ(node.args.size(), c.args) << host::ToUtf8(c.text);
+        }
+    }
+    host::CalcNode node;
+    ASSERT_TRUE(host::ParseCalculation(u"F( \"a\\\"b\" )", node));
+    EXPECT_EQ(node.args[0].text, u"a\"b");
+}
+
+TEST(ParseCalculation, RefusesRunawayNesting)
+{
+    std::u16string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += u"F(";
+    deep += u"1";
+    for (int i = 0; i < 100; ++i)
+        deep += u")";
+    host::CalcNode node;
+    EXPECT_FALSE(host::ParseCalculation(deep, node));
+}
+
+}  // namespace
