@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,10 @@ struct Heap {
         }
         base = static_cast<char*>(p);
         freeBlocks[0] = kRegionSize;
+#if defined(__SANITIZE_ADDRESS__)
+        // Heap blocks referenced only from here are still reachable: have the leak checker scan it.
+        __lsan_register_root_region(base, kRegionSize);
+#endif
     }
 };
 
