@@ -1,5 +1,7 @@
 #include "kstd/utf_convert.h"
 
+#include "kstd/assert.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -64,13 +66,43 @@ bool append_utf16(basic_buffer<unsigned short>& dst, std::uint32_t v, bool must_
     return dst.append(pair, 2, must_succeed);
 }
 
-// Reserves room for more elements where the storage can grow; a failure here is not final,
-// the appends decide.
-template <class T>
-void reserve_more(basic_buffer<T>& dst, size_t more)
+// Decodes one sequence of 1 + extra bytes the lenient way: trailing bytes are summed without
+// checking their form, and the offset for that length is taken off.
+std::uint32_t decode(const unsigned char* s, unsigned extra)
 {
-    if (more <= static_cast<size_t>(-1) - dst.size())
-        dst.reserve(dst.size() + more);
+    std::uint32_t v = 0;
+    switch (extra) {
+    case 5: v += *s++; v <<= 6; [[fallthrough]];
+    case 4: v += *s++; v <<= 6; [[fallthrough]];
+    case 3: v += *s++; v <<= 6; [[fallthrough]];
+    case 2: v += *s++; v <<= 6; [[fallthrough]];
+    case 1: v += *s++; v <<= 6; [[fallthrough]];
+    default: v += *s;
+    }
+    return v - __utf::sOffsetsFromUTF8[extra];
+}
+
+// UTF-16 units a decoded value takes: a pair above U+FFFF, one '?' above U+10FFFF.
+unsigned units_of(std::uint32_t v) { return v >= 0x10000 && v <= kMaxCodePoint ? 2 : 1; }
+
+// Units the UTF-8 text decodes to; throws when a sequence runs past the end.
+size_t utf16_length_of(const unsigned char* s, size_t length)
+{
+    size_t units = 0;
+    size_t i = 0;
+    while (i < length) {
+        if (s[i] < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        const unsigned extra = trailing_bytes(s[i]);
+        if (extra >= length - i)
+            throw std::invalid_argument("source string is corrupted");
+        units += units_of(decode(s + i, extra));
+        i += extra + 1;
+    }
+    return units;
 }
 
 } // namespace
@@ -80,28 +112,40 @@ bool utf8_to_utf16(basic_buffer<unsigned short>& dst, const char* src, size_t le
     length = counted(src, length);
     if (!append)
         dst.resize(0);
-    reserve_more(dst, length);
-    const size_t start = dst.size();
     const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+    const size_t start = dst.size();
+    if (length > static_cast<size_t>(-1) - start)
+        throw std::bad_alloc();
+    // No sequence gives more units than it has bytes, so length units always suffice; a buffer
+    // that cannot take that many is sized exactly instead.
+    if (!dst.resize(start + length, false))
+        dst.resize(start + utf16_length_of(s, length), true);
+    unsigned short* out = dst.data() + start;
     size_t i = 0;
-    try {
-        while (i < length) {
-            const unsigned extra = trailing_bytes(s[i]);
-            if (extra >= length - i)
-                throw std::invalid_argument("source string is corrupted");
-            std::uint32_t v = 0;
-            for (unsigned k = 0; k <= extra; ++k) {
-                if (k != 0)
-                    v <<= 6;
-                v += s[i++];
-            }
-            v -= __utf::sOffsetsFromUTF8[extra];
-            append_utf16(dst, v, true);
+    while (i < length) {
+        if (s[i] < 0x80) {
+            *out++ = s[i++];
+            continue;
         }
-    } catch (...) {
-        dst.resize(start, false); // no half-converted text is left behind
-        throw;
+        const unsigned extra = trailing_bytes(s[i]);
+        if (extra >= length - i) {
+            dst.resize(start, false); // no half-converted text is left behind
+            throw std::invalid_argument("source string is corrupted");
+        }
+        std::uint32_t v = decode(s + i, extra);
+        i += extra + 1;
+        if (v < 0x10000) {
+            *out++ = static_cast<unsigned short>(v);
+        } else if (v > kMaxCodePoint) {
+            *out++ = static_cast<unsigned short>(kReplacement);
+        } else {
+            v -= 0x10000;
+            *out++ = static_cast<unsigned short>(0xD800 + (v >> 10));
+            *out++ = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
+        }
     }
+    KSTD_ASSERT(out <= dst.data() + dst.size());
+    dst.resize(static_cast<size_t>(out - dst.data()), false);
     return true;
 }
 
@@ -115,28 +159,43 @@ bool utf16_to_utf8(basic_buffer<char>& dst, const unsigned short* src, size_t le
     length = counted(src, length);
     if (!append)
         dst.resize(0);
-    reserve_more(dst, length);
-    const size_t start = dst.size();
-    size_t i = 0;
-    try {
-        while (i < length) {
-            std::uint32_t v = src[i++];
-            if (is_high_surrogate(v) && i < length && is_low_surrogate(src[i]))
-                v = combine(v, src[i++]);
-            const unsigned n = v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
-            const size_t at = dst.size();
-            dst.resize(at + n, true);
-            char* out = dst.data() + at;
-            for (unsigned k = n - 1; k > 0; --k) {
-                out[k] = static_cast<char>((v & 0x3F) | 0x80);
-                v >>= 6;
-            }
-            out[0] = static_cast<char>(v | __utf::sFirstByte[n]);
+    size_t bytes = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const std::uint32_t u = src[i];
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (is_high_surrogate(u) && i + 1 < length && is_low_surrogate(src[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
         }
-    } catch (...) {
-        dst.resize(start, false);
-        throw;
     }
+    const size_t start = dst.size();
+    if (bytes > static_cast<size_t>(-1) - start)
+        throw std::bad_alloc();
+    dst.resize(start + bytes, true);
+    unsigned char* out = reinterpret_cast<unsigned char*>(dst.data() + start);
+    size_t i = 0;
+    while (i < length) {
+        std::uint32_t v = src[i++];
+        if (v < 0x80) {
+            *out++ = static_cast<unsigned char>(v);
+            continue;
+        }
+        if (is_high_surrogate(v) && i < length && is_low_surrogate(src[i]))
+            v = combine(v, src[i++]);
+        const unsigned n = v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+        for (unsigned k = n - 1; k > 0; --k) {
+            out[k] = static_cast<unsigned char>((v & 0x3F) | 0x80);
+            v >>= 6;
+        }
+        out[0] = static_cast<unsigned char>(v | __utf::sFirstByte[n]);
+        out += n;
+    }
+    KSTD_ASSERT(out == reinterpret_cast<unsigned char*>(dst.data() + dst.size()));
     return true;
 }
 

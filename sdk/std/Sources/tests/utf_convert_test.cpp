@@ -60,6 +60,8 @@ TEST(Utf8ToUtf16Test, WellFormedAndLenientInput)
         {"overlong sequence", "\xC1\xAF", {0x6F}},
         {"encoded surrogate passes", "\xED\xA0\x80", {0xD800}},
         {"trailing byte not checked", "\xC3\x41", {0x81}},
+        {"unchecked trailing bytes reach past U+FFFF", "\xEF\xFF\xFF", {0xD804, 0xDC3F}},
+        {"overlong four bytes", "\xF0\x80\x80\x80", {0}},
         {"above U+10FFFF", "\xF4\x90\x80\x80", {'?'}},
         {"five bytes", "\xF8\x88\x80\x80\x80", {'?'}},
         {"six bytes", "\xFC\x84\x80\x80\x80\x80", {'?'}},
@@ -95,12 +97,14 @@ TEST(Utf8ToUtf16Test, NulTerminatedAndAppendForms)
     EXPECT_EQ(units{'x'}, Units(out));
 }
 
-TEST(Utf8ToUtf16Test, FixedBufferThatCannotHoldTheTextThrows)
+TEST(Utf8ToUtf16Test, FixedBufferTakesTheWholeTextOrNothing)
 {
     unsigned short storage[2];
     static_buffer<unsigned short> out(storage, 2);
     EXPECT_THROW(kstd::utf8_to_utf16(out, "abc"), std::bad_alloc);
     EXPECT_EQ(0u, out.size());
+    kstd::utf8_to_utf16(out, "\xC3\xA9\xC3\xA9"); // four bytes, two units: fits
+    EXPECT_EQ((units{0xE9, 0xE9}), Units(out));
 }
 
 TEST(Utf16ToUtf8Test, PairsLoneSurrogatesAndLengths)

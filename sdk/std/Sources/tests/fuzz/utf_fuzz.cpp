@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +32,18 @@ void FuzzUtf8(const uint8_t* data, size_t size)
         return;
     }
     Check(utf16.size() <= size);
+
+    // A small fixed buffer takes the whole text or nothing.
+    unsigned short storage[8];
+    kstd::static_buffer<unsigned short> small(storage, 8);
+    try {
+        kstd::utf8_to_utf16(small, reinterpret_cast<const char*>(data), size, false);
+        Check(small.size() == utf16.size());
+        Check(std::memcmp(small.data(), utf16.data(), utf16.size() * 2) == 0);
+    } catch (const std::bad_alloc&) {
+        Check(utf16.size() > 8 && small.size() == 0);
+    }
+
     kstd::auto_buffer<char, 16> utf8;
     kstd::utf16_to_utf8(utf8, utf16.data(), utf16.size(), false);
     kstd::auto_buffer<unsigned short, 16> again;
