@@ -180,11 +180,11 @@ bool Feed(const MenuNode& root, tag_opaque_mbuilder* builder)
     return mbuilder_begin_mbar(builder) && FeedChildren(root, builder) && mbuilder_end_mbar(builder);
 }
 
-std::optional<MenuNode> ReadBar(const std::string& text)
+std::optional<MenuNode> ReadBar(const std::string& text, e_platform_value_t platform, bool noScripts)
 {
     tag_opaque_mbar* bar = nullptr;
     int line = 0;
-    if (mbar_create(&kRecorder, text.data(), text.size(), mb_platform_all, false, &bar, &line) != mb_parse_ok)
+    if (mbar_create(&kRecorder, text.data(), text.size(), platform, noScripts, &bar, &line) != mb_parse_ok)
         return std::nullopt;
     MenuNode root = std::move(*NodeOf(bar));
     delete NodeOf(bar);

@@ -42,8 +42,10 @@ std::string Describe(const MenuNode& node, int depth = 0);
 // the children of any other root go to the root of a context, pop-up or hierarchical writer.
 bool Feed(const MenuNode& root, tag_opaque_mbuilder* builder);
 
-// Reads text with the reader (every platform kept) into a tree; nothing when the reader fails.
-std::optional<MenuNode> ReadBar(const std::string& text);
+// Reads text with the reader (every platform kept unless told otherwise) into a tree; nothing when
+// the reader fails.
+std::optional<MenuNode> ReadBar(const std::string& text, e_platform_value_t platform = mb_platform_all,
+                                bool noScripts = false);
 std::optional<MenuNode> ReadContextMenu(const std::string& text);
 std::optional<MenuNode> ReadPopupMenu(const std::string& text);
 // A single FM_MENU statement, inserted into an empty menu: that menu's one child.
