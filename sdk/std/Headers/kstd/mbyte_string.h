@@ -41,6 +41,15 @@ public:
     {
         append_digits(magnitude(value), value < 0, base, width, upper);
     }
+    // Plain int and unsigned arguments would otherwise match the three forms above equally well.
+    void AppendInt(int value, unsigned base = 10, unsigned width = 0, bool upper = false)
+    {
+        AppendInt(static_cast<long>(value), base, width, upper);
+    }
+    void AppendInt(unsigned value, unsigned base = 10, unsigned width = 0, bool upper = false)
+    {
+        AppendInt(static_cast<unsigned long>(value), base, width, upper);
+    }
 
     // Appends value as printf's "%.*f" would write it, however long that is.
     void AppendDouble(double value, int precision)

@@ -71,6 +71,10 @@ TEST(AppendIntTest, DigitsSignAndWidth)
         EXPECT_EQ(std::string("x") + row.expected, Str(s)) << row.value;
     }
     narrow s;
+    s.AppendInt(-7);
+    s.AppendInt(7u, 2);
+    EXPECT_EQ("-7111", Str(s));
+    s.clear();
     s.AppendInt(LONG_MIN);
     EXPECT_EQ(std::to_string(LONG_MIN), Str(s));
     s.clear();
@@ -81,7 +85,7 @@ TEST(AppendIntTest, DigitsSignAndWidth)
 TEST(AppendIntTest, BaseBelowTwoIsRejected)
 {
     narrow s;
-    EXPECT_THROW(s.AppendInt(5L, 0), std::invalid_argument);
+    EXPECT_THROW(s.AppendInt(5, 0), std::invalid_argument);
     EXPECT_THROW(s.AppendInt(5L, 1), std::invalid_argument);
     EXPECT_TRUE(s.empty());
 }
