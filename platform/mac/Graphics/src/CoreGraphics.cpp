@@ -55,6 +55,8 @@ void ReleaseProvider(CGDataProviderRef provider) {
 
 }  // namespace
 
+extern "C" void MacGraphicsRecord(const char* line) { Calls().push_back(line); }
+
 extern "C" {
 
 CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel,

@@ -1,6 +1,6 @@
 // The drawing calls that are bound at run time by name: images over data providers, the
-// device RGB colour space and a few context operations. Here they are recording stubs in a
-// shared library; see mac/testing/Graphics.h.
+// device RGB colour space and a few context operations. Here they are recording stubs; see
+// mac/testing/Graphics.h.
 #pragma once
 
 #include <mac/MacTypes.h>
