@@ -108,6 +108,12 @@ std::optional<FSVolumeRefNum> Sandbox::VolumeOf(const fs::path& host) {
 
 std::optional<fs::path> Sandbox::HostFromPosix(std::string_view posix) {
     if (posix.empty() || posix[0] != '/') return std::nullopt;
+    // A Linux path inside the sandbox (a bundle a test placed there) names the same item.
+    std::string prefix = root_.string() + "/";
+    if (posix.substr(0, prefix.size()) == prefix) {
+        fs::path host = fs::path(posix).lexically_normal();
+        if (VolumeOf(host)) return host;
+    }
     std::vector<std::string> parts;
     size_t start = 1;
     while (start <= posix.size()) {

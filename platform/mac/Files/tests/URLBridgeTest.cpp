@@ -29,6 +29,17 @@ TEST_F(FilesTest, UrlsAndReferencesNameTheSameItem) {
     }
 }
 
+TEST_F(FilesTest, LinuxPathInsideTheSandboxNamesTheItem) {
+    sandbox.MakeFolder("/Applications/Tool.app/Contents");
+    std::string host = sandbox.HostPath("/Applications/Tool.app").string();
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(host.c_str()), CFIndex(host.size()), true);
+    FSRef ref;
+    ASSERT_TRUE(CFURLGetFSRef(url, &ref));
+    EXPECT_EQ("/Applications/Tool.app", PathOf(ref));
+    CFRelease(url);
+}
+
 TEST_F(FilesTest, UrlOfAMissingItemHasNoReference) {
     CFURLRef url = CFURLCreateFromFileSystemRepresentation(
         kCFAllocatorDefault, reinterpret_cast<const UInt8*>("/Users/tester/none"), 18, false);

@@ -14,7 +14,8 @@ namespace mac::testing {
 // top-level folders are the volumes; the start-up volume has Users/<user> with Desktop,
 // Documents, Library/Preferences and Library/Application Support, Users/Shared, Applications,
 // Library and System. One sandbox is current at a time; paths below are Mac POSIX paths
-// ("/Users/tester/a.txt", "/Volumes/Backup/b").
+// ("/Users/tester/a.txt", "/Volumes/Backup/b"). The Linux path of an item inside the sandbox is
+// taken as its Mac path too, so that bundles placed there by tests can be found from their URLs.
 class FilesSandbox {
 public:
     struct Options {
