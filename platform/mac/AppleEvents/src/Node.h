@@ -39,4 +39,10 @@ Entry* FindKey(std::vector<Entry>& entries, AEKeyword key);
 const Entry* FindKey(const std::vector<Entry>& entries, AEKeyword key);
 void PutKey(std::vector<Entry>& entries, AEKeyword key, Node node);
 
+// A new event node with its attributes; kAutoGenerateReturnID gets a fresh id.
+Node NewEventNode(AEEventClass eventClass, AEEventID eventID, const Node& target, AEReturnID returnID,
+                  AETransactionID transactionID);
+// An attribute read as a 4-byte code (class, id), or 0.
+UInt32 CodeAttribute(const Node& event, AEKeyword key);
+
 } // namespace macae

@@ -71,7 +71,6 @@ enum : AEKeyword {
 };
 
 enum : OSErr {
-    procNotFound = -600,
     connectionInvalid = -609,
     errAECoercionFail = -1700,
     errAEDescNotFound = -1701,

@@ -1,0 +1,216 @@
+// Events between two processes over the registry: replies, unknown events, errors, time-outs,
+// the reply cap and processes that are gone.
+#include "ProcessFixture.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Desc {
+    AEDesc d;
+    Desc() { AEInitializeDesc(&d); }
+    ~Desc() { AEDisposeDesc(&d); }
+    AEDesc* operator&() { return &d; }
+};
+
+OSErr AnswerDatabases(const AppleEvent*, AppleEvent* reply, SRefCon)
+{
+    const char names[] = "Invoices\nContacts\n";
+    return AEPutParamPtr(reply, keyDirectObject, typeWildCard, names, sizeof names - 1);
+}
+
+OSErr EchoWindow(const AppleEvent* event, AppleEvent* reply, SRefCon)
+{
+    Desc spec;
+    if (OSErr err = AEGetParamDesc(event, keyDirectObject, typeWildCard, &spec))
+        return err;
+    return AEPutParamDesc(reply, keyDirectObject, &spec);
+}
+
+OSErr Fail(const AppleEvent*, AppleEvent*, SRefCon) { return -1728; }
+
+OSErr Slow(const AppleEvent*, AppleEvent*, SRefCon)
+{
+    usleep(600 * 1000);
+    return noErr;
+}
+
+OSErr Huge(const AppleEvent*, AppleEvent* reply, SRefCon)
+{
+    std::vector<char> bytes(static_cast<size_t>(mac::testing::kAppleEventReplyCap) + 1, 'x');
+    return AEPutParamPtr(reply, keyDirectObject, typeWildCard, bytes.data(), static_cast<Size>(bytes.size()));
+}
+
+int notes = 0;
+OSErr Note(const AppleEvent*, AppleEvent*, SRefCon)
+{
+    ++notes;
+    return noErr;
+}
+OSErr CountNotes(const AppleEvent*, AppleEvent* reply, SRefCon)
+{
+    SInt32 count = notes;
+    return AEPutParamPtr(reply, keyDirectObject, typeSInt32, &count, sizeof count);
+}
+
+void InstallHostHandlers()
+{
+    AEInstallEventHandler('FMSG', 'FMDB', AnswerDatabases, nullptr, false);
+    AEInstallEventHandler('FMPR', 'GOTO', EchoWindow, nullptr, false);
+    AEInstallEventHandler('test', 'fail', Fail, nullptr, false);
+    AEInstallEventHandler('test', 'slow', Slow, nullptr, false);
+    AEInstallEventHandler('test', 'huge', Huge, nullptr, false);
+    AEInstallEventHandler('test', 'note', Note, nullptr, false);
+    AEInstallEventHandler('test', 'cnt ', CountNotes, nullptr, false);
+}
+
+struct SendTest : ::testing::Test {
+    RegistryFolder registry;
+    ChildProcess host{'APPL', 'FMP7', "FileMaker Pro", InstallHostHandlers};
+
+    void SetUp() override
+    {
+        mac::testing::ResetAppleEvents();
+        ASSERT_TRUE(host.Started());
+    }
+    void TearDown() override
+    {
+        Send('test', 'quit', kAENoReply, 60, nullptr);
+        host.Reap();
+    }
+    OSErr Send(AEEventClass c, AEEventID id, AESendMode mode, long ticks, AppleEvent* reply,
+               const char* text = nullptr, ProcessSerialNumber psn = {})
+    {
+        if (psn.lowLongOfPSN == 0)
+            psn = host.Serial();
+        Desc target, event, scratch;
+        AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &target);
+        AECreateAppleEvent(c, id, &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        if (text)
+            AEPutParamPtr(&event, keyDirectObject, typeChar, text, static_cast<Size>(std::strlen(text)));
+        return AESend(&event, reply ? reply : &scratch, mode, kAENormalPriority, ticks, nullptr, nullptr);
+    }
+};
+
+TEST_F(SendTest, ReplyCarriesTheOtherProcesssAnswer)
+{
+    Desc reply;
+    ASSERT_EQ(noErr, Send('FMSG', 'FMDB', kAEWaitReply, 300, &reply));
+    DescType type = 0;
+    Size size = 0;
+    ASSERT_EQ(noErr, AESizeOfParam(&reply, keyDirectObject, &type, &size));
+    EXPECT_EQ(typeWildCard, type);
+    std::string names(static_cast<size_t>(size), '\0');
+    AEGetParamPtr(&reply, keyDirectObject, typeWildCard, nullptr, names.data(), size, nullptr);
+    EXPECT_EQ("Invoices\nContacts\n", names);
+}
+
+TEST_F(SendTest, ObjectSpecifiersCrossIntact)
+{
+    Desc reply;
+    ASSERT_EQ(noErr, Send('FMPR', 'GOTO', kAEWaitReply, 180, &reply, "Main window"));
+    char name[16] = {};
+    Size size = 0;
+    ASSERT_EQ(noErr, AEGetParamPtr(&reply, keyDirectObject, typeChar, nullptr, name, sizeof name, &size));
+    EXPECT_EQ("Main window", std::string(name, static_cast<size_t>(size)));
+}
+
+TEST_F(SendTest, UnknownEventAndHandlerErrors)
+{
+    Desc unknown, failed;
+    EXPECT_EQ(errAEEventNotHandled, Send('FMSG', 'nope', kAEWaitReply, 300, &unknown));
+    EXPECT_EQ(noErr, Send('test', 'fail', kAEWaitReply, 300, &failed));
+    SInt32 errn = 0;
+    EXPECT_EQ(noErr, AEGetParamPtr(&unknown, keyErrorNumber, typeSInt32, nullptr, &errn, 4, nullptr));
+    EXPECT_EQ(errAEEventNotHandled, errn);
+    EXPECT_EQ(noErr, AEGetParamPtr(&failed, keyErrorNumber, typeSInt32, nullptr, &errn, 4, nullptr));
+    EXPECT_EQ(-1728, errn);
+}
+
+TEST_F(SendTest, SlowAnswerTimesOutWithinTheCallersTicks)
+{
+    Desc reply;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errAETimeout, Send('test', 'slow', kAEWaitReply, 6, &reply));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(550));
+    EXPECT_EQ(typeNull, reply.d.descriptorType);
+}
+
+TEST_F(SendTest, OversizedReplyIsRefused)
+{
+    Desc reply;
+    EXPECT_EQ(errAECorruptData, Send('test', 'huge', kAEWaitReply, 600, &reply));
+    EXPECT_EQ(typeNull, reply.d.descriptorType);
+    Desc after;
+    EXPECT_EQ(noErr, Send('FMSG', 'FMDB', kAEWaitReply, 300, &after));  // the other side is still serving
+}
+
+TEST_F(SendTest, EventsWithoutReplyArrive)
+{
+    EXPECT_EQ(noErr, Send('test', 'note', kAENoReply, 60, nullptr));
+    EXPECT_EQ(noErr, Send('test', 'note', kAENoReply, 60, nullptr));
+    Desc reply;
+    ASSERT_EQ(noErr, Send('test', 'cnt ', kAEWaitReply, 300, &reply));
+    SInt32 count = 0;
+    AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &count, 4, nullptr);
+    EXPECT_EQ(2, count);
+}
+
+TEST_F(SendTest, AddressBySignatureFindsTheProcess)
+{
+    Desc target, event, reply;
+    OSType creator = 'FMP7';
+    AECreateDesc(typeApplSignature, &creator, sizeof creator, &target);
+    AECreateAppleEvent('FMSG', 'FMDB', &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+    EXPECT_EQ(noErr, AESend(&event, &reply, kAEWaitReply, kAENormalPriority, 300, nullptr, nullptr));
+}
+
+TEST_F(SendTest, ProcessThatIsGoneAnswersProcNotFound)
+{
+    ProcessSerialNumber gone = host.Serial();
+    host.Kill();  // its socket and info file stay behind
+    Desc reply;
+    EXPECT_EQ(procNotFound, Send('FMSG', 'FMDB', kAEWaitReply, 300, &reply, nullptr, gone));
+    ProcessInfoRec info{};
+    info.processInfoLength = sizeof info;
+    EXPECT_EQ(procNotFound, GetProcessInformation(&gone, &info));
+    for (const auto& entry : std::filesystem::directory_iterator(registry.path))
+        ADD_FAILURE() << "left in the registry: " << entry.path();
+}
+
+TEST_F(SendTest, ProcessWalkFindsTheHostByTypeAndCreator)
+{
+    ProcessSerialNumber psn{0, kNoProcess};
+    std::vector<pid_t> seen;
+    bool found = false;
+    while (GetNextProcess(&psn) == noErr) {
+        ProcessInfoRec info;
+        std::memset(&info, 0xCC, sizeof info);
+        info.processInfoLength = sizeof info;
+        info.processName = nullptr;
+        info.processAppSpec = nullptr;
+        ASSERT_EQ(noErr, GetProcessInformation(&psn, &info));
+        seen.push_back(static_cast<pid_t>(psn.lowLongOfPSN));
+        if (info.processType == 'APPL' && info.processSignature == 'FMP7') {
+            found = true;
+            EXPECT_EQ(host.Pid(), static_cast<pid_t>(info.processNumber.lowLongOfPSN));
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kNoProcess, psn.lowLongOfPSN);
+    ASSERT_EQ(2u, seen.size());  // this process and the host, by process id
+    EXPECT_LT(seen[0], seen[1]);
+    CFStringRef name = nullptr;
+    ProcessSerialNumber hostPsn = host.Serial();
+    ASSERT_EQ(noErr, CopyProcessName(&hostPsn, &name));
+    char text[32] = {};
+    CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
+    EXPECT_STREQ("FileMaker Pro", text);
+    CFRelease(name);
+}
+
+} // namespace

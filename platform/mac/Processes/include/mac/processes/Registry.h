@@ -1,0 +1,38 @@
+// The per-user registry of processes that take Apple events: one socket per process in a private
+// folder, named <type>-<creator>-<pid>.sock (type and creator in hex), and beside it <pid>.info with
+// the process's name and bundle path.
+#pragma once
+
+#include <mac/Processes.h>
+
+#include <string>
+#include <vector>
+
+namespace macproc {
+
+struct ProcessEntry {
+    pid_t pid = 0;
+    OSType type = 0;
+    OSType creator = 0;
+    std::string name;
+    std::string bundlePath;
+    std::string socketPath;  // empty when the process does not listen
+};
+
+// The folder, made private when missing; empty when it is unusable (not ours, not private, a link).
+std::string PrivateFolder();
+// The current process as registered (or as it would be).
+ProcessEntry CurrentEntry();
+// The current process and every live registered one, by process id; stale entries are removed.
+std::vector<ProcessEntry> ListProcesses();
+bool FindProcess(pid_t pid, ProcessEntry& entry);
+// The pid a serial number names (kCurrentProcess: ours), or 0.
+pid_t PidOf(const ProcessSerialNumber& psn);
+
+// Where the current process listens; empty when the folder is unusable or the path too long.
+std::string CurrentSocketPath();
+// Writes the current process's info file (before its socket is bound) and removes both again.
+bool PublishCurrentInfo();
+void WithdrawCurrent(const std::string& socketPath);
+
+} // namespace macproc
