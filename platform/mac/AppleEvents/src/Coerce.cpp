@@ -1,6 +1,8 @@
-// Conversions between descriptor types: integers of every width and booleans, ASCII text between
-// the two text types, type and enumeration codes, and records relabelled as any record type.
+// Conversions between descriptor types: integers of every width and booleans, text between Mac
+// Roman ('TEXT') and UTF-8, type and enumeration codes, and records relabelled as any record type.
 #include "Node.h"
+
+#include <mac/CoreFoundation.h>
 
 #include <cstring>
 #include <limits>
@@ -71,12 +73,28 @@ bool WriteInteger(int64_t value, DescType toType, Node& out)
 bool IsText(DescType type) { return type == typeChar || type == typeUTF8Text; }
 bool IsCode(DescType type) { return type == typeType || type == typeEnumerated; }
 
-bool IsAscii(const std::vector<uint8_t>& bytes)
+CFStringEncoding EncodingOf(DescType type)
 {
-    for (uint8_t b : bytes)
-        if (b >= 0x80)
-            return false;
-    return true;
+    return type == typeChar ? kCFStringEncodingMacRoman : kCFStringEncodingUTF8;
+}
+
+// Re-encodes text; false when it is not valid in its encoding or has no form in the other.
+bool ConvertText(const Node& node, DescType toType, Node& out)
+{
+    CFStringRef text = CFStringCreateWithBytes(nullptr, node.bytes.data(), static_cast<CFIndex>(node.bytes.size()),
+                                               EncodingOf(node.type), false);
+    if (!text)
+        return false;
+    CFRange all = CFRangeMake(0, CFStringGetLength(text));
+    CFIndex size = 0;
+    bool converted = CFStringGetBytes(text, all, EncodingOf(toType), 0, false, nullptr, 0, &size) == all.length;
+    out.type = toType;
+    out.kind = Node::Kind::Data;
+    out.bytes.resize(static_cast<size_t>(size));
+    if (converted && size > 0)
+        CFStringGetBytes(text, all, EncodingOf(toType), 0, false, out.bytes.data(), size, nullptr);
+    CFRelease(text);
+    return converted;
 }
 
 } // namespace
@@ -97,12 +115,8 @@ OSErr Coerce(const Node& node, DescType toType, Node& out)
     int64_t value;
     if (ReadInteger(node, value))
         return WriteInteger(value, toType, out) ? OSErr(noErr) : OSErr(errAECoercionFail);
-    // Mac Roman and UTF-8 agree on ASCII only.
-    if (IsText(node.type) && IsText(toType) && IsAscii(node.bytes)) {
-        out = node;
-        out.type = toType;
-        return noErr;
-    }
+    if (IsText(node.type) && IsText(toType))
+        return ConvertText(node, toType, out) ? OSErr(noErr) : OSErr(errAECoercionFail);
     if (IsCode(node.type) && IsCode(toType) && node.bytes.size() == 4) {
         out = node;
         out.type = toType;

@@ -10,8 +10,7 @@
 
 namespace macae {
 
-struct Node;
-using Entry = std::pair<AEKeyword, Node>;  // lists use key 0
+struct Entry;
 
 struct Node {
     enum class Kind : uint8_t { Data = 0, List = 1, Record = 2, Event = 3 };
@@ -23,6 +22,13 @@ struct Node {
 
     bool IsComposite() const { return kind != Kind::Data; }
     bool IsKeyed() const { return kind == Kind::Record || kind == Kind::Event; }
+};
+
+// An item of a list (key 0), record or event.
+struct Entry {
+    AEKeyword first;
+    Node second;
+    Entry(AEKeyword key, Node value) : first(key), second(std::move(value)) {}
 };
 
 // The node a descriptor holds (null for a null descriptor).
