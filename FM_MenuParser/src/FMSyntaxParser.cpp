@@ -185,7 +185,8 @@ int FMSyntaxParser::ParseMenuBar(int* errorLine, const menu_callbacks_t* callbac
         *errorLine = line;
     if (!created)
         return mb_parse_misplaced_keyword;
-    if (mBlockState != 0)
+    // An open block is an error of the text's end; an error met earlier is the one to report.
+    if (result == mb_parse_ok && mBlockState != 0)
         return mb_parse_unterminated;
     if (result == mb_parse_ok && mbar != nullptr)
         *mbar = bar.Release();
@@ -227,7 +228,8 @@ int FMSyntaxParser::ParseRootMenu(int* errorLine, const menu_callbacks_t* callba
         *errorLine = line;
     if (!created)
         return mb_parse_misplaced_keyword;
-    if (mBlockState != 0)
+    // An open block is an error of the text's end; an error met earlier is the one to report.
+    if (result == mb_parse_ok && mBlockState != 0)
         return mb_parse_unterminated;
     if (result == mb_parse_ok && menu != nullptr)
         *menu = root.Release();

@@ -1,0 +1,91 @@
+// Feeds arbitrary bytes to the reader's entry points through the recording callback table and
+// stops on any handle that is lost, deleted twice or used after its deletion.
+// The first byte chooses the entry (bits 0-1), the platform (bits 2-4) and the no-scripts flag
+// (bit 5); the rest is the menu code.
+#include "FMMenuCreate.h"
+#include "FMSyntaxParser.h"
+#include "RecordingCallbacks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Check(bool condition, const std::string& what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "menu code fuzzer: %s\n", what.c_str());
+        std::abort();
+    }
+}
+
+bool KnownCode(int code)
+{
+    switch (code) {
+    case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 10: case 11: case 13: case 15: case 16: case 17:
+    case 18: case 19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CheckOwnership(Recorder& recorder, void* result, bool isBar)
+{
+    Check(recorder.OwnershipErrors(result).empty(), recorder.OwnershipErrors(result));
+    if (isBar)
+        recorder.Release(static_cast<tag_opaque_mbar*>(result));
+    else
+        recorder.Release(static_cast<tag_opaque_menu*>(result));
+    Check(recorder.OwnershipErrors(nullptr).empty(), "after release: " + recorder.OwnershipErrors(nullptr));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    uint8_t selector = data[0];
+    // A copy of exactly the text, so that any read past it is caught.
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    auto platform = static_cast<e_platform_value_t>((selector >> 2) & 7);
+    bool noScripts = (selector >> 5) & 1;
+
+    Recorder recorder;
+    menu_callbacks_t callbacks = recorder.Callbacks(!(selector & 0x40));
+    int line = 0;
+    int code = -1;
+    switch (selector & 3) {
+    case 0: {
+        tag_opaque_mbar* bar = nullptr;
+        code = mbar_create(&callbacks, text.data(), text.size(), platform, noScripts, &bar, &line);
+        Check(code == 0 || bar == nullptr, "a failed parse handed out a bar");
+        CheckOwnership(recorder, bar, true);
+        break;
+    }
+    case 1:
+    case 2: {
+        tag_opaque_menu* menu = nullptr;
+        code = (selector & 3) == 1 ? context_menu_create(&callbacks, text.data(), text.size(), platform, &menu, &line)
+                                   : popup_menu_create(&callbacks, text.data(), text.size(), platform, &menu, &line);
+        Check(code == 0 || menu == nullptr, "a failed parse handed out a menu");
+        CheckOwnership(recorder, menu, false);
+        break;
+    }
+    case 3: {
+        tag_opaque_menu* host = recorder.MakeMenu("host");
+        FMSyntaxParser parser(text.data(), text.size(), platform, noScripts);
+        long offset = -1;
+        code = parser.ParseItem(&offset, &callbacks, host, selector >> 7 ? 2 : -1, true, (selector >> 6) & 1);
+        Check(offset >= 0 && static_cast<size_t>(offset) <= text.size(), "error offset outside the text");
+        Check(recorder.OwnershipErrors(nullptr).empty(), recorder.OwnershipErrors(nullptr));
+        break;
+    }
+    }
+    Check(KnownCode(code), "unknown result code " + std::to_string(code));
+    Check((selector & 3) == 3 || line >= 1, "no error line");
+    return 0;
+}
