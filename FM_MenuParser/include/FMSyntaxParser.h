@@ -64,6 +64,8 @@ private:
                     Owned<tag_opaque_menu>* root, bool* created);
     int ProcessMenuBody(tag_opaque_menu* menu);
     int ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent);
+    // Index in keywords[from, count) of the statement keyword at the cursor, which it passes; -1.
+    int SeekStatement(const eKeyWordValue* keywords, int count, int from);
 
     int ReadOptionalCaption(std::string* caption);
     int ReadMenuHeader(bool headerLess, MenuHeader* header);

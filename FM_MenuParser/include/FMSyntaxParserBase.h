@@ -97,6 +97,9 @@ protected:
     ~FMSyntaxParserBase() = default;
 
     const char* End() const { return mText + mLength; }
+    static uint64_t TokenBit(eKeyWordValue token) { return uint64_t(1) << token; }
+    // GetTokenSkipDelimiters over a set of tokens given as bits.
+    int SkipDelimitersAndAccept(uint64_t tokens, bool ignoreCase, int* row);
 
     const char* mText;
     size_t mLength;

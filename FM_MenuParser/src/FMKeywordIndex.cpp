@@ -2,19 +2,32 @@
 
 #include <cstring>
 
-FMKeywordIndex::FMKeywordIndex(const Row* rows, int count) : mRows(rows), mLengths(count)
+FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
+    : mRows(rows), mCount(count), mWords(count), mLengths(count), mTokens(count), mRowsOfToken(64)
 {
-    for (int i = 0; i < count; ++i)
+    static_assert(sizeof(Row::keyword) == sizeof(Words::keyword), "a keyword fills three words");
+    for (int i = 0; i < count; ++i) {
         mLengths[i] = static_cast<int>(strnlen(rows[i].keyword, sizeof(rows[i].keyword)));
-    Build(rows, count, false, &mExact);
-    Build(rows, count, true, &mFolded);
+        unsigned char keyword[24] = {};
+        unsigned char mask[24] = {};
+        std::memcpy(keyword, rows[i].keyword, static_cast<size_t>(mLengths[i]));
+        std::memset(mask, 0xFF, static_cast<size_t>(mLengths[i]));
+        std::memcpy(mWords[i].keyword, keyword, sizeof(keyword));
+        std::memcpy(mWords[i].mask, mask, sizeof(mask));
+        bool inMasks = rows[i].token >= 0 && rows[i].token < 64 && mLengths[i] > 0;
+        mTokens[i] = inMasks ? rows[i].token : 64;
+        if (inMasks)
+            mRowsOfToken[rows[i].token].push_back(static_cast<uint8_t>(i));
+    }
+    Build(false, &mExact);
+    Build(true, &mFolded);
 
     for (int& sole : mSoleFirstByte)
         sole = -2;  // no row yet
     std::memset(mClass, 0, sizeof(mClass));
     for (int i = 0; i < count; ++i) {
-        int token = rows[i].token;
-        if (token < 0 || token >= FMSyntaxParserBase::kTokenCount || mLengths[i] == 0)
+        int token = mTokens[i];
+        if (token >= FMSyntaxParserBase::kTokenCount)
             continue;
         unsigned char first = static_cast<unsigned char>(rows[i].keyword[0]);
         int& sole = mSoleFirstByte[token];
@@ -29,45 +42,54 @@ FMKeywordIndex::FMKeywordIndex(const Row* rows, int count) : mRows(rows), mLengt
             sole = -1;
 }
 
-void FMKeywordIndex::Build(const Row* rows, int count, bool fold, ByFirstByte* out)
+void FMKeywordIndex::Build(bool fold, ByFirstByte* out) const
 {
     out->list.clear();
     for (int b = 0; b < 256; ++b) {
         out->begin[b] = static_cast<uint16_t>(out->list.size());
+        out->tokens[b] = 0;
         unsigned char key = static_cast<unsigned char>(b);
-        for (int i = 0; i < count; ++i) {
-            unsigned char first = static_cast<unsigned char>(rows[i].keyword[0]);
-            if (first != 0 && (fold ? Fold(first) == Fold(key) : first == key))
-                out->list.push_back(static_cast<uint8_t>(i));
+        for (int i = 0; i < mCount; ++i) {
+            unsigned char first = static_cast<unsigned char>(mRows[i].keyword[0]);
+            if (mTokens[i] >= 64 || (fold ? Fold(first) != Fold(key) : first != key))
+                continue;
+            out->list.push_back(static_cast<uint8_t>(i));
+            out->tokens[b] |= uint64_t(1) << mTokens[i];
         }
     }
     out->begin[256] = static_cast<uint16_t>(out->list.size());
 }
 
-int FMKeywordIndex::FindRowAt(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const
+int FMKeywordIndex::FindRowFrom(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const
 {
-    if (p >= end)
+    if ((tokenMask & (tokenMask - 1)) == 0) {
+        // One token: only its own rows, in table order, can answer.
+        for (uint8_t row : mRowsOfToken[LowestBit(tokenMask)])
+            if (Matches(row, p, end, ignoreCase))
+                return row;
         return -1;
+    }
     const ByFirstByte& by = ignoreCase ? mFolded : mExact;
     unsigned char first = static_cast<unsigned char>(*p);
-    size_t remaining = static_cast<size_t>(end - p);
     for (int k = by.begin[first]; k < by.begin[first + 1]; ++k) {
         int row = by.list[k];
-        int token = mRows[row].token;
-        if (token < 0 || token >= 64 || !((tokenMask >> token) & 1))
-            continue;
-        size_t n = static_cast<size_t>(mLengths[row]);
-        if (remaining < n)
-            continue;
-        const char* keyword = mRows[row].keyword;
-        bool same = true;
-        for (size_t i = 1; i < n && same; ++i) {
-            unsigned char a = static_cast<unsigned char>(p[i]);
-            unsigned char b = static_cast<unsigned char>(keyword[i]);
-            same = ignoreCase ? Fold(a) == Fold(b) : a == b;
-        }
-        if (same)
+        if (((tokenMask >> mTokens[row]) & 1) && Matches(row, p, end, ignoreCase))
             return row;
     }
     return -1;
+}
+
+bool FMKeywordIndex::MatchesNearEnd(int row, const char* p, const char* end, bool ignoreCase) const
+{
+    int n = mLengths[row];
+    if (end - p < n)
+        return false;
+    const char* keyword = mRows[row].keyword;
+    for (int i = 0; i < n; ++i) {
+        unsigned char a = static_cast<unsigned char>(p[i]);
+        unsigned char b = static_cast<unsigned char>(keyword[i]);
+        if (a != b && (!ignoreCase || Fold(a) != Fold(b)))
+            return false;
+    }
+    return true;
 }

@@ -1,10 +1,11 @@
-// Dispatch of a keyword table by first byte, so that matching at the cursor looks only at the rows
-// that can match there, still in table order.
+// Dispatch of a keyword table by first byte and by token, so that matching at the cursor looks
+// only at the rows that can match there, still in table order.
 #pragma once
 
 #include "FMSyntaxParserBase.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class FMKeywordIndex {
@@ -14,11 +15,22 @@ public:
     FMKeywordIndex(const Row* rows, int count);
 
     // First row, in table order, whose token is in tokenMask and whose keyword stands at p.
-    int FindRowAt(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const;
+    int FindRowAt(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const
+    {
+        if (p >= end || !CanStartWith(*p, tokenMask, ignoreCase))
+            return -1;
+        return FindRowFrom(p, end, tokenMask, ignoreCase);
+    }
+
+    // Whether a row of a wanted token can begin with the byte.
+    bool CanStartWith(char c, uint64_t tokenMask, bool ignoreCase) const
+    {
+        const ByFirstByte& by = ignoreCase ? mFolded : mExact;
+        return (by.tokens[static_cast<unsigned char>(c)] & tokenMask) != 0;
+    }
 
     // The one first byte shared by every row of the token, or -1.
     int SoleFirstByte(int token) const { return mSoleFirstByte[token]; }
-    const Row& RowAt(int row) const { return mRows[row]; }
     int RowLength(int row) const { return mLengths[row]; }
     bool IsBlank(unsigned char c) const { return mClass[c] & kBlank; }
     bool IsLineEnd(unsigned char c) const { return mClass[c] & kLineEnd; }
@@ -27,16 +39,44 @@ public:
 private:
     enum : uint8_t { kBlank = 1, kLineEnd = 2 };
 
-    // Rows by first byte: rows [begin[b], begin[b + 1]) of list.
+    // Rows by first byte: rows [begin[b], begin[b + 1]) of list, whose tokens make tokens[b].
     struct ByFirstByte {
         std::vector<uint8_t> list;
         uint16_t begin[257];
+        uint64_t tokens[256];
     };
-    static void Build(const Row* rows, int count, bool fold, ByFirstByte* out);
+
+    void Build(bool fold, ByFirstByte* out) const;
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+    static int LowestBit(uint64_t mask) { return __builtin_ctzll(mask); }
+
+    int FindRowFrom(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const;
+    bool Matches(int row, const char* p, const char* end, bool ignoreCase) const
+    {
+        if (!ignoreCase && end - p >= 24) {
+            // Three word compares, away from the end of the text.
+            const Words& words = mWords[row];
+            uint64_t text[3];
+            std::memcpy(text, p, sizeof(text));
+            return (((text[0] ^ words.keyword[0]) & words.mask[0]) | ((text[1] ^ words.keyword[1]) & words.mask[1]) |
+                    ((text[2] ^ words.keyword[2]) & words.mask[2])) == 0;
+        }
+        return MatchesNearEnd(row, p, end, ignoreCase);
+    }
+    bool MatchesNearEnd(int row, const char* p, const char* end, bool ignoreCase) const;
+
+    // A keyword as three words, zero beyond its length, and the mask of its bytes.
+    struct Words {
+        uint64_t keyword[3];
+        uint64_t mask[3];
+    };
 
     const Row* mRows;
+    int mCount;
+    std::vector<Words> mWords;
     std::vector<int> mLengths;
+    std::vector<int> mTokens;  // the row's token, 64 when outside the masks
+    std::vector<std::vector<uint8_t>> mRowsOfToken;
     ByFirstByte mExact;
     ByFirstByte mFolded;
     int mSoleFirstByte[FMSyntaxParserBase::kTokenCount];

@@ -29,23 +29,26 @@ uint32_t HashIgnoringCase(const char* name, size_t length)
     return hash;
 }
 
-// Open-addressing table of row numbers; a slot holds row + 1, 0 when empty.
+// Open-addressing table of rows; a slot holds row + 1 (0 when empty) with the name's hash and
+// length, so that only the true match is compared byte by byte.
 class NameIndex {
 public:
-    NameIndex(const FMNameIDMap* table, size_t rows) : mTable(table), mSlots(SlotCount(rows), 0)
+    NameIndex(const FMNameIDMap* table, size_t rows) : mTable(table), mSlots(SlotCount(rows))
     {
         for (size_t row = 0; row < rows; ++row) {
             const char* name = table[row].name;
             size_t length = std::strlen(name);
-            if (Find(name, length) == nullptr)
-                mSlots[Probe(name, length)] = static_cast<uint32_t>(row + 1);
+            uint32_t hash = HashIgnoringCase(name, length);
+            Slot& slot = mSlots[Probe(name, length, hash)];
+            if (slot.row == 0)
+                slot = Slot{static_cast<uint32_t>(row + 1), hash, length};
         }
     }
 
     const FMNameIDMap* Find(const char* name, size_t length) const
     {
-        uint32_t slot = mSlots[Probe(name, length)];
-        return slot == 0 ? nullptr : &mTable[slot - 1];
+        const Slot& slot = mSlots[Probe(name, length, HashIgnoringCase(name, length))];
+        return slot.row == 0 ? nullptr : &mTable[slot.row - 1];
     }
 
 private:
@@ -57,19 +60,26 @@ private:
         return count;
     }
 
+    struct Slot {
+        uint32_t row = 0;
+        uint32_t hash = 0;
+        size_t length = 0;
+    };
+
     // The slot that holds the name, or the empty slot where it would go.
-    size_t Probe(const char* name, size_t length) const
+    size_t Probe(const char* name, size_t length, uint32_t hash) const
     {
         size_t mask = mSlots.size() - 1;
-        for (size_t i = HashIgnoringCase(name, length) & mask;; i = (i + 1) & mask) {
-            uint32_t slot = mSlots[i];
-            if (slot == 0 || EqualIgnoringCase(name, length, mTable[slot - 1].name))
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = mSlots[i];
+            if (slot.row == 0 || (slot.hash == hash && slot.length == length &&
+                                  EqualIgnoringCase(name, length, mTable[slot.row - 1].name)))
                 return i;
         }
     }
 
     const FMNameIDMap* mTable;
-    std::vector<uint32_t> mSlots;
+    std::vector<Slot> mSlots;
 };
 
 const NameIndex& ItemIndex()

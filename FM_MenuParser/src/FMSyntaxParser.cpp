@@ -140,7 +140,7 @@ e_platform_value_t FMSyntaxParser::StatementPlatform() const
 
 bool FMSyntaxParser::Accept(eKeyWordValue token)
 {
-    return GetTokenSkipDelimiters(&token, 1, nullptr, false) == kFound;
+    return SkipDelimitersAndAccept(TokenBit(token), false, nullptr) == kFound;
 }
 
 int FMSyntaxParser::Expect(eKeyWordValue token)
@@ -394,18 +394,17 @@ int FMSyntaxParser::ProcessAppleMenuBody(tag_opaque_menu* menu)
         if (result != mb_parse_ok)
             return result;
         bool processed = false;
-        for (Token keyword : kAppleMenuBodyKeywords) {
-            if (!Accept(keyword))
-                continue;
-            result = ProcessStatement(keyword, menu);
+        for (int next = 0; !processed;) {
+            int index = SeekStatement(kAppleMenuBodyKeywords, 6, next);
+            if (index < 0)
+                break;
+            result = ProcessStatement(kAppleMenuBodyKeywords[index], menu);
             if (result == mb_parse_nesting_too_deep)
                 return result;
             // A failing statement counts as no match when the menu exists, and is passed over
             // when it does not.
-            if (result == mb_parse_ok || menu == nullptr) {
-                processed = true;
-                break;
-            }
+            processed = result == mb_parse_ok || menu == nullptr;
+            next = index + 1;
         }
         if (!processed)
             return mb_parse_ok;
@@ -486,17 +485,16 @@ int FMSyntaxParser::ProcessMenuBody(tag_opaque_menu* menu)
         if (result != mb_parse_ok)
             return result;
         bool processed = false;
-        for (Token keyword : kMenuBodyKeywords) {
-            if (!Accept(keyword))
-                continue;
-            result = ProcessStatement(keyword, menu);
-            if (result == mb_parse_ok) {
-                processed = true;
+        for (int next = 0; !processed;) {
+            int index = SeekStatement(kMenuBodyKeywords, 4, next);
+            if (index < 0)
                 break;
-            }
+            result = ProcessStatement(kMenuBodyKeywords[index], menu);
+            processed = result == mb_parse_ok;
             // Code 1 counts as no match: the next keyword is sought where this attempt stopped.
-            if (result != mb_parse_missing_token)
+            if (!processed && result != mb_parse_missing_token)
                 return result;
+            next = index + 1;
         }
         if (!processed)
             return mb_parse_ok;
@@ -504,6 +502,23 @@ int FMSyntaxParser::ProcessMenuBody(tag_opaque_menu* menu)
         if (result != mb_parse_ok)
             return result;
     }
+}
+
+int FMSyntaxParser::SeekStatement(const eKeyWordValue* keywords, int count, int from)
+{
+    // Seeking the keywords one by one in list order finds what one search over all of them finds:
+    // only keywords that are prefixes of one another can match at the same place, and those stand
+    // in the list in table order.
+    uint64_t wanted = 0;
+    for (int k = from; k < count; ++k)
+        wanted |= TokenBit(keywords[k]);
+    int row = -1;
+    if (wanted == 0 || SkipDelimitersAndAccept(wanted, false, &row) != kFound)
+        return -1;
+    for (int k = from; k < count; ++k)
+        if (keywords[k] == sKeyWordMap[row].token)
+            return k;
+    return -1;
 }
 
 int FMSyntaxParser::ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent)

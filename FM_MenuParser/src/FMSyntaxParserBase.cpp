@@ -44,11 +44,16 @@ int FMSyntaxParserBase::SkipDelimiters()
 
 int FMSyntaxParserBase::GetTokenSkipDelimiters(const eKeyWordValue* filter, int count, int* row, bool ignoreCase)
 {
-    SkipDelimiters();
-    int found = -1;
-    int result = GetToken(filter, count, &found, ignoreCase);
-    if (result != kFound)
-        return result;
+    return SkipDelimitersAndAccept(TokenMask(filter, count), ignoreCase, row);
+}
+
+int FMSyntaxParserBase::SkipDelimitersAndAccept(uint64_t tokens, bool ignoreCase, int* row)
+{
+    if (mCursor < End() && mIndex.IsDelimiter(static_cast<unsigned char>(*mCursor)))
+        SkipDelimiters();
+    int found = mIndex.FindRowAt(mCursor, End(), tokens, ignoreCase);
+    if (found < 0)
+        return kNotFound;
     mCursor += mIndex.RowLength(found);
     if (row != nullptr)
         *row = found;
@@ -84,6 +89,8 @@ int FMSyntaxParserBase::GetOffsetToAnyToken(const eKeyWordValue* filter, int cou
             p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(end - p)));
             if (p == nullptr)
                 break;
+        } else if (!mIndex.CanStartWith(*p, mask, false)) {
+            continue;
         }
         if (mIndex.FindRowAt(p, end, mask, false) >= 0) {
             *offset = static_cast<size_t>(p - mCursor);
@@ -126,25 +133,64 @@ bool FMSyntaxParserBase::GetLine(const char** start, size_t* length)
     return true;
 }
 
+namespace {
+
+// Finds line ends with memchr, remembering the next CR and the next LF so that each byte is
+// scanned once.
+class LineEndFinder {
+public:
+    explicit LineEndFinder(const char* end) : mEnd(end) {}
+
+    const char* Next(const char* p)
+    {
+        if (mNextCR < p)
+            mNextCR = Find(p, '\r');
+        if (mNextLF < p)
+            mNextLF = Find(p, '\n');
+        return mNextCR < mNextLF ? mNextCR : mNextLF;
+    }
+
+private:
+    const char* Find(const char* p, char c) const
+    {
+        const void* found = std::memchr(p, c, static_cast<size_t>(mEnd - p));
+        return found != nullptr ? static_cast<const char*>(found) : mEnd;
+    }
+
+    const char* mEnd;
+    const char* mNextCR = nullptr;
+    const char* mNextLF = nullptr;
+};
+
+}  // namespace
+
 int FMSyntaxParserBase::GetCurrentLineNumber()
 {
     // The line of the cursor is the non-empty line whose range (its bytes and the line ends after
-    // it) holds the cursor.
-    const char* saved = mCursor;
+    // it) holds the cursor; a cursor in no range (on line ends before the first line, or at the
+    // end of the text) gets the number of lines. So the answer is the number of line starts up to
+    // the cursor, less the first line, or the count of every line start.
     const char* end = End();
-    mCursor = mText;
-    int count = 0;
-    const char* start = nullptr;
-    size_t length = 0;
-    while (GetLine(&start, &length)) {
-        const char* after = start + length;
-        while (after < end && mIndex.IsLineEnd(static_cast<unsigned char>(*after)))
-            ++after;
-        if (saved >= start && saved < after)
+    const char* cursor = mCursor;
+    const char* p = mText;
+    while (p < end && mIndex.IsLineEnd(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p >= end)
+        return 0;
+    bool inNoLine = cursor < p || cursor >= end;
+    const char* limit = inNoLine ? end : cursor + 1;
+    int starts = 0;  // line starts after the first line, before limit
+    LineEndFinder finder(end);
+    for (;;) {
+        const char* lineEnd = finder.Next(p);
+        if (lineEnd >= end)
             break;
-        ++count;
-        mCursor = after;
+        p = lineEnd;
+        while (p < end && mIndex.IsLineEnd(static_cast<unsigned char>(*p)))
+            ++p;
+        if (p >= limit)
+            break;
+        ++starts;
     }
-    mCursor = saved;
-    return count;
+    return inNoLine ? starts + 1 : starts;
 }

@@ -273,6 +273,46 @@ const LineCase kLines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tokenizer, LineNumberTest, testing::ValuesIn(kLines));
 
+// The line of a cursor computed the plain way: walk the lines with GetLine and stop at the one
+// whose range (its bytes and the line ends after it) holds the cursor.
+int LineByWalkingLines(const std::string& text, size_t cursor)
+{
+    Tokenizer t(text);
+    int count = 0;
+    const char* start = nullptr;
+    size_t length = 0;
+    const char* at = t->GetText() + cursor;
+    while (t->GetLine(&start, &length)) {
+        const char* after = start + length;
+        while (after < t->GetText() + text.size() && (*after == '\r' || *after == '\n'))
+            ++after;
+        if (at >= start && at < after)
+            return count;
+        ++count;
+        t->SetCursor(after);
+    }
+    return count;
+}
+
+TEST(GetCurrentLineNumber, SameAsWalkingTheLines)
+{
+    const char alphabet[] = {'A', '\r', '\n', ' '};
+    for (int length = 0; length <= 7; ++length) {
+        int combinations = 1 << (2 * length);
+        for (int code = 0; code < combinations; ++code) {
+            std::string text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet[(code >> (2 * i)) & 3];
+            for (size_t cursor = 0; cursor <= text.size(); ++cursor) {
+                Tokenizer t(text);
+                t.MoveTo(cursor);
+                ASSERT_EQ(t->GetCurrentLineNumber(), LineByWalkingLines(text, cursor))
+                    << "cursor " << cursor << " in \"" << text << "\"";
+            }
+        }
+    }
+}
+
 TEST(KeyTables, KeyNamesAndCharacterMap)
 {
     EXPECT_STREQ(shortcutMap[6], "HOME");
