@@ -134,6 +134,25 @@ TEST_F(QueueTest, DrivenClickPostsDownAndUpWithTheirParameters)
     mac::testing::ForgetWindowEventTarget(window);
 }
 
+TEST_F(QueueTest, DrivenKeyReachesTheApplicationWithCharacterCodeAndModifiers)
+{
+    mac::testing::PostRawKey('k', 40, cmdKey | optionKey);
+    struct Seen { char character; UInt32 keyCode, modifiers; } seen{0, 0, 0};
+    auto read = [](EventHandlerCallRef, EventRef e, void* data) -> OSStatus {
+        auto* s = static_cast<Seen*>(data);
+        GetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &s->character);
+        GetEventParameter(e, kEventParamKeyCode, typeUInt32, nullptr, 4, nullptr, &s->keyCode);
+        GetEventParameter(e, kEventParamKeyModifiers, typeUInt32, nullptr, 4, nullptr, &s->modifiers);
+        return noErr;
+    };
+    const EventTypeSpec key{kEventClassKeyboard, kEventRawKeyDown};
+    InstallEventHandler(GetApplicationEventTarget(), read, 1, &key, &seen, nullptr);
+    EXPECT_EQ(1, mac::testing::PumpEvents());
+    EXPECT_EQ('k', seen.character);
+    EXPECT_EQ(40u, seen.keyCode);
+    EXPECT_EQ(cmdKey | optionKey, seen.modifiers);
+}
+
 TEST_F(QueueTest, ThemeCursorIsRecorded)
 {
     SetThemeCursor(kThemeWatchCursor);

@@ -123,6 +123,28 @@ TEST_F(MenuTest, SubmenuLivesAsLongAsAnItemHoldsIt)
     EXPECT_FALSE(IsValidMenu(sub));
 }
 
+TEST_F(MenuTest, ReleasingAMenuDisposesTheSubmenusOnlyItHeld)
+{
+    MenuRef bar = nullptr, hidden = nullptr, shared = nullptr;
+    CreateNewMenu(0, 0, &bar);
+    CreateNewMenu(0, kMenuAttrAutoDisable, &hidden);
+    CreateNewMenu(5, 0, &shared);
+    AppendMenuItemTextWithCFString(bar, S("Shared"), 0, 0, nullptr);
+    AppendMenuItemTextWithCFString(bar, S("Hidden"), kMenuItemAttrHidden, 0, nullptr);
+    SetMenuItemHierarchicalMenu(bar, 1, shared);
+    SetMenuItemHierarchicalMenu(bar, 2, hidden);
+    ReleaseMenu(hidden);
+    owned.push_back(shared);
+    DisposeLog log;
+    const EventTypeSpec dispose{kEventClassMenu, kEventMenuDispose};
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(GetApplicationEventTarget(), OnDispose, 1, &dispose, &log, &handler);
+    ReleaseMenu(bar);
+    RemoveEventHandler(handler);
+    EXPECT_EQ((std::vector<MenuRef>{bar, hidden}), log.disposed);
+    EXPECT_TRUE(IsValidMenu(shared));
+}
+
 TEST_F(MenuTest, DisposingAMenuTakesItsHandlersAlong)
 {
     MenuRef menu = nullptr;

@@ -94,6 +94,7 @@ OSErr AEGetEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AE
 // reply comes back within the time-out (errAETimeout otherwise); a handler's error is put into the
 // reply as keyErrorNumber, and an event without handler answers errAEEventNotHandled. A process
 // that is gone answers procNotFound. Events to the own process go through its handler table: at
-// once when a reply is awaited, else when the process next serves its pending events.
+// once when a reply is awaited, else when the process next serves its pending events. With
+// kAEQueueReply the event is sent, but no reply comes back.
 OSErr AESend(const AppleEvent* theAppleEvent, AppleEvent* reply, AESendMode sendMode, AESendPriority sendPriority,
              long timeOutInTicks, AEIdleUPP idleProc, AEFilterUPP filterProc);
