@@ -312,6 +312,16 @@ EventTargetRef FindObjectEventTarget(const void* object)
 
 bool IsLiveEventTarget(EventTargetRef target) { return Lookup(target) != nullptr; }
 
+void DisposeWindowEventTarget(WindowRef window)
+{
+    auto& windows = state().windowTargets;
+    auto found = windows.find(window);
+    if (found == windows.end())
+        return;
+    DisposeTarget(found->second);
+    windows.erase(found);
+}
+
 void SetEventTargetParent(EventTargetRef ref, EventTargetRef parent)
 {
     Target* target = Lookup(ref);
@@ -352,15 +362,7 @@ ItemCount CountEventHandlers(EventTargetRef ref, UInt32 eventClass, UInt32 event
                          [&](const InstallationPtr& h) { return h->Takes(eventClass, eventKind); });
 }
 
-void ForgetWindowEventTarget(WindowRef window)
-{
-    auto& windows = state().windowTargets;
-    auto found = windows.find(window);
-    if (found == windows.end())
-        return;
-    DisposeTarget(found->second);
-    windows.erase(found);
-}
+void ForgetWindowEventTarget(WindowRef window) { macevents::DisposeWindowEventTarget(window); }
 
 void ResetTargets()
 {

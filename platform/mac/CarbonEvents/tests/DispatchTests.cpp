@@ -126,6 +126,17 @@ TEST_F(DispatchTest, WindowEventsPropagateToTheApplication)
     EXPECT_EQ(nullptr, GetWindowEventTarget(nullptr));
 }
 
+TEST_F(DispatchTest, WindowThatGoesTakesItsHandlersAlong)
+{
+    Behaviour window{"window", Behaviour::Handle};
+    EventHandlerRef ref = Install(GetWindowEventTarget(kWindow), window);
+    mac::testing::ForgetWindowEventTarget(kWindow);
+    EXPECT_EQ(paramErr, RemoveEventHandler(ref));
+    EXPECT_EQ(0u, mac::testing::CountEventHandlers(GetWindowEventTarget(kWindow)));
+    SendEventToEventTarget(Command(kEventCommandProcess, 'abcd'), GetWindowEventTarget(kWindow));
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(DispatchTest, RemovedHandlerIsNoLongerCalledNorCounted)
 {
     Behaviour first{"first", Behaviour::Handle};

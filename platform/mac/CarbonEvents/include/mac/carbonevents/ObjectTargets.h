@@ -16,6 +16,8 @@ EventTargetRef FindObjectEventTarget(const void* object);
 void SetEventTargetParent(EventTargetRef target, EventTargetRef parent);
 // The target's parent, or null.
 EventTargetRef GetEventTargetParent(EventTargetRef target);
+// The Window Manager calls this when a window goes: its target and handlers go with it.
+void DisposeWindowEventTarget(WindowRef window);
 // Whether the reference names a live target.
 bool IsLiveEventTarget(EventTargetRef target);
 

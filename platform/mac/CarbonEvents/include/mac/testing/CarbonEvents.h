@@ -53,7 +53,7 @@ void SetCurrentKeyModifiers(UInt32 modifiers);
 ThemeCursor CurrentThemeCursor();
 int ThemeCursorChanges();
 
-// A window that goes away takes its target and handlers along.
+// A window that goes away takes its target and handlers along (for tests without a Window Manager).
 void ForgetWindowEventTarget(WindowRef window);
 // Back to the state at start: no handlers, empty queue, empty log, no default handler.
 void ResetCarbonEvents();
