@@ -8,7 +8,8 @@
 namespace mac::testing {
 
 // The current process's type, creator, name and bundle (a Mac path in the File Manager's
-// sandbox). Without a call: 'APPL', an unknown creator, the program's name and no bundle.
+// sandbox). Without a call: 'APPL', an unknown creator, the program's name and no bundle. Set it
+// before the process starts listening for Apple events: the registry entry is named by it.
 void SetCurrentProcessIdentity(OSType type, OSType creator, const std::string& name,
                                const std::string& bundlePath);
 // The registry folder: by default <TMPDIR or /tmp>/com.kestro.processes.<uid>. Tests give each
