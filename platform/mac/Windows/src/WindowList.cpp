@@ -1,0 +1,358 @@
+// Windows are records in the low heap, kept in one front-to-back list.
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mac/MacWindows.h"
+#include "mac/Memory.h"
+#include "mac/testing/MacWindows.h"
+
+namespace {
+
+struct WindowRecord {
+    WindowClass windowClass = 0;
+    WindowAttributes attributes = 0;
+    Rect bounds{};
+    SInt16 kind = 8;
+    SRefCon refCon = 0;
+    bool visible = false, collapsed = false, zoomed = false, hilited = false, dialog = false;
+    std::u16string title;
+};
+
+std::vector<WindowRecord*>& List()
+{
+    static auto* list = new std::vector<WindowRecord*>;  // front first
+    return *list;
+}
+
+WindowRecord* Rec(WindowRef w)
+{
+    auto& list = List();
+    auto* r = reinterpret_cast<WindowRecord*>(w);
+    return std::find(list.begin(), list.end(), r) != list.end() ? r : nullptr;
+}
+
+WindowRef Ref(WindowRecord* r) { return reinterpret_cast<WindowRef>(r); }
+
+bool Matches(const WindowRecord* r, WindowClass c, bool mustBeVisible)
+{
+    return (c == kAllWindowClasses || r->windowClass == c) && (!mustBeVisible || r->visible);
+}
+
+bool KnownClass(WindowClass c)
+{
+    switch (c) {
+    case kAlertWindowClass: case kMovableAlertWindowClass: case kModalWindowClass: case kMovableModalWindowClass:
+    case kFloatingWindowClass: case kDocumentWindowClass: case kUtilityWindowClass: case kHelpWindowClass:
+    case kSheetWindowClass: case kToolbarWindowClass: case kPlainWindowClass: case kOverlayWindowClass:
+    case kSheetAlertWindowClass: case kAltPlainWindowClass: case kDrawerWindowClass:
+        return true;
+    }
+    return false;
+}
+
+void MoveTo(WindowRecord* r, size_t index)
+{
+    auto& list = List();
+    list.erase(std::find(list.begin(), list.end(), r));
+    list.insert(list.begin() + std::min(index, list.size()), r);
+}
+
+}  // namespace
+
+extern "C" {
+
+OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect* contentBounds,
+                         WindowRef* outWindow)
+{
+    if (!outWindow || !contentBounds)
+        return paramErr;
+    *outWindow = nullptr;
+    if (!KnownClass(windowClass))
+        return errUnrecognizedWindowClass;
+    void* block = NewPtrClear(sizeof(WindowRecord));
+    if (!block)
+        return memFullErr;
+    auto* r = new (block) WindowRecord;
+    r->windowClass = windowClass;
+    r->attributes = attributes;
+    r->bounds = *contentBounds;
+    List().insert(List().begin(), r);
+    *outWindow = Ref(r);
+    return noErr;
+}
+
+void DisposeWindow(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return;
+    auto& list = List();
+    list.erase(std::find(list.begin(), list.end(), r));
+    r->~WindowRecord();
+    DisposePtr(reinterpret_cast<Ptr>(r));
+}
+
+Boolean IsValidWindowPtr(WindowRef window) { return Rec(window) != nullptr; }
+
+WindowRef FrontWindow(void) { return GetFrontWindowOfClass(kAllWindowClasses, true); }
+
+WindowRef GetNextWindow(WindowRef window) { return GetNextWindowOfClass(window, kAllWindowClasses, false); }
+
+WindowRef GetFrontWindowOfClass(WindowClass windowClass, Boolean mustBeVisible)
+{
+    for (WindowRecord* r : List())
+        if (Matches(r, windowClass, mustBeVisible))
+            return Ref(r);
+    return nullptr;
+}
+
+WindowRef GetNextWindowOfClass(WindowRef inWindow, WindowClass windowClass, Boolean mustBeVisible)
+{
+    auto& list = List();
+    auto it = std::find(list.begin(), list.end(), Rec(inWindow));
+    if (!Rec(inWindow) || it == list.end())
+        return nullptr;
+    for (++it; it != list.end(); ++it)
+        if (Matches(*it, windowClass, mustBeVisible))
+            return Ref(*it);
+    return nullptr;
+}
+
+void SelectWindow(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return;
+    for (WindowRecord* other : List())
+        other->hilited = false;
+    MoveTo(r, 0);
+    r->hilited = true;
+}
+
+void BringToFront(WindowRef window)
+{
+    if (WindowRecord* r = Rec(window))
+        MoveTo(r, 0);
+}
+
+void SendBehind(WindowRef window, WindowRef behindWindow)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return;
+    WindowRecord* behind = Rec(behindWindow);
+    if (!behind || behind == r) {
+        MoveTo(r, List().size());
+        return;
+    }
+    auto& list = List();
+    list.erase(std::find(list.begin(), list.end(), r));
+    list.insert(std::find(list.begin(), list.end(), behind) + 1, r);
+}
+
+OSStatus GetWindowClass(WindowRef window, WindowClass* outClass)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!outClass)
+        return paramErr;
+    *outClass = r->windowClass;
+    return noErr;
+}
+
+SInt16 GetWindowKind(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r ? r->kind : 0;
+}
+
+void SetWindowKind(WindowRef window, SInt16 kind)
+{
+    if (WindowRecord* r = Rec(window))
+        r->kind = kind;
+}
+
+SRefCon GetWRefCon(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r ? r->refCon : 0;
+}
+
+void SetWRefCon(WindowRef window, SRefCon data)
+{
+    if (WindowRecord* r = Rec(window))
+        r->refCon = data;
+}
+
+DialogRef GetDialogFromWindow(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r && r->dialog ? reinterpret_cast<DialogRef>(r) : nullptr;
+}
+
+Boolean IsWindowVisible(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r && r->visible;
+}
+
+void ShowWindow(WindowRef window)
+{
+    if (WindowRecord* r = Rec(window))
+        r->visible = true;
+}
+
+void HideWindow(WindowRef window)
+{
+    if (WindowRecord* r = Rec(window))
+        r->visible = false;
+}
+
+Boolean IsWindowCollapsed(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r && r->collapsed;
+}
+
+OSStatus CollapseWindow(WindowRef window, Boolean collapse)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    r->collapsed = collapse;
+    return noErr;
+}
+
+Boolean IsWindowInStandardState(WindowRef window, const Point*, Rect* idealStandardState)
+{
+    WindowRecord* r = Rec(window);
+    if (r && idealStandardState)
+        *idealStandardState = r->bounds;
+    return r && r->zoomed;
+}
+
+Boolean IsWindowHilited(WindowRef window)
+{
+    WindowRecord* r = Rec(window);
+    return r && r->hilited;
+}
+
+void HiliteWindow(WindowRef window, Boolean fHilite)
+{
+    if (WindowRecord* r = Rec(window))
+        r->hilited = fHilite;
+}
+
+OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* outAttributes)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!outAttributes)
+        return paramErr;
+    *outAttributes = r->attributes;
+    return noErr;
+}
+
+OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setTheseAttributes,
+                                WindowAttributes clearTheseAttributes)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (setTheseAttributes & clearTheseAttributes)
+        return paramErr;
+    r->attributes = (r->attributes | setTheseAttributes) & ~clearTheseAttributes;
+    return noErr;
+}
+
+OSStatus GetWindowBounds(WindowRef window, WindowRegionCode, Rect* globalBounds)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!globalBounds)
+        return paramErr;
+    *globalBounds = r->bounds;
+    return noErr;
+}
+
+OSStatus SetWindowBounds(WindowRef window, WindowRegionCode, const Rect* globalBounds)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!globalBounds)
+        return paramErr;
+    r->bounds = *globalBounds;
+    return noErr;
+}
+
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!title)
+        return paramErr;
+    r->title.assign(size_t(CFStringGetLength(title)), u'\0');
+    CFStringGetCharacters(title, CFRangeMake(0, CFIndex(r->title.size())), reinterpret_cast<UniChar*>(r->title.data()));
+    return noErr;
+}
+
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!outTitle)
+        return paramErr;
+    *outTitle = CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(r->title.data()),
+                                             CFIndex(r->title.size()));
+    return noErr;
+}
+
+}  // extern "C"
+
+namespace mac::testing {
+
+void SetWindowIsDialog(WindowRef window, bool isDialog)
+{
+    if (WindowRecord* r = Rec(window))
+        r->dialog = isDialog;
+}
+
+void SetWindowZoomed(WindowRef window, bool zoomed)
+{
+    if (WindowRecord* r = Rec(window))
+        r->zoomed = zoomed;
+}
+
+void DisposeAllWindows()
+{
+    while (!List().empty())
+        DisposeWindow(Ref(List().front()));
+}
+
+std::string DumpWindowList()
+{
+    std::string out;
+    for (WindowRecord* r : List()) {
+        std::string title;
+        for (char16_t c : r->title)
+            title += c < 0x80 ? char(c) : '?';
+        char line[256];
+        std::snprintf(line, sizeof line, "\"%s\" class %u kind %d refcon %lX%s%s%s%s%s attrs %X\n", title.c_str(),
+                      unsigned(r->windowClass), int(r->kind), long(r->refCon), r->visible ? " visible" : "",
+                      r->collapsed ? " collapsed" : "", r->zoomed ? " zoomed" : "", r->hilited ? " hilited" : "",
+                      r->dialog ? " dialog" : "", unsigned(r->attributes));
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace mac::testing
