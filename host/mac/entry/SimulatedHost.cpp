@@ -1,0 +1,84 @@
+#include "host/SimulatedHost.h"
+
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "host/HostCallbacks.h"
+#include "host/HostWords.h"
+#include "mac/CFBundle.h"
+#include "mac/testing/CFBundle.h"
+
+namespace host {
+namespace {
+
+CFURLRef FolderURL(const std::string& path)
+{
+    return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                   CFIndex(path.size()), true);
+}
+
+// Opens a bundle (kept by the process's bundle list); null when the folder does not exist.
+CFBundleRef OpenBundle(const std::string& path)
+{
+    CFURLRef url = FolderURL(path);
+    CFBundleRef b = CFBundleCreate(nullptr, url);
+    CFRelease(url);
+    if (b)
+        CFRelease(b);  // the process's bundle list keeps it
+    return b;
+}
+
+const char* const kFrameworks[] = {"FMEngine", "Support", "DBEngine", "MSLRuntime"};
+
+}  // namespace
+
+SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileRoot, uint8_t appType)
+    : profile_(profile)
+{
+    char resolved[PATH_MAX];
+    std::string app = profileRoot + "/" + std::to_string(profile.version) + "/FileMaker Pro.app";
+    if (!realpath(app.c_str(), resolved))
+        throw std::runtime_error("no host application at " + app);
+    appPath_ = resolved;
+    mac::testing::SetMainBundlePath(appPath_);
+
+    uint32_t words[kHostCallbackCount];
+    GetHostCallbackWords(words);
+    HostIdentity identity{profile.sentVersion, profile.versionText, appType};
+    host_ = std::make_unique<MacHost>(identity, words);
+    objects_ = std::make_unique<HostObjects>(*host_, LayoutFor(profile.version, profile.Digit()));
+
+    // The host has its frameworks loaded before any plug-in.
+    for (const char* name : kFrameworks) {
+        CFBundleRef framework = OpenBundle(appPath_ + "/Contents/Frameworks/" + name + ".framework");
+        if (!framework || !CFBundleLoadExecutable(framework))
+            throw std::runtime_error(std::string("cannot load the framework ") + name);
+    }
+    host_->Log().Add("host", "profile " + profile.Name() + " version " + std::to_string(profile.sentVersion) +
+                                 " \"" + profile.versionText + "\"");
+}
+
+SimulatedHost::~SimulatedHost()
+{
+    objects_.reset();
+    host_.reset();
+}
+
+std::string SimulatedHost::FrameworkImage(const std::string& name) const
+{
+    return appPath_ + "/Contents/Frameworks/" + name + ".framework/Versions/A/" + name;
+}
+
+bool SimulatedHost::LoadPlugin(const std::string& bundlePath, std::string& error)
+{
+    CFBundleRef bundle = OpenBundle(bundlePath);
+    if (!bundle) {
+        error = "no plug-in bundle at " + bundlePath;
+        return false;
+    }
+    host_->SetBundleWord(ToWord(bundle));
+    return host_->LoadPlugin(bundlePath, error);
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// A whole simulated host of one profile: its application bundle with the frameworks loaded, the
+// host, its objects, and the plug-in bundle it loads. One per process: the frameworks and the
+// bindings a plug-in makes to them live as long as the process.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/HostObjects.h"
+#include "host/MacHost.h"
+#include "host/Profiles.h"
+
+namespace host {
+
+class SimulatedHost {
+public:
+    // `profileRoot` holds <profile version>/FileMaker Pro.app for each version.
+    SimulatedHost(const Profile& profile, const std::string& profileRoot, uint8_t appType = 1);
+    ~SimulatedHost();
+
+    MacHost& Host() { return *host_; }
+    HostObjects& Objects() { return *objects_; }
+    const Profile& GetProfile() const { return profile_; }
+    // The application bundle's folder.
+    const std::string& AppPath() const { return appPath_; }
+    // The path of a framework's image, as the dynamic loader knows it.
+    std::string FrameworkImage(const std::string& name) const;
+
+    // Opens the plug-in bundle, hands its bundle over at offset 20 and loads its executable.
+    bool LoadPlugin(const std::string& bundlePath, std::string& error);
+
+private:
+    const Profile& profile_;
+    std::string appPath_;
+    std::unique_ptr<MacHost> host_;
+    std::unique_ptr<HostObjects> objects_;
+};
+
+}  // namespace host
