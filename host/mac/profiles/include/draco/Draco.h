@@ -71,10 +71,13 @@ public:
     short GetFileRef(FSRef* ref) const;
 };
 
+// Three host texts (scheme, folder, name): 36 bytes up to version 50, 16 from 51.
 class UniversalPath {
 public:
     Error Set(const FilePlatformSpec& spec);
     Error MakePlatformSpec(FilePlatformSpec& spec, Unicode::Encoding encoding, bool resolve, bool create) const;
+
+    alignas(4) uint8_t mStorage[36];
 };
 
 // The empty path the host answers for a database without one.
