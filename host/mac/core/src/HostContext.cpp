@@ -212,3 +212,12 @@ void MacHost::StepCalc(const ScriptFrame& frame, const std::string& calculation)
 }
 
 }  // namespace host
+
+namespace host {
+
+void MacHost::ScriptEvent(const ScriptFrame& frame, const char* event)
+{
+    log_.Add("script", std::string(event) + " " + frame.database->name + "::" + frame.script->name);
+}
+
+}  // namespace host

@@ -50,6 +50,7 @@ bool ScriptRunner::Resume()
     if (!IsPaused())
         return false;
     frames_.back().paused = false;
+    host_.ScriptEvent(frames_.back(), "resume");
     if (onStateChange)
         onStateChange();
     RunSteps();
@@ -64,6 +65,7 @@ void ScriptRunner::RunSteps()
         if (frame.paused)
             return;
         if (frame.next >= frame.script->steps.size()) {
+            host_.ScriptEvent(frame, "end");
             frames_.pop_back();
             if (onStateChange)
                 onStateChange();
@@ -76,6 +78,7 @@ void ScriptRunner::RunSteps()
             break;
         case ScriptStep::kPause:
             frame.paused = true;
+            host_.ScriptEvent(frame, "pause");
             if (onStateChange)
                 onStateChange();
             return;

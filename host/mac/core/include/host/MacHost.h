@@ -95,6 +95,7 @@ public:
     // StepHost
     void StepLog(const ScriptFrame& frame, const std::string& text) override;
     void StepCalc(const ScriptFrame& frame, const std::string& calculation) override;
+    void ScriptEvent(const ScriptFrame& frame, const char* event) override;
 
     // Hooks for the host's object model (set by the profile layer).
     std::function<void(Database&)> onDatabaseOpened;

@@ -61,6 +61,8 @@ public:
     virtual ~StepHost() = default;
     virtual void StepLog(const ScriptFrame& frame, const std::string& text) = 0;
     virtual void StepCalc(const ScriptFrame& frame, const std::string& calculation) = 0;
+    // "pause", "resume" or "end" of a script.
+    virtual void ScriptEvent(const ScriptFrame& frame, const char* event) = 0;
 };
 
 enum ScriptError : uint16_t {

@@ -1,0 +1,252 @@
+#include "host/Scenario.h"
+
+#include <sstream>
+#include <vector>
+
+namespace host {
+namespace {
+
+bool SplitWords(const std::string& line, std::vector<std::string>& words)
+{
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            bool closed = false;
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    word += line[++i];
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    word += line[i];
+                }
+            }
+            if (!closed)
+                return false;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+int ModeOf(const std::string& name)
+{
+    static const char* names[] = {"browse", "find", "layout", "preview"};
+    for (int i = 0; i < 4; ++i)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
+class Runner {
+public:
+    Runner(SimulatedHost& sim, const std::string& plugin) : sim_(sim), h_(sim.Host()), plugin_(plugin) {}
+
+    ScenarioResult Run(std::istream& in)
+    {
+        ScenarioResult result;
+        std::string line;
+        while (std::getline(in, line)) {
+            ++result.line;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            size_t start = line.find_first_not_of(" \t");
+            if (start == std::string::npos || line[start] == '#')
+                continue;
+            std::vector<std::string> w;
+            if (!SplitWords(line, w)) {
+                result.error = "unterminated quote";
+            } else {
+                bool indented = start > 0;
+                try {
+                    result.error = indented ? Step(w) : Command(w);
+                } catch (const std::exception& e) {
+                    result.error = e.what();
+                }
+            }
+            if (!result.error.empty()) {
+                result.ok = false;
+                h_.Log().Add("scenario", "line " + std::to_string(result.line) + ": " + result.error);
+                return result;
+            }
+        }
+        result.line = 0;
+        return result;
+    }
+
+private:
+    Database* Db(const std::string& name)
+    {
+        Database* db = h_.FindDatabase(name);
+        if (!db)
+            throw std::runtime_error("no database " + name);
+        return db;
+    }
+    HostWindow* Win(const std::string& title)
+    {
+        HostWindow* w = sim_.Objects().FindWindow(title);
+        if (!w)
+            throw std::runtime_error("no window " + title);
+        return w;
+    }
+
+    std::string Step(const std::vector<std::string>& w)
+    {
+        if (!script_)
+            return "a step outside a script";
+        if (w[0] == "log" && w.size() == 2)
+            script_->steps.push_back({ScriptStep::kLog, w[1]});
+        else if (w[0] == "pause" && w.size() == 1)
+            script_->steps.push_back({ScriptStep::kPause, ""});
+        else if (w[0] == "calc" && w.size() == 2)
+            script_->steps.push_back({ScriptStep::kCalc, w[1]});
+        else
+            return "unknown step " + w[0];
+        return "";
+    }
+
+    std::string Command(const std::vector<std::string>& w)
+    {
+        script_ = nullptr;
+        const std::string& c = w[0];
+        size_t n = w.size();
+        if (c == "plugin" && n == 2) {
+            std::string path = w[1] == "$PLUGIN" ? plugin_ : w[1];
+            std::string error;
+            return sim_.LoadPlugin(path, error) ? "" : error;
+        }
+        if (c == "init" && n == 1) {
+            h_.Init();
+            return "";
+        }
+        if (c == "idle" && n <= 2) {
+            int count = n == 2 ? std::stoi(w[1]) : 1;
+            for (int i = 0; i < count; ++i)
+                h_.Idle();
+            h_.Log().Add("idle", std::to_string(count));
+            return "";
+        }
+        if (c == "shutdown" && n == 1) {
+            h_.Shutdown();
+            return "";
+        }
+        if (c == "string" && (n == 2 || n == 3)) {
+            h_.RequestString(uint8_t(std::stoi(w[1])), n == 3 ? uint32_t(std::stoul(w[2])) : 256);
+            return "";
+        }
+        if (c == "oldcall" && n == 3) {
+            h_.CallOld(int16_t(std::stoi(w[1])), w[2]);
+            return "";
+        }
+        if (c == "open" && (n == 2 || n == 3)) {
+            if (n == 3)
+                h_.OpenDatabase(w[1], w[2]);
+            else
+                h_.OpenDatabase(w[1]);
+            return "";
+        }
+        if (c == "layout" && (n == 3 || (n == 4 && w[3] == "hidden"))) {
+            h_.AddLayout(*Db(w[1]), w[2], n == 4);
+            return "";
+        }
+        if (c == "script" && n == 3) {
+            script_ = &h_.AddScript(*Db(w[1]), w[2]);
+            return "";
+        }
+        if (c == "window" && n >= 3 && n <= 5) {
+            Database* db = Db(w[1]);
+            Layout* layout = n >= 4 ? db->FindLayout(w[3]) : nullptr;
+            if (n >= 4 && !layout)
+                return "no layout " + w[3];
+            int mode = n == 5 ? ModeOf(w[4]) : 0;
+            if (mode < 0)
+                return "unknown mode " + w[4];
+            sim_.Objects().OpenWindow(*db, w[2], layout, uint8_t(mode));
+            return "";
+        }
+        if (c == "select" && n == 2) {
+            sim_.Objects().SelectWindow(*Win(w[1]));
+            return "";
+        }
+        if (c == "close" && n == 2) {
+            sim_.Objects().CloseWindow(*Win(w[1]));
+            return "";
+        }
+        if (c == "mode" && n == 3) {
+            int mode = ModeOf(w[2]);
+            if (mode < 0)
+                return "unknown mode " + w[2];
+            sim_.Objects().SetMode(*Win(w[1]), uint8_t(mode));
+            return "";
+        }
+        if (c == "toolbars" && n == 4) {
+            sim_.Objects().SetToolbars(*Win(w[1]), w[2] == "on", w[3] == "on");
+            return "";
+        }
+        if (c == "modal" && n == 2 && (w[1] == "open" || w[1] == "close")) {
+            if (w[1] == "open")
+                sim_.Objects().OpenModal();
+            else
+                sim_.Objects().CloseModal();
+            return "";
+        }
+        if (c == "eval" && n == 2) {
+            std::string result;
+            fmx::errcode e = h_.EvaluateText(w[1], result);
+            h_.Log().Add("eval", w[1] + " = " + (e ? "error " + std::to_string(e) : "\"" + result + "\""));
+            return "";
+        }
+        if (c == "run" && (n == 3 || n == 4)) {
+            Database* db = Db(w[1]);
+            Script* s = db->FindScript(w[2]);
+            if (!s)
+                return "no script " + w[2];
+            h_.PerformScript(*db, *s, n == 4 ? w[3] : "", 0);
+            return "";
+        }
+        if (c == "resume" && n == 1) {
+            if (!h_.Runner().Resume())
+                return "no paused script";
+            return "";
+        }
+        if (c == "halt" && n == 1) {
+            h_.Runner().Halt();
+            h_.Log().Add("script", "halt");
+            return "";
+        }
+        if (c == "inject" && n == 3) {
+            h_.Runner().InjectError(w[1], uint16_t(std::stoi(w[2])));
+            return "";
+        }
+        if (c == "log" && n == 2) {
+            h_.Log().Add("note", w[1]);
+            return "";
+        }
+        return "unknown command: " + c;
+    }
+
+    SimulatedHost& sim_;
+    MacHost& h_;
+    std::string plugin_;
+    Script* script_ = nullptr;
+};
+
+}  // namespace
+
+ScenarioResult RunScenario(SimulatedHost& sim, std::istream& in, const std::string& pluginPath)
+{
+    return Runner(sim, pluginPath).Run(in);
+}
+
+}  // namespace host

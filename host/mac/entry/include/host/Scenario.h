@@ -1,0 +1,38 @@
+// Scenario scripts that drive a simulated host, one command a line ("#" starts a comment;
+// arguments are words or "quoted text" with \" and \\):
+//   plugin <bundle path>                       load the plug-in ($PLUGIN: the one given to the runner)
+//   init | idle [count] | shutdown
+//   string <id> [capacity]                     a string request
+//   oldcall <index> <parameter>                an old-style external call
+//   open <database> [folder]                   open a database ("/Volume/Folder/")
+//   layout <database> <name> [hidden]
+//   script <database> <name>                   a script; its steps follow, indented:
+//     log <text> | pause | calc <calculation>
+//   window <database> <title> [layout] [browse|find|layout|preview]
+//   select <title> | close <title> | mode <title> <mode> | toolbars <title> <on|off> <on|off>
+//   modal open | modal close
+//   eval <calculation>                         evaluate and log the result
+//   run <database> <script> [parameter]        run a script as the host's own command
+//   resume | halt
+//   inject <script> <error>                    the script answers that error instead of running
+//   log <text>                                 a note in the log
+// Every effect lands in the host's log.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "host/SimulatedHost.h"
+
+namespace host {
+
+struct ScenarioResult {
+    bool ok = true;
+    int line = 0;       // where it stopped on an error
+    std::string error;
+};
+
+// Runs the commands; stops at the first malformed or failing one.
+ScenarioResult RunScenario(SimulatedHost& sim, std::istream& in, const std::string& pluginPath = "");
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/Scenario.h"
+#include "host/SimulatedHost.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim_ = std::make_unique<host::SimulatedHost>(*host::FindProfile(56, 2), PROFILE_ROOT); }
+    host::ScenarioResult Run(const std::string& text)
+    {
+        std::istringstream in(text);
+        return host::RunScenario(*sim_, in, PROBE_BUNDLE);
+    }
+    std::unique_ptr<host::SimulatedHost> sim_;
+};
+
+TEST_F(ScenarioTest, TheProbeScenarioLogsEveryEffect)
+{
+    std::istringstream in(ReadFile(EXAMPLES "/Probe.scenario"));
+    host::ScenarioResult result = host::RunScenario(*sim_, in, PROBE_BUNDLE);
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+    EXPECT_EQ(sim_->Host().Log().Text(), ReadFile(GOLDEN "/Probe.log"));
+}
+
+TEST_F(ScenarioTest, MalformedLinesStopTheScenarioWithTheirLine)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char* error;
+    } cases[] = {
+        {"bogus", 1, "unknown command: bogus"},
+        {"open A.fmp12\nwindow Nope.fmp12 W", 2, "no database Nope.fmp12"},
+        {"  log \"stray\"", 1, "a step outside a script"},
+        {"log \"open", 1, "unterminated quote"},
+        {"open A.fmp12\nwindow A.fmp12 W\nmode W sideways", 3, "unknown mode sideways"},
+        {"idle many", 1, "stoi"},
+        {"plugin /no/such/X.fmplugin", 1, "no plug-in bundle at /no/such/X.fmplugin"},
+        {"resume", 1, "no paused script"},
+        {"open A.fmp12\nrun A.fmp12 Missing", 2, "no script Missing"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host::ScenarioResult r = Run(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
+    }
+}
+
+TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
+{
+    ASSERT_TRUE(Run("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W L find\ntoolbars W off on\nmodal open\nmodal close\n"
+                    "close W")
+                    .ok);
+    auto lines = sim_->Host().Log().Topic("window");
+    std::vector<std::string> expected = {"open \"W\" of A.fmp12", "select \"W\"",
+                                         "toolbars \"W\" status hidden formatting shown", "modal open", "modal close",
+                                         "close \"W\""};
+    EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
