@@ -399,7 +399,10 @@ TEST_F(ProfileTest, ScriptsRunThroughTheRuntimeAndReportPause)
     int pausedAt = V() >= 53 && V() <= 55 ? 13 : 9;
     EXPECT_NE(static_cast<uint8_t*>(runtime)[pausedAt], 0);
     EXPECT_EQ(getScript(runtime), waitObject);
-    EXPECT_EQ(sim_->Host().Log().Topic("script").back(), "run Invoices.fmp12::Wait parameter \"p\" control 3");
+    auto scripts = sim_->Host().Log().Topic("script");
+    ASSERT_GE(scripts.size(), 2u);
+    EXPECT_EQ(scripts[scripts.size() - 2], "run Invoices.fmp12::Wait parameter \"p\" control 3");
+    EXPECT_EQ(scripts.back(), "pause Invoices.fmp12::Wait");
     sim_->Host().Runner().Resume();
     EXPECT_EQ(static_cast<uint8_t*>(runtime)[pausedAt], 0);
     EXPECT_EQ(getScript(runtime), nullptr);
