@@ -1,0 +1,184 @@
+#include "corvid/Preferences.h"
+
+#include "NativeFile.h"
+#include "corvid/FileStreams.h"
+#include "corvid/PreferencesBuilder.h"
+#include "corvid/PreferencesWriter.h"
+
+#include <kstd/auto_buffer.h>
+#include <kstd/utf_convert.h>
+
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace __Corvid__ {
+
+namespace {
+
+bool ReadWholeFile(const fmx::FilePath& path, std::string& bytes)
+{
+    StdInFileStream in(path, std::ios_base::binary);
+    if (!in.is_open() || in.fail())
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+fmx::FilePath Sibling(const fmx::FilePath& path, const std::string& suffix)
+{
+    fmx::FilePath sibling = path;
+    std::string name(path.Name().data(), path.Name().size());
+    name += suffix;
+    sibling.SetFileName(name.c_str(), name.size());
+    return sibling;
+}
+
+} // namespace
+
+Preferences::Preferences(const fmx::FilePath& path, const kstd::const_string& defaultDocument)
+    : fPath(path), fRoot(new PreferenceDict),
+      fDefault(defaultDocument.data(), defaultDocument.size(), kstd::const_string::shared)
+{
+    Load();
+}
+
+Preferences::Preferences(const unsigned short* systemPath, size_t length, const kstd::const_string& defaultDocument)
+    : fRoot(new PreferenceDict), fDefault(defaultDocument.data(), defaultDocument.size(), kstd::const_string::shared)
+{
+    kstd::auto_buffer<char, 1024> utf8;
+    if (systemPath) {
+        kstd::utf16_to_utf8(utf8, systemPath, length, false);
+        fPath.AssignSystemPath(utf8.data(), utf8.size());
+    }
+    Load();
+}
+
+Preferences::~Preferences()
+{
+    try {
+        Save();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<PreferenceDict> Preferences::ParseDefaults() const
+{
+    std::istringstream in(std::string(fDefault.data(), fDefault.size()));
+    std::unique_ptr<PreferenceDict> root = ParsePreferences(in);
+    if (!root)
+        throw std::runtime_error("load preferences failed");
+    return root;
+}
+
+void Preferences::Load()
+{
+    if (fPath.GetKind() == fmx::FilePath::kNone || fPath.Name().empty() || !fPath.CreateFolders())
+        throw std::invalid_argument("invalid preferences file path");
+    fSetAside.clear();
+
+    std::string bytes;
+    if (ReadWholeFile(fPath, bytes)) {
+        try {
+            std::istringstream in(bytes);
+            if (std::unique_ptr<PreferenceDict> root = ParsePreferences(in)) {
+                fRoot = std::move(root);
+                fOnDisk = std::move(bytes);
+                fOnDiskKnown = true;
+                return;
+            }
+        } catch (...) {
+        }
+    }
+
+    try {
+        std::unique_ptr<PreferenceDict> root = ParseDefaults();
+        // A file that is there but cannot be used is kept under another name, not overwritten.
+        if (!SetUnreadableFileAside())
+            throw std::runtime_error("load preferences failed");
+        WriteFile(std::string(fDefault.data(), fDefault.size()));
+        fRoot = std::move(root);
+    } catch (...) {
+        throw std::runtime_error("load preferences failed");
+    }
+}
+
+bool Preferences::SetUnreadableFileAside()
+{
+    std::string name;
+    if (!GetNativeFileName(fPath, name))
+        return false;
+    if (!NativeFileExists(name))
+        return true;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string suffix = attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
+        std::string asideName;
+        fmx::FilePath aside = Sibling(fPath, suffix);
+        if (!GetNativeFileName(aside, asideName))
+            return false;
+        if (NativeFileExists(asideName))
+            continue;
+        if (!ReplaceNativeFile(name, asideName))
+            return false;
+        fSetAside = std::string(aside.Name().data(), aside.Name().size());
+        return true;
+    }
+    return false;
+}
+
+std::string Preferences::Render() const
+{
+    std::ostringstream out;
+    PreferencesWriter(out).Write(*fRoot);
+    return out.str();
+}
+
+void Preferences::WriteFile(const std::string& bytes)
+{
+    fmx::FilePath temporary = Sibling(fPath, ".tmp");
+    std::string temporaryName, name;
+    if (!GetNativeFileName(temporary, temporaryName) || !GetNativeFileName(fPath, name))
+        throw std::runtime_error("save preferences failed");
+    FILE* file = std::fopen(temporaryName.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("save preferences failed");
+    if (!WriteAndClose(file, bytes) || !ReplaceNativeFile(temporaryName, name)) {
+        RemoveNativeFile(temporaryName);
+        throw std::runtime_error("save preferences failed");
+    }
+    fOnDisk = bytes;
+    fOnDiskKnown = true;
+}
+
+void Preferences::Save()
+{
+    std::string bytes = Render();
+    if (fOnDiskKnown && bytes == fOnDisk)
+        return;
+    WriteFile(bytes);
+}
+
+void Preferences::ReplaceRoot(PreferenceDict*& dict, bool saveNow)
+{
+    std::unique_ptr<PreferenceDict> fresh(new PreferenceDict);
+    fRoot.reset(dict ? dict : new PreferenceDict);
+    dict = fresh.release();
+    if (saveNow)
+        Save();
+}
+
+void Preferences::ReplaceRootWithCopy(const PreferenceDict& dict, bool saveNow)
+{
+    fRoot.reset(dict.Clone());
+    if (saveNow)
+        Save();
+}
+
+void Preferences::Defaults(PreferenceDict*& dict) const
+{
+    std::unique_ptr<PreferenceDict> defaults = ParseDefaults();
+    delete dict;
+    dict = defaults.release();
+}
+
+} // namespace __Corvid__

@@ -1,0 +1,272 @@
+#include "PathBuilder.h"
+
+#include <cstring>
+
+namespace fmx {
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+struct Scheme {
+    const char* text;
+    FilePath::Kind kind;
+};
+
+// Tried from the last kind to the first, so that "filemac" is never read as "file".
+const Scheme kSchemes[] = {
+    {"fmname", FilePath::kFmName},
+    {"fmnet", FilePath::kFmNet},
+    {"filewin", FilePath::kFileWin},
+    {"filemac", FilePath::kFileMac},
+    {"file", FilePath::kFile},
+};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+} // namespace
+
+size_t ValidCharLength(const char* text, size_t length)
+{
+    if (length == 0)
+        return 0;
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t count;
+    if (lead == 0)
+        return 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0 || lead >= 0xFE)
+        return 0;  // a continuation byte in lead position, or 0xFE/0xFF
+    if (lead < 0xE0)
+        count = 2;
+    else if (lead < 0xF0)
+        count = 3;
+    else if (lead < 0xF8)
+        count = 4;
+    else if (lead < 0xFC)
+        count = 5;
+    else
+        count = 6;
+    if (count > length)
+        return 0;
+    for (size_t i = 1; i < count; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 0;
+    return count;
+}
+
+bool IsValidComponent(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '/')
+            return false;
+        size_t n = ValidCharLength(text.data() + i, text.size() - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+void AppendEscaped(PathString& out, std::string_view name, char separator)
+{
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (c == '%') {
+            out += "%25";
+        } else if (c == separator) {
+            out += "%2F";
+        } else if (b >= 1 && b <= 31) {
+            out += '%';
+            out += kHexDigits[b >> 4];
+            out += kHexDigits[b & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+
+void AppendUnescaped(std::string& out, std::string_view text, char slashReplacement)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int hi = HexValue(text[i + 1]);
+            int lo = HexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                char byte = char(hi * 16 + lo);
+                out += byte == '/' ? slashReplacement : byte;
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+}
+
+PathBuilderBase::CharResult PathBuilderBase::NextChar(const char* text, size_t length, size_t& charLength,
+                                                      CharResult)
+{
+    charLength = 0;
+    if (length == 0)
+        return kBadChar;
+    if (text[0] == '/') {
+        charLength = 1;
+        return kSlash;
+    }
+    charLength = ValidCharLength(text, length);
+    return charLength ? kChar : kBadChar;
+}
+
+PathBuilderBase::ScanResult PathBuilderBase::ScanComponent(const char* text, size_t length, size_t& componentLength,
+                                                           size_t& used)
+{
+    componentLength = 0;
+    used = 0;
+    CharResult previous = kChar;
+    while (used < length) {
+        size_t n = 0;
+        previous = NextChar(text + used, length - used, n, previous);
+        if (previous == kBadChar)
+            return kInvalid;
+        used += n;
+        if (previous == kSlash)
+            return kFolderComponent;
+        componentLength += n;
+    }
+    return kLastComponent;
+}
+
+bool PathBuilderBase::Build(const char* text, size_t length, bool escape)
+{
+    size_t pos = 0;
+    for (;;) {
+        size_t componentLength = 0, used = 0;
+        ScanResult result = ScanComponent(text + pos, length - pos, componentLength, used);
+        if (result == kInvalid)
+            return false;
+        std::string_view component(text + pos, componentLength);
+        pos += used;
+        if (result == kFolderComponent) {
+            if (component.empty())
+                return false;
+            if (escape)
+                AppendEscaped(fFolder, component, ':');
+            else
+                fFolder.append(component.data(), component.size());
+            fFolder += '/';
+            continue;
+        }
+        PathString& target = fFolder == "/" && fKind != FilePath::kFile && !component.empty() ? fFolder : fName;
+        if (escape)
+            AppendEscaped(target, component, ':');
+        else
+            target.append(component.data(), component.size());
+        if (&target == &fFolder)
+            fFolder += '/';
+        return true;
+    }
+}
+
+bool PathBuilderFromURL::Parse(const char* text, size_t length)
+{
+    const Scheme* scheme = nullptr;
+    for (const Scheme& s : kSchemes) {
+        size_t n = std::strlen(s.text);
+        if (length >= n && std::memcmp(text, s.text, n) == 0) {
+            scheme = &s;
+            break;
+        }
+    }
+    if (!scheme)
+        return false;
+    size_t schemeLength = std::strlen(scheme->text);
+    if (length == schemeLength || text[schemeLength] != ':')
+        return false;
+    const char* rest = text + schemeLength + 1;
+    size_t restLength = length - schemeLength - 1;
+    fKind = scheme->kind;
+    fFolder.clear();
+    fName.clear();
+
+    switch (fKind) {
+    case FilePath::kFile:
+        if (restLength >= 2 && std::memcmp(rest, "./", 2) == 0) {
+            rest += 2;
+            restLength -= 2;
+        }
+        while (restLength >= 3 && std::memcmp(rest, "../", 3) == 0) {
+            fFolder += "../";
+            rest += 3;
+            restLength -= 3;
+        }
+        return Build(rest, restLength, false);
+
+    case FilePath::kFileMac:
+        if (restLength < 2 || rest[0] != '/')
+            return false;
+        fFolder.assign("/");
+        return Build(rest + 1, restLength - 1, false);
+
+    case FilePath::kFileWin:
+        if (restLength < 3 || rest[0] != '/')
+            return false;
+        if (IsLetter(rest[1])) {
+            if (restLength < 4 || rest[2] != ':' || rest[3] != '/')
+                return false;
+            fFolder.assign(rest, 4);
+            return Build(rest + 4, restLength - 4, false);
+        }
+        if (rest[1] == '/') {
+            size_t hostLength = 0, used = 0;
+            if (ScanComponent(rest + 2, restLength - 2, hostLength, used) != kFolderComponent || hostLength == 0)
+                return false;
+            fFolder.assign("//");
+            fFolder.append(rest + 2, hostLength);
+            fFolder += '/';
+            return Build(rest + 2 + used, restLength - 2 - used, false);
+        }
+        return false;
+
+    case FilePath::kFmNet: {
+        if (restLength <= 9 || rest[0] != '/')
+            return false;
+        size_t addressLength = 0, used = 0;
+        if (ScanComponent(rest + 1, restLength - 1, addressLength, used) != kFolderComponent || addressLength == 0 ||
+            addressLength > 31)
+            return false;
+        std::string_view name(rest + 1 + used, restLength - 1 - used);
+        if (!IsValidComponent(name))
+            return false;
+        fFolder.assign("/");
+        fFolder.append(rest + 1, addressLength);
+        fFolder += '/';
+        fName.assign(name.data(), name.size());
+        return true;
+    }
+
+    case FilePath::kFmName:
+        if (!IsValidComponent(std::string_view(rest, restLength)))
+            return false;
+        fName.assign(rest, restLength);
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+} // namespace fmx
