@@ -1,0 +1,194 @@
+// The preferences file: loading, falling back to the defaults, saving safely.
+#include "corvid/Preferences.h"
+
+#include <mac/testing/Files.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace __Corvid__;
+
+const char kFolder[] = "/Users/tester/Library/Preferences/com.kestro.trellium";
+const char kFile[] = "/Users/tester/Library/Preferences/com.kestro.trellium/Trellium.xml";
+
+// The empty document the plug-in passes as its default.
+const char kEmptyDocument[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n\n"
+    "<!DOCTYPE kestro:preferences SYSTEM \"kestro.preferences.dtd\">\n\n"
+    "<kestro:preferences>\n</kestro:preferences>";
+
+const char kHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n\n"
+    "<!DOCTYPE kestro:preferences SYSTEM \"kestro.preferences.dtd\">\n\n";
+
+kstd::const_string Text(const char* s) { return kstd::const_string(s, kstd::const_string::npos); }
+
+class PreferencesTest : public testing::Test {
+protected:
+    PreferencesTest() { EXPECT_TRUE(path.AssignSystemPath(kFile)); }
+
+    std::string Aside(const char* suffix) const { return std::string(kFile) + suffix; }
+
+    mac::testing::FilesSandbox sandbox;
+    fmx::FilePath path;
+};
+
+TEST_F(PreferencesTest, MissingFileIsCreatedFromTheDefaults)
+{
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        EXPECT_EQ(prefs.Root()->Count(), 0u);
+        EXPECT_EQ(sandbox.ReadFile(kFile), kEmptyDocument);
+        EXPECT_EQ(prefs.SetAsideName(), "");
+    }
+    // Destruction writes the writer's form: the empty root on one line, a line feed at the end.
+    EXPECT_EQ(sandbox.ReadFile(kFile), std::string(kHead) + "<kestro:preferences></kestro:preferences>\n");
+}
+
+TEST_F(PreferencesTest, LoadsAndSavesEntries)
+{
+    sandbox.WriteFile(kFile, std::string(kHead) + "<kestro:preferences>\n\t<kestro:text key=\"a\">x</kestro:text>\n</kestro:preferences>\n");
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        kstd::const_string value;
+        ASSERT_TRUE(prefs.Root()->GetText(Text("a"), value));
+        EXPECT_EQ(std::string(value.data(), value.size()), "x");
+        prefs.Root()->SetText(Text("b"), Text("<menu & more>"), false);
+    }
+    EXPECT_EQ(sandbox.ReadFile(kFile), std::string(kHead) +
+                                           "<kestro:preferences>\n"
+                                           "\t<kestro:text key=\"a\">x</kestro:text>\n"
+                                           "\t<kestro:text key=\"b\"><![CDATA[<menu & more>]]></kestro:text>\n"
+                                           "</kestro:preferences>\n");
+    Preferences again(path, Text(kEmptyDocument));
+    kstd::const_string value;
+    ASSERT_TRUE(again.Root()->GetText(Text("b"), value));
+    EXPECT_EQ(std::string(value.data(), value.size()), "<menu & more>");
+}
+
+TEST_F(PreferencesTest, UnchangedTreeIsNotWritten)
+{
+    Preferences prefs(path, Text(kEmptyDocument));
+    prefs.Save();  // the writer's form differs from the default's bytes: written once
+    sandbox.WriteFile(kFile, "changed by someone else");
+    prefs.Save();
+    EXPECT_EQ(sandbox.ReadFile(kFile), "changed by someone else");
+    prefs.Root()->SetText(Text("k"), Text("v"), false);
+    prefs.Save();
+    EXPECT_NE(sandbox.ReadFile(kFile), "changed by someone else");
+}
+
+TEST_F(PreferencesTest, UnreadableFilesAreSetAsideNotOverwritten)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"not XML", "garbage"},
+        {"other root", std::string(kHead) + "<kestro:prefs></kestro:prefs>"},
+        {"duplicate keys", std::string(kHead) + "<kestro:preferences><kestro:bool key=\"a\">true</kestro:bool>"
+                                                "<kestro:bool key=\"a\">true</kestro:bool></kestro:preferences>"},
+    };
+    const char* suffixes[] = {".unreadable", ".unreadable-2", ".unreadable-3"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        sandbox.WriteFile(kFile, cases[i].content);
+        Preferences prefs(path, Text(kEmptyDocument));
+        EXPECT_EQ(prefs.Root()->Count(), 0u);
+        EXPECT_EQ(prefs.SetAsideName(), std::string("Trellium.xml") + suffixes[i]);
+        EXPECT_EQ(sandbox.ReadFile(Aside(suffixes[i])), cases[i].content);
+        EXPECT_EQ(sandbox.ReadFile(kFile), kEmptyDocument);
+    }
+}
+
+TEST_F(PreferencesTest, ConstructionFailures)
+{
+    sandbox.WriteFile("/Users/tester/Library/Preferences/blocker", "a file, not a folder");
+    fmx::FilePath blocked;
+    ASSERT_TRUE(blocked.AssignSystemPath("/Users/tester/Library/Preferences/blocker/Trellium.xml"));
+    try {
+        Preferences prefs(blocked, Text(kEmptyDocument));
+        FAIL() << "constructed";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "invalid preferences file path");
+    }
+    EXPECT_THROW(Preferences(fmx::FilePath(), Text(kEmptyDocument)), std::invalid_argument);
+
+    try {
+        Preferences prefs(path, Text("<not-preferences/>"));
+        FAIL() << "constructed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "load preferences failed");
+    }
+    EXPECT_FALSE(sandbox.Exists(kFile));
+}
+
+TEST_F(PreferencesTest, ReplacingTheRootAndReadingTheDefaults)
+{
+    Preferences prefs(path, Text(std::string(std::string(kHead) + "<kestro:preferences><kestro:bool key=\"d\">true"
+                                                                  "</kestro:bool></kestro:preferences>").c_str()));
+    EXPECT_EQ(prefs.Root()->Count(), 1u);
+    auto* replacement = new PreferenceDict;
+    replacement->SetText(Text("r"), Text("1"), false);
+    PreferenceDict* handle = replacement;
+    prefs.ReplaceRoot(handle, true);
+    EXPECT_EQ(prefs.Root(), replacement);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->Count(), 0u);
+    EXPECT_NE(sandbox.ReadFile(kFile).find("key=\"r\""), std::string::npos);
+
+    handle->SetText(Text("copy"), Text("2"), false);
+    prefs.ReplaceRootWithCopy(*handle, false);
+    EXPECT_NE(prefs.Root(), handle);
+    EXPECT_EQ(prefs.Root()->Count(), 1u);
+
+    prefs.Defaults(handle);
+    PreferenceBool* flag = nullptr;
+    EXPECT_TRUE(handle->GetTyped(Text("d"), flag));
+    delete handle;
+}
+
+TEST_F(PreferencesTest, Utf16SystemPath)
+{
+    std::u16string utf16 = u"/Users/tester/Library/Preferences/Caf\u00e9/Prefs.xml";
+    Preferences prefs(reinterpret_cast<const unsigned short*>(utf16.data()), utf16.size(), Text(kEmptyDocument));
+    EXPECT_TRUE(sandbox.Exists("/Users/tester/Library/Preferences/Caf\xC3\xA9/Prefs.xml"));
+}
+
+TEST_F(PreferencesTest, SaveCutShortByAFullDiskLeavesTheOldFile)
+{
+    const std::string original = std::string(kHead) + "<kestro:preferences>\n\t<kestro:text key=\"a\">old</kestro:text>\n</kestro:preferences>\n";
+    sandbox.WriteFile(kFile, original);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The child can write no file beyond 4 KB; the save needs more.
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int status = 1;
+        try {
+            Preferences prefs(path, Text(kEmptyDocument));
+            prefs.Root()->SetText(Text("a"), Text(std::string(64 * 1024, 'x').c_str()), false);
+            prefs.Save();
+        } catch (const std::runtime_error&) {
+            status = 0;  // the save reported its failure
+        }
+        _exit(status);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(sandbox.ReadFile(kFile), original);
+    EXPECT_FALSE(sandbox.Exists(std::string(kFile) + ".tmp"));
+}
+
+} // namespace

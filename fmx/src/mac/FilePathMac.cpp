@@ -178,8 +178,11 @@ bool FilePath::AssignFSRef(const FSRef& ref, const char* name, size_t nameLength
 size_t FilePath::GetSystemPath(kstd::basic_buffer<char>& out) const
 {
     out.resize(0);
-    if (fKind != kFileMac)
+    if (fKind != kFileMac) {
+        out.append('\0');
+        out.resize(0);
         return 0;
+    }
     std::string path = VolumeRootPath(VolumeComponent(fFolder));
     for (const std::string& component : PosixComponentsAfterVolume(fFolder))
         path += component + "/";
