@@ -102,6 +102,9 @@ size_t FilePath::ToText(kstd::basic_buffer<char>& out) const
         return PutText(out, {});
     std::string text = kSchemeTexts[fKind];
     text += ':';
+    // The parser skips one leading "./": a folder that begins with one needs another in front.
+    if (fKind == kFile && fFolder.compare(0, 2, "./") == 0)
+        text += "./";
     text.append(fFolder.data(), fFolder.size());
     text.append(fName.data(), fName.size());
     return PutText(out, text);

@@ -60,6 +60,7 @@ TEST(FilePath, TextForms)
         {"file:../Data/x", 0, "../Data/", "x"},
         {"file:a/../b", 0, "a/../", "b"},
         {"file:./a", 0, "", "a"},
+        {"file:././a/b", 0, "./a/", "b"},
         {"file:", 0, "", ""},
         {"file:x", 0, "", "x"},
         {"files:x", -1, "", ""},
@@ -79,8 +80,10 @@ TEST(FilePath, TextForms)
         EXPECT_EQ(path.GetKind(), c.kind);
         EXPECT_EQ(Str(path.Folder()), c.folder);
         EXPECT_EQ(Str(path.Name()), c.name);
-        if (parsed && std::string(c.text) != "file:./a" && std::string(c.text) != "filemac:/Disk")
-            EXPECT_EQ(TextOf(path), c.text);
+        std::string text = c.text;
+        if (parsed && text != "file:./a" && text != "filemac:/Disk") {
+            EXPECT_EQ(TextOf(path), text);
+        }
     }
 }
 
