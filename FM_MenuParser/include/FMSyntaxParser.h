@@ -46,6 +46,11 @@ public:
     const KeyWordMapItem_t& GetKeywordMapItem(int index) const override;
 
 private:
+    // Bytes of the caller's text.
+    struct TextRange {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+    };
     struct MenuHeader;
     struct ItemRecord;
     template <class Handle>
@@ -69,7 +74,7 @@ private:
 
     int ReadOptionalCaption(std::string* caption);
     int ReadMenuHeader(bool headerLess, MenuHeader* header);
-    int ReadString(std::string* out);
+    int ReadString(TextRange* out);
     int ReadItem(eKeyWordValue keyword, ItemRecord* item);
     int ReadCaptionAndName(ItemRecord* item);
     int ReadCaptionAndScript(ItemRecord* item);
@@ -88,4 +93,5 @@ private:
     uint8_t mPopup = 0;
     int mDepth = 0;  // menus currently open
     const menu_callbacks_t* mCallbacks = nullptr;
+    std::string mItemTexts;  // the texts of the item being handed over, reused
 };

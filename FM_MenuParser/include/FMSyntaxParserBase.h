@@ -98,8 +98,10 @@ protected:
 
     const char* End() const { return mText + mLength; }
     static uint64_t TokenBit(eKeyWordValue token) { return uint64_t(1) << token; }
-    // GetTokenSkipDelimiters over a set of tokens given as bits.
+    // GetToken, GetTokenSkipDelimiters and GetOffsetToAnyToken over tokens given as bits.
+    int FindRowAtCursor(uint64_t tokens, bool ignoreCase) const;
     int SkipDelimitersAndAccept(uint64_t tokens, bool ignoreCase, int* row);
+    int GetOffsetToAny(uint64_t tokens, size_t* offset) const;
 
     const char* mText;
     size_t mLength;

@@ -19,6 +19,10 @@ FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
         if (inMasks)
             mRowsOfToken[rows[i].token].push_back(static_cast<uint8_t>(i));
     }
+    for (int token = 0; token < 64; ++token) {
+        if (mRowsOfToken[token].size() == 1 && mLengths[mRowsOfToken[token].front()] == 1)
+            mSingleByteTokens |= uint64_t(1) << token;
+    }
     Build(false, &mExact);
     Build(true, &mFolded);
 

@@ -19,6 +19,9 @@ public:
     {
         if (p >= end || !CanStartWith(*p, tokenMask, ignoreCase))
             return -1;
+        // Punctuation: one token whose only row is one byte long, and that byte stands at p.
+        if (!ignoreCase && (tokenMask & mSingleByteTokens) != 0 && (tokenMask & (tokenMask - 1)) == 0)
+            return mRowsOfToken[LowestBit(tokenMask)].front();
         return FindRowFrom(p, end, tokenMask, ignoreCase);
     }
 
@@ -77,6 +80,7 @@ private:
     std::vector<int> mLengths;
     std::vector<int> mTokens;  // the row's token, 64 when outside the masks
     std::vector<std::vector<uint8_t>> mRowsOfToken;
+    uint64_t mSingleByteTokens = 0;  // tokens whose one row is one byte long
     ByFirstByte mExact;
     ByFirstByte mFolded;
     int mSoleFirstByte[FMSyntaxParserBase::kTokenCount];

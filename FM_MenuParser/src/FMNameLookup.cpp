@@ -21,12 +21,25 @@ bool EqualIgnoringCase(const char* a, size_t length, const char* b)
     return b[length] == '\0';
 }
 
+// A hash that case variants share: every byte has its 0x20 bit set before mixing (other bytes may
+// collide too; the compare sorts them out). Eight bytes at a time.
 uint32_t HashIgnoringCase(const char* name, size_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ FoldCase(static_cast<unsigned char>(name[i]))) * 16777619u;
-    return hash;
+    const uint64_t kCaseBits = 0x2020202020202020ull;
+    uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name + i, sizeof(word));
+        hash = (hash ^ (word | kCaseBits)) * 0xFF51AFD7ED558CCDull;
+    }
+    if (i < length) {
+        uint64_t word = 0;
+        for (size_t k = 0; i + k < length; ++k)
+            word |= uint64_t(static_cast<unsigned char>(name[i + k]) | 0x20) << (8 * k);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    }
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 // Open-addressing table of rows; a slot holds row + 1 (0 when empty) with the name's hash and
@@ -72,8 +85,12 @@ private:
         size_t mask = mSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = mSlots[i];
-            if (slot.row == 0 || (slot.hash == hash && slot.length == length &&
-                                  EqualIgnoringCase(name, length, mTable[slot.row - 1].name)))
+            if (slot.row == 0)
+                return i;
+            // Names are mostly written as the table writes them: try the plain compare first.
+            const char* rowName = mTable[slot.row - 1].name;
+            if (slot.hash == hash && slot.length == length &&
+                (std::memcmp(name, rowName, length) == 0 || EqualIgnoringCase(name, length, rowName)))
                 return i;
         }
     }

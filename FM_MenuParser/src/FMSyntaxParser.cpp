@@ -88,33 +88,49 @@ struct FMSyntaxParser::MenuHeader {
     uint32_t menuNameID = 0;
 };
 
+// An item as read: its texts are ranges of the caller's text until Finish copies them.
 struct FMSyntaxParser::ItemRecord {
-    tag_item_info info{};
-    bool hasCaption = false;
-    bool hasUserString = false;
-    std::string caption;
-    std::string scriptName;
-    std::string userString;
+    using Range = TextRange;
 
-    // Points the record's texts at the strings held here.
-    void Finish()
+    tag_item_info info{};
+    Range caption;
+    Range scriptName;
+    Range userString;
+
+    // Copies the texts, NUL-terminated, into storage and points the record at them.
+    void Finish(std::string* storage)
     {
-        info.caption = hasCaption ? caption.c_str() : nullptr;
+        storage->clear();
+        size_t captionAt = Append(caption, storage);
+        size_t scriptAt = Append(scriptName, storage);
+        size_t userAt = Append(userString, storage);
+        const char* base = storage->c_str();
+        info.caption = caption.begin != nullptr ? base + captionAt : nullptr;
         switch (info.kind) {
         case mb_item_kind_menuitem:
-            info.user_string = userString.c_str();
+            info.user_string = base + userAt;
             break;
         case mb_item_kind_script:
-            info.user_string = userString.c_str();
-            info.item_data.script_name = scriptName.c_str();
+            info.user_string = base + userAt;
+            info.item_data.script_name = base + scriptAt;
             break;
         case mb_item_kind_macquit:
         case mb_item_kind_macpreferences:
-            info.item_data.script_name = scriptName.c_str();
+            info.item_data.script_name = base + scriptAt;
             break;
         case mb_item_kind_menuseparator:
             break;
         }
+    }
+
+private:
+    static size_t Append(const Range& range, std::string* storage)
+    {
+        size_t at = storage->size();
+        if (range.begin != nullptr)
+            storage->append(range.begin, range.end);
+        storage->push_back('\0');
+        return at;
     }
 };
 
@@ -152,9 +168,9 @@ int FMSyntaxParser::Expect(eKeyWordValue token)
 
 int FMSyntaxParser::ReadTopKeyword(eKeyWordValue wanted)
 {
-    static const Token kTopKeywords[] = {eMenuBar, eContextMenu, ePopupMenu};
     int row = -1;
-    if (GetTokenSkipDelimiters(kTopKeywords, 3, &row, false) != kFound)
+    if (SkipDelimitersAndAccept(TokenBit(eMenuBar) | TokenBit(eContextMenu) | TokenBit(ePopupMenu), false, &row) !=
+        kFound)
         return mb_parse_missing_token;
     return sKeyWordMap[row].token == wanted ? mb_parse_ok : mb_parse_wrong_kind;
 }
@@ -251,7 +267,7 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
     int result = mb_parse_missing_token;
     int row = -1;
     for (int k = first; k < 3 && result != kFound; ++k)
-        result = GetTokenSkipDelimiters(&kItemKeywords[k], 1, &row, false);
+        result = SkipDelimitersAndAccept(TokenBit(kItemKeywords[k]), false, &row);
     if (result != kFound)
         return result;
 
@@ -282,9 +298,10 @@ int FMSyntaxParser::UpdatePreprocessorState()
     if (SkipDelimitersToEndOfLine(true) != kFound)
         return mb_parse_ok;
     SkipDelimiters();
-    static const Token kDirectives[] = {eIfWin, eIfMac, eIfMacClassic, eIfMacCarbon, eEndIf};
-    int row = -1;
-    if (GetToken(kDirectives, 5, &row, false) != kFound)
+    int row = FindRowAtCursor(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
+                                  TokenBit(eIfMacCarbon) | TokenBit(eEndIf),
+                              false);
+    if (row < 0)
         return mb_parse_ok;
     Token directive = sKeyWordMap[row].token;
     if (mBlockState == 0) {
@@ -326,8 +343,7 @@ int FMSyntaxParser::ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_op
     bar->Reset(handle);
     *created = true;
 
-    static const Token kAppMenu[] = {eAppMenu};
-    if (GetTokenSkipDelimiters(kAppMenu, 1, nullptr, false) == kFound) {
+    if (SkipDelimitersAndAccept(TokenBit(eAppMenu), false, nullptr) == kFound) {
         result = ProcessAppleMenu(handle);
         if (result == mb_parse_ok)
             result = UpdatePreprocessorState();
@@ -574,14 +590,9 @@ int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
     return result == mb_parse_ok ? Expect(eCloseParen) : result;
 }
 
-int FMSyntaxParser::ReadString(std::string* out)
+int FMSyntaxParser::ReadString(TextRange* out)
 {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    int result = GetStringParameter(&begin, &end);
-    if (result == kFound)
-        out->assign(begin, end);
-    return result;
+    return GetStringParameter(&out->begin, &out->end);
 }
 
 int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
@@ -631,9 +642,8 @@ int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
     info.checked = options.checked;
     info.key = options.key;
     info.modifiers = options.modifiers;
-    if (options.userStringBegin != nullptr)
-        item->userString.assign(options.userStringBegin, options.userStringEnd);
-    item->Finish();
+    item->userString = {options.userStringBegin, options.userStringEnd};
+    item->Finish(&mItemTexts);
     return mb_parse_ok;
 }
 
@@ -643,10 +653,11 @@ int FMSyntaxParser::ReadCaptionAndName(ItemRecord* item)
     if (result == kEndOfText)
         return mb_parse_unterminated;
     if (result == kFound) {
-        item->hasCaption = true;
         result = Expect(eComma);
         if (result != mb_parse_ok)
             return result;
+    } else {
+        item->caption = {};
     }
     return GetFMConstantID(true, &item->info.item_data.fmaker.item_name_id);
 }
@@ -656,7 +667,6 @@ int FMSyntaxParser::ReadCaptionAndScript(ItemRecord* item)
     int result = ReadString(&item->caption);
     if (result != kFound)
         return result;
-    item->hasCaption = true;
     result = Expect(eComma);
     if (result != mb_parse_ok)
         return result;
@@ -688,9 +698,8 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
             return result;
     }
     if (!(options->given & OptionalParameter_t::kEnable)) {
-        static const Token kEnableWords[] = {eDisable, eEnable};
         int row = -1;
-        result = GetTokenSkipDelimiters(kEnableWords, 2, &row, true);
+        result = SkipDelimitersAndAccept(TokenBit(eDisable) | TokenBit(eEnable), true, &row);
         if (result == kFound) {
             options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
             options->given |= OptionalParameter_t::kEnable;
@@ -698,8 +707,7 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
         }
     }
     if (!(options->given & OptionalParameter_t::kUserString)) {
-        static const Token kStringWord[] = {eString};
-        result = GetTokenSkipDelimiters(kStringWord, 1, nullptr, true);
+        result = SkipDelimitersAndAccept(TokenBit(eString), true, nullptr);
         if (result == kFound)
             result = GetStringParameter(&options->userStringBegin, &options->userStringEnd);
         if (result == kFound) {
@@ -710,8 +718,7 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
             return result;
     }
     if (!(options->given & OptionalParameter_t::kCheck)) {
-        static const Token kCheckWord[] = {eCheckOn};
-        result = GetTokenSkipDelimiters(kCheckWord, 1, nullptr, true);
+        result = SkipDelimitersAndAccept(TokenBit(eCheckOn), true, nullptr);
         if (result == kFound) {
             options->checked = 1;
             options->given |= OptionalParameter_t::kCheck;
@@ -728,11 +735,10 @@ int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
         options->modifiers = mb_modifier_none;
         return mb_parse_ok;
     }
-    static const Token kModifierWords[] = {eCtrl, eAlt, eNone};
     int modifiers = 0;
     for (int i = 0; i < 2; ++i) {
         int row = -1;
-        if (GetTokenSkipDelimiters(kModifierWords, 3, &row, false) != kFound)
+        if (SkipDelimitersAndAccept(TokenBit(eCtrl) | TokenBit(eAlt) | TokenBit(eNone), false, &row) != kFound)
             break;
         Token word = sKeyWordMap[row].token;
         if (word == eNone)
@@ -782,9 +788,8 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
 int FMSyntaxParser::GetFMConstantID(bool isItem, uint32_t* id)
 {
     SkipDelimiters();
-    static const Token kNameEnds[] = {eComma, eCloseParen};
     size_t offset = 0;
-    if (GetOffsetToAnyToken(kNameEnds, 2, &offset) != kFound)
+    if (GetOffsetToAny(TokenBit(eComma) | TokenBit(eCloseParen), &offset) != kFound)
         return mb_parse_missing_token;
     const char* name = mCursor;
     while (offset > 0 && (name[offset - 1] == ' ' || name[offset - 1] == '\t'))

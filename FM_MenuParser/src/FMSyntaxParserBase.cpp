@@ -26,12 +26,17 @@ FMSyntaxParserBase::FMSyntaxParserBase(const char* text, size_t length, const FM
 
 int FMSyntaxParserBase::GetToken(const eKeyWordValue* filter, int count, int* row, bool ignoreCase) const
 {
-    int found = mIndex.FindRowAt(mCursor, End(), TokenMask(filter, count), ignoreCase);
+    int found = FindRowAtCursor(TokenMask(filter, count), ignoreCase);
     if (found < 0)
         return kNotFound;
     if (row != nullptr)
         *row = found;
     return kFound;
+}
+
+int FMSyntaxParserBase::FindRowAtCursor(uint64_t tokens, bool ignoreCase) const
+{
+    return mIndex.FindRowAt(mCursor, End(), tokens, ignoreCase);
 }
 
 int FMSyntaxParserBase::SkipDelimiters()
@@ -80,19 +85,27 @@ int FMSyntaxParserBase::GetOffsetToToken(eKeyWordValue token, size_t* offset) co
 
 int FMSyntaxParserBase::GetOffsetToAnyToken(const eKeyWordValue* filter, int count, size_t* offset) const
 {
+    return GetOffsetToAny(TokenMask(filter, count), offset);
+}
+
+int FMSyntaxParserBase::GetOffsetToAny(uint64_t tokens, size_t* offset) const
+{
     const char* end = End();
-    uint64_t mask = TokenMask(filter, count);
     // Only positions holding the one first byte of a lone token can match.
-    int first = (count == 1 && filter[0] >= 0 && filter[0] < kTokenCount) ? mIndex.SoleFirstByte(filter[0]) : -1;
+    bool lone = tokens != 0 && (tokens & (tokens - 1)) == 0;
+    int first = lone ? mIndex.SoleFirstByte(__builtin_ctzll(tokens)) : -1;
     for (const char* p = mCursor; p < end; ++p) {
         if (first >= 0) {
             p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(end - p)));
             if (p == nullptr)
                 break;
-        } else if (!mIndex.CanStartWith(*p, mask, false)) {
-            continue;
+        } else {
+            while (p < end && !mIndex.CanStartWith(*p, tokens, false))
+                ++p;
+            if (p == end)
+                break;
         }
-        if (mIndex.FindRowAt(p, end, mask, false) >= 0) {
+        if (mIndex.FindRowAt(p, end, tokens, false) >= 0) {
             *offset = static_cast<size_t>(p - mCursor);
             return kFound;
         }
