@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,6 +30,39 @@ bool KnownCode(int code)
         return true;
     default:
         return false;
+    }
+}
+
+unsigned char Upper(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+// The keyword dispatch answers what a scan of every row in table order answers.
+void CheckKeywordDispatch(const std::string& text)
+{
+    FMSyntaxParser parser(text.data(), text.size(), mb_platform_all, false);
+    size_t positions = text.size() < 256 ? text.size() : 256;
+    for (size_t at = 0; at < positions; ++at) {
+        parser.SetCursor(text.data() + at);
+        for (bool ignoreCase : {false, true}) {
+            int expected = -1;
+            for (int r = 0; r < FMSyntaxParser::kKeyWordCount && expected < 0; ++r) {
+                const char* keyword = FMSyntaxParser::sKeyWordMap[r].keyword;
+                size_t n = std::strlen(keyword);
+                bool same = text.size() - at >= n;
+                for (size_t i = 0; i < n && same; ++i) {
+                    unsigned char a = static_cast<unsigned char>(text[at + i]);
+                    unsigned char b = static_cast<unsigned char>(keyword[i]);
+                    same = ignoreCase ? Upper(a) == Upper(b) : a == b;
+                }
+                if (same)
+                    expected = r;
+            }
+            int row = -1;
+            int found = parser.GetToken(nullptr, 0, &row, ignoreCase) == 0 ? row : -1;
+            Check(found == expected, "keyword dispatch differs from the table scan");
+        }
     }
 }
 
@@ -53,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     auto platform = static_cast<e_platform_value_t>((selector >> 2) & 7);
     bool noScripts = (selector >> 5) & 1;
+
+    CheckKeywordDispatch(text);
 
     Recorder recorder;
     menu_callbacks_t callbacks = recorder.Callbacks(!(selector & 0x40));
