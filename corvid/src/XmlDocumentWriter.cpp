@@ -2,7 +2,8 @@
 
 #include "XmlWriterContexts.h"
 
-#include <sstream>
+#include <kstd/auto_buffer.h>
+#include <kstd/datastream.h>
 
 namespace __Corvid__ {
 
@@ -180,14 +181,15 @@ void XmlDocumentWriter::WriteText(std::string_view text, bool ownLine)
 void XmlDocumentWriter::WriteText(const WriterFunc& writer, bool ownLine)
 {
     RequireDocument();
-    std::ostringstream rendered;
+    kstd::auto_buffer<char, 256> rendered;
     try {
-        writer(rendered);
+        kstd::odatastream out(rendered);
+        writer(out);
     } catch (...) {
         Reset();
         throw;
     }
-    WriteText(rendered.view(), ownLine);
+    WriteText(std::string_view(rendered.data(), rendered.size()), ownLine);
 }
 
 } // namespace __Corvid__
