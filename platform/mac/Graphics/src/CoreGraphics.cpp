@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 struct CGDataProvider {
     void* info;
@@ -128,6 +129,14 @@ void CGContextRelease(CGContextRef context) {
 }
 
 void CGContextFlush(CGContextRef context) { Record("CGContextFlush"); }
+
+OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* inProcess, OptionBits inOptions) {
+    if (!inProcess) return paramErr;
+    UInt32 words[2];
+    std::memcpy(words, inProcess, sizeof words);
+    Record("SetFrontProcessWithOptions(%u,%u)", words[1], inOptions);
+    return noErr;
+}
 
 }  // extern "C"
 

@@ -1,6 +1,7 @@
 #include "kstd/mac/macho_support.h"
 
 #include <mac/testing/CoreFoundation.h>
+#include <mac/Processes.h>
 #include <mac/testing/Graphics.h>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,12 @@ TEST_F(MachoSupportTest, DrawingCallsReachTheSystemByName) {
         "CGContextRelease",
     };
     EXPECT_EQ(expected, mac::testing::GraphicsCalls());
+}
+
+TEST_F(MachoSupportTest, FrontProcessReachesTheSystemByName) {
+    ProcessSerialNumber process{0, 2};
+    EXPECT_EQ(noErr, MachoSupport::SetFrontProcessWithOptions(&process, 1));
+    EXPECT_EQ(std::vector<std::string>{"SetFrontProcessWithOptions(2,1)"}, mac::testing::GraphicsCalls());
 }
 
 TEST_F(MachoSupportTest, TypeIdentifiersAndTagClasses) {
