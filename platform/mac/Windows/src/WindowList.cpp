@@ -9,6 +9,11 @@
 #include "mac/Memory.h"
 #include "mac/testing/MacWindows.h"
 
+// The event layer, when the program has one, drops a window's event target with the window.
+namespace macevents {
+void DisposeWindowEventTarget(WindowRef window) __attribute__((weak));
+}
+
 namespace {
 
 struct WindowRecord {
@@ -89,6 +94,8 @@ void DisposeWindow(WindowRef window)
     WindowRecord* r = Rec(window);
     if (!r)
         return;
+    if (macevents::DisposeWindowEventTarget)
+        macevents::DisposeWindowEventTarget(window);
     auto& list = List();
     list.erase(std::find(list.begin(), list.end(), r));
     r->~WindowRecord();
