@@ -1,6 +1,9 @@
 #include "host/Scenario.h"
 
+#include <cctype>
 #include <sstream>
+
+#include "mac/Resources.h"
 #include <vector>
 
 namespace host {
@@ -101,6 +104,26 @@ private:
         return w;
     }
 
+    // A function's place in the plug-in's names list ('STR#' 144), or a number given as it is.
+    int OldIndex(const std::string& nameOrIndex)
+    {
+        if (!nameOrIndex.empty() && std::isdigit((unsigned char)nameOrIndex[0]))
+            return std::stoi(nameOrIndex);
+        SInt16 saved = CurResFile();
+        UseResFile(h_.ResourceRef());
+        int found = -1;
+        Str255 name;
+        for (int i = 1; found < 0 && i <= 1000; ++i) {
+            GetIndString(name, 144, int16_t(i));
+            if (!name[0])
+                break;
+            if (std::string(reinterpret_cast<char*>(name + 1), name[0]) == nameOrIndex)
+                found = i - 1;
+        }
+        UseResFile(saved);
+        return found;
+    }
+
     std::string Step(const std::vector<std::string>& w)
     {
         if (!script_)
@@ -146,7 +169,10 @@ private:
             return "";
         }
         if (c == "oldcall" && n == 3) {
-            h_.CallOld(int16_t(std::stoi(w[1])), w[2]);
+            int index = OldIndex(w[1]);
+            if (index < 0)
+                return "the plug-in has no function " + w[1];
+            h_.CallOld(int16_t(index), w[2]);
             return "";
         }
         if (c == "open" && (n == 2 || n == 3)) {

@@ -7,6 +7,7 @@
 #include "host/HostCallbacks.h"
 #include "host/HostWords.h"
 #include "mac/CFBundle.h"
+#include "mac/Resources.h"
 #include "mac/testing/CFBundle.h"
 
 namespace host {
@@ -78,6 +79,11 @@ bool SimulatedHost::LoadPlugin(const std::string& bundlePath, std::string& error
         return false;
     }
     host_->SetBundleWord(ToWord(bundle));
+    // The host opens the plug-in's resource file for it and keeps its own file current.
+    SInt16 saved = CurResFile();
+    SInt16 refNum = CFBundleOpenBundleResourceMap(bundle);
+    UseResFile(saved);
+    host_->SetResourceRef(refNum > 0 ? refNum : 0);
     return host_->LoadPlugin(bundlePath, error);
 }
 

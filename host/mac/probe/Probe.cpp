@@ -7,6 +7,8 @@
 #include "fmx/FMX.h"
 #include "host/CallBlock.h"
 #include "host/HostCallbacks.h"
+#include "mac/CFBundle.h"
+#include "mac/Resources.h"
 
 namespace {
 
@@ -141,30 +143,44 @@ void Shutdown()
         fmx::ExprEnv::UnRegisterExternalFunction(*id, f.id);
 }
 
+// A string request: the bundle's localized string of that id, when it fits the buffer.
 void AnswerString(ExternCallBlock& block)
 {
-    const char* text = block.param1 == 128 ? "Probe" : block.param1 == 129 ? "Probe Plug-in" : block.param1 == 131 ? "Prb1nnYYnn" : "";
-    auto* buffer = reinterpret_cast<uint16_t*>(uintptr_t(uint32_t(block.result)));
-    size_t n = std::strlen(text);
-    if (n > block.param3)
-        return;
-    for (size_t i = 0; i < n; ++i)
-        buffer[i] = uint16_t(text[i]);
+    auto bundle = reinterpret_cast<CFBundleRef>(uintptr_t(block.bundle));
+    CFStringRef key = CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%d"), int(block.param1));
+    CFStringRef text = CFBundleCopyLocalizedString(bundle, key, CFSTR(""), nullptr);
+    auto* buffer = reinterpret_cast<UniChar*>(uintptr_t(uint32_t(block.result)));
+    CFIndex n = CFStringGetLength(text);
+    if (!CFEqual(text, key) && n <= CFIndex(block.param3))
+        CFStringGetCharacters(text, CFRangeMake(0, n), buffer);
+    CFRelease(text);
+    CFRelease(key);
 }
 
-// An old-style call: the parameter text in upper case into the result handle.
+// An old-style call of a function by its place in the names list ('STR#' 144 of the plug-in's
+// resource file): "<name>:" and the parameter text in upper case into the result handle.
 void OldCall(ExternCallBlock& block)
 {
+    SInt16 saved = CurResFile();
+    UseResFile(block.resourceRef);
+    Str255 name;
+    GetIndString(name, 144, int16_t(block.param2) + 1);
+    UseResFile(saved);
+    if (!name[0])
+        return;
+    std::string prefix(reinterpret_cast<const char*>(name + 1), name[0]);
+    prefix += ":";
     auto param = reinterpret_cast<Handle>(uintptr_t(block.param3));
     auto result = reinterpret_cast<Handle>(uintptr_t(uint32_t(block.result)));
     uint32_t n = Callback<host::HostGetHandleSizeProc>(block, host::kCbGetHandleSize)(param);
-    Callback<host::HostSetHandleSizeProc>(block, host::kCbSetHandleSize)(result, int32_t(n));
+    Callback<host::HostSetHandleSizeProc>(block, host::kCbSetHandleSize)(result, int32_t(prefix.size() + n));
     if (Callback<host::HostMemErrorProc>(block, host::kCbMemError)())
         return;
     Callback<host::HostHandleProc>(block, host::kCbLockHandle)(result);
+    std::memcpy(*result, prefix.data(), prefix.size());
     for (uint32_t i = 0; i < n; ++i) {
         char c = (*param)[i];
-        (*result)[i] = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        (*result)[prefix.size() + i] = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
     }
     Callback<host::HostHandleProc>(block, host::kCbUnlockHandle)(result);
 }

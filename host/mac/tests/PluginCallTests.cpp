@@ -62,7 +62,7 @@ TEST_F(ProbeHost, ARefusedInitLeavesNothingRegistered)
 {
     host_ = hosttest::MakeHost({49, "Pro 9.0v1", 1});
     std::string error;
-    ASSERT_TRUE(host_->LoadPlugin(PROBE_BUNDLE, error));
+    ASSERT_TRUE(hosttest::LoadProbe(*host_, error));
     EXPECT_EQ(host_->Init(), -1);
     EXPECT_FALSE(host_->Accepted());
     EXPECT_EQ(host_->Functions().Size(), 0u);
@@ -102,8 +102,9 @@ TEST_F(ProbeHost, IdleCallsReachThePlugin)
 TEST_F(ProbeHost, OldCallsPassTextThroughHandles)
 {
     ASSERT_EQ(host_->Init(), 56);
-    EXPECT_EQ(host_->CallOld(0, "abc|d"), "ABC|D");
-    EXPECT_EQ(host_->CallOld(0, ""), "");
+    EXPECT_EQ(host_->CallOld(0, "abc|d"), "Probe-Echo:ABC|D");
+    EXPECT_EQ(host_->CallOld(5, ""), "Probe-Host:");
+    EXPECT_EQ(host_->CallOld(6, "x"), "");  // not one of the plug-in's functions
 }
 
 TEST_F(ProbeHost, ScriptsRunPauseAndResume)

@@ -118,11 +118,11 @@ void MacHost::Send(ExternCallBlock& block)
 }
 
 namespace {
-ExternCallBlock NewBlock(const HostIdentity& id, uint8_t kind, uint32_t bundle)
+ExternCallBlock NewBlock(const HostIdentity& id, uint8_t kind, uint32_t bundle, int16_t resourceRef)
 {
     ExternCallBlock block{};
     block.extnVersion = id.extnVersion;
-    block.resourceRef = -1;
+    block.resourceRef = resourceRef;
     block.whichCall = kind;
     block.bundle = bundle;
     return block;
@@ -131,7 +131,7 @@ ExternCallBlock NewBlock(const HostIdentity& id, uint8_t kind, uint32_t bundle)
 
 int32_t MacHost::Init()
 {
-    ExternCallBlock block = NewBlock(identity_, kCallInit, bundleWord_);
+    ExternCallBlock block = NewBlock(identity_, kCallInit, bundleWord_, resourceRef_);
     block.param1 = identity_.appType;
     block.param2 = ToWord(versionText_);
     block.result = 0;
@@ -143,7 +143,7 @@ int32_t MacHost::Init()
 
 void MacHost::Idle()
 {
-    ExternCallBlock block = NewBlock(identity_, kCallIdle, bundleWord_);
+    ExternCallBlock block = NewBlock(identity_, kCallIdle, bundleWord_, resourceRef_);
     Send(block);
 }
 
@@ -152,7 +152,7 @@ std::u16string MacHost::RequestString(uint8_t id, uint32_t capacity)
     auto* buffer = reinterpret_cast<uint16_t*>(NewPtrClear(Size(capacity + 1) * 2));
     if (!buffer)
         throw std::bad_alloc();
-    ExternCallBlock block = NewBlock(identity_, kCallGetString, bundleWord_);
+    ExternCallBlock block = NewBlock(identity_, kCallGetString, bundleWord_, resourceRef_);
     block.param1 = id;
     block.param3 = capacity;
     block.result = int32_t(ToWord(buffer));
@@ -174,7 +174,7 @@ std::string MacHost::CallOld(int16_t index, const std::string& parameter)
         DisposeHandle(result);
         throw std::bad_alloc();
     }
-    ExternCallBlock block = NewBlock(identity_, kCallOldExternal, bundleWord_);
+    ExternCallBlock block = NewBlock(identity_, kCallOldExternal, bundleWord_, resourceRef_);
     block.param2 = uint16_t(index);
     block.param3 = ToWord(param);
     block.result = int32_t(ToWord(result));
@@ -188,7 +188,7 @@ std::string MacHost::CallOld(int16_t index, const std::string& parameter)
 
 void MacHost::Shutdown()
 {
-    ExternCallBlock block = NewBlock(identity_, kCallShutdown, bundleWord_);
+    ExternCallBlock block = NewBlock(identity_, kCallShutdown, bundleWord_, resourceRef_);
     Send(block);
     accepted_ = false;
     log_.Add("shutdown", std::to_string(functions_.Size()) + " functions left registered");

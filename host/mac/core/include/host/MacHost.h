@@ -45,6 +45,9 @@ public:
     bool PluginLoaded() const { return entry_ != nullptr; }
     // The bundle word handed over at offset 20 (set by whoever creates the bundle object).
     void SetBundleWord(uint32_t word) { bundleWord_ = word; }
+    // The plug-in's resource file handed over at offset 2 (0: none of its own).
+    void SetResourceRef(int16_t refNum) { resourceRef_ = refNum; }
+    int16_t ResourceRef() const { return resourceRef_; }
     // Sends the init call; answers what the plug-in left in the answer field.
     int32_t Init();
     void Idle();
@@ -117,6 +120,7 @@ private:
     ScriptRunner runner_{*this};
     ExternCallProc entry_ = nullptr;
     uint32_t bundleWord_ = 0;
+    int16_t resourceRef_ = 0;
     uint16_t* versionText_ = nullptr;  // low memory, lives with the host
     bool accepted_ = false;
     uint16_t nextId_ = 1;

@@ -3,7 +3,8 @@
 //   plugin <bundle path>                       load the plug-in ($PLUGIN: the one given to the runner)
 //   init | idle [count] | shutdown
 //   string <id> [capacity]                     a string request
-//   oldcall <index> <parameter>                an old-style external call
+//   oldcall <name|index> <parameter>          an old-style external call of a function the plug-in
+//                                              lists in its 'STR#' 144 (by name or place from 0)
 //   open <database> [folder]                   open a database ("/Volume/Folder/")
 //   layout <database> <name> [hidden]
 //   script <database> <name>                   a script; its steps follow, indented:
