@@ -1,5 +1,6 @@
 #include "corvid/XmlDocumentReader.h"
 
+#include <cstring>
 #include <streambuf>
 
 namespace __Corvid__ {
@@ -24,7 +25,8 @@ bool IsDelimiter(int c, const char* delimiters)
 
 } // namespace
 
-// Characters from the stream's buffer, with a stack of characters put back for look-ahead.
+// Characters from the stream's buffer, read in blocks, with a stack of characters put back for
+// look-ahead.
 class XmlDocumentReader::Input {
 public:
     explicit Input(std::streambuf* buf) : fBuf(buf) {}
@@ -36,9 +38,18 @@ public:
             fBack.pop_back();
             return c;
         }
-        return fBuf->sbumpc();
+        if (fPos == fEnd && !Fill())
+            return kEnd;
+        return static_cast<unsigned char>(fBlock[fPos++]);
     }
-    int Peek() { return fBack.empty() ? fBuf->sgetc() : fBack.back(); }
+    int Peek()
+    {
+        if (!fBack.empty())
+            return fBack.back();
+        if (fPos == fEnd && !Fill())
+            return kEnd;
+        return static_cast<unsigned char>(fBlock[fPos]);
+    }
     void Unget(int c)
     {
         if (c != kEnd)
@@ -68,10 +79,42 @@ public:
         }
         return true;
     }
+    // Appends the characters before the next '<' (left unread) to out; false at end of input.
+    bool TakeUntilMarkup(std::string& out)
+    {
+        for (;;) {
+            while (!fBack.empty()) {
+                if (fBack.back() == '<')
+                    return true;
+                out += char(fBack.back());
+                fBack.pop_back();
+            }
+            if (fPos == fEnd && !Fill())
+                return false;
+            const char* start = fBlock + fPos;
+            const void* markup = std::memchr(start, '<', fEnd - fPos);
+            size_t count = markup ? size_t(static_cast<const char*>(markup) - start) : fEnd - fPos;
+            out.append(start, count);
+            fPos += count;
+            if (markup)
+                return true;
+        }
+    }
 
 private:
+    bool Fill()
+    {
+        std::streamsize n = fBuf->sgetn(fBlock, sizeof fBlock);
+        fPos = 0;
+        fEnd = n > 0 ? size_t(n) : 0;
+        return fEnd > 0;
+    }
+
     std::streambuf* fBuf;
     std::vector<int> fBack;
+    char fBlock[4096];
+    size_t fPos = 0;
+    size_t fEnd = 0;
 };
 
 XmlDocumentReader::XmlDocumentReader(ElementBuilder& builder, std::istream& in)
@@ -248,10 +291,10 @@ void XmlDocumentReader::ParseCharacterData(Input& in)
 {
     fBuffer.clear();
     for (;;) {
-        int c = in.GetOrFail();
-        if (c != '<') {
-            fBuffer += char(c);
-        } else if (in.Accept(kCdataOpen)) {
+        if (!in.TakeUntilMarkup(fBuffer))
+            Malformed();  // the element never ends
+        in.Get();         // the '<'
+        if (in.Accept(kCdataOpen)) {
             AppendCdataSection(in);
         } else {
             if (!fBuffer.empty())
