@@ -2,6 +2,7 @@
 // three buttons; it answers the number of the button the user pressed.
 #pragma once
 
+#include <mac/CFString.h>
 #include <mac/MacTypes.h>
 
 typedef SInt16 AlertType;
@@ -20,10 +21,9 @@ enum : DialogItemIndex {
 
 enum : UInt16 { kWindowDefaultPosition = 0, kWindowAlertPositionParentWindowScreen = 0x700A };
 
-// Button texts that stand for the system's own "OK", "Cancel" and "Don't Save".
-#define kAlertDefaultOKText ((ConstStringPtr)-1)
-#define kAlertDefaultCancelText ((ConstStringPtr)-1)
-#define kAlertDefaultOtherText ((ConstStringPtr)-1)
+// Button texts that stand for the system's own "OK", "Cancel" and "Don't Save", cast to the
+// text type of the call (ConstStringPtr or CFStringRef).
+enum : long { kAlertDefaultOKText = -1, kAlertDefaultCancelText = -1, kAlertDefaultOtherText = -1 };
 
 struct AlertStdAlertParamRec {
     Boolean movable;             // the alert can be dragged
@@ -37,10 +37,34 @@ struct AlertStdAlertParamRec {
     UInt16 position;
 };
 
+enum : UInt32 { kStdCFStringAlertVersionOne = 1 };
+
+// The same with system strings; null texts mean no such button (the OK button for defaultText).
+struct AlertStdCFStringAlertParamRec {
+    UInt32 version;
+    Boolean movable;
+    Boolean helpButton;
+    CFStringRef defaultText;
+    CFStringRef cancelText;
+    CFStringRef otherText;
+    SInt16 defaultButton;
+    SInt16 cancelButton;
+    UInt16 position;
+    OptionBits flags;
+};
+
+typedef struct OpaqueDialogPtr* DialogRef;
+
 extern "C" {
 
 // Shows the alert and waits for a button; error and explanation are Pascal strings.
 OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255Param inExplanation,
                     const AlertStdAlertParamRec* inAlertParam, SInt16* outItemHit);
+
+OSStatus GetStandardAlertDefaultParams(AlertStdCFStringAlertParamRec* param, UInt32 version);
+// An alert to run once with RunStandardAlert, which answers the button and disposes of it.
+OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation,
+                             const AlertStdCFStringAlertParamRec* param, DialogRef* outAlert);
+OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc, DialogItemIndex* outItemHit);
 
 }  // extern "C"
