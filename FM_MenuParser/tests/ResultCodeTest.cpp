@@ -202,6 +202,18 @@ TEST(CallbackFailure, EveryCallOfEveryMember)
     }
 }
 
+// A refused append stops the parse on the line of the statement that was refused.
+TEST(CallbackFailure, LineOfTheRefusedStatement)
+{
+    Recorder recorder;
+    recorder.FailCall(Member::kMenuAppendItem, 2);
+    Parsed parsed = Parse(recorder, recorder.Callbacks(), Entry::kPopupMenu,
+                          "FM_POPUPMENU()\n{\nFM_MENUITEM(FM_COPY)\n\nFM_MENUITEM(FM_CUT)\nFM_MENUITEM(FM_PASTE)\n}");
+    EXPECT_EQ(parsed.code, mb_parse_callback_failed);
+    EXPECT_EQ(parsed.line, 4);
+    EXPECT_EQ(parsed.ownership, "");
+}
+
 TEST(CallbackFailure, ContextMenuRootNotCreated)
 {
     Recorder recorder;
