@@ -98,6 +98,7 @@ protected:
 
     const char* End() const { return mText + mLength; }
     static uint64_t TokenBit(eKeyWordValue token) { return uint64_t(1) << token; }
+    bool IsDelimiterAt(const char* p) const;
     // GetToken, GetTokenSkipDelimiters and GetOffsetToAnyToken over tokens given as bits.
     int FindRowAtCursor(uint64_t tokens, bool ignoreCase) const;
     int SkipDelimitersAndAccept(uint64_t tokens, bool ignoreCase, int* row);

@@ -1,6 +1,7 @@
 #include "FMSyntaxParser.h"
 
 #include "FMKeywordIndex.h"
+#include "FMTokenizerInline.h"
 #include "FMNameTables.h"
 
 #include <cstring>
@@ -67,6 +68,15 @@ public:
 private:
     int& mDepth;
 };
+
+// Whether the bytes spell the NUL-terminated key name exactly.
+bool IsKeyName(const char* name, const char* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] == '\0' || name[i] != bytes[i])
+            return false;
+    return name[length] == '\0';
+}
 
 bool HasBuildMembers(const menu_callbacks_t* callbacks)
 {
@@ -294,7 +304,9 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
 
 int FMSyntaxParser::UpdatePreprocessorState()
 {
-    // A directive counts only at the start of a line.
+    // A directive counts only at the start of a line; most checks stand before a statement.
+    if (mCursor < End() && !IsDelimiterAt(mCursor))
+        return mb_parse_ok;
     if (SkipDelimitersToEndOfLine(true) != kFound)
         return mb_parse_ok;
     SkipDelimiters();
@@ -769,7 +781,7 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
     } else {
         int index = -1;
         for (int i = 0; i < kShortcutMapCount && index < 0; ++i)
-            if (std::strlen(shortcutMap[i]) == length && std::memcmp(shortcutMap[i], begin, length) == 0)
+            if (IsKeyName(shortcutMap[i], begin, length))
                 index = i;
         if (index < 0)
             return mb_parse_bad_shortcut_key;

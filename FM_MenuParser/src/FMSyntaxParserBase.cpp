@@ -1,6 +1,7 @@
 #include "FMSyntaxParserBase.h"
 
 #include "FMKeywordIndex.h"
+#include "FMTokenizerInline.h"
 
 #include <cstring>
 
@@ -34,11 +35,6 @@ int FMSyntaxParserBase::GetToken(const eKeyWordValue* filter, int count, int* ro
     return kFound;
 }
 
-int FMSyntaxParserBase::FindRowAtCursor(uint64_t tokens, bool ignoreCase) const
-{
-    return mIndex.FindRowAt(mCursor, End(), tokens, ignoreCase);
-}
-
 int FMSyntaxParserBase::SkipDelimiters()
 {
     const char* end = End();
@@ -50,19 +46,6 @@ int FMSyntaxParserBase::SkipDelimiters()
 int FMSyntaxParserBase::GetTokenSkipDelimiters(const eKeyWordValue* filter, int count, int* row, bool ignoreCase)
 {
     return SkipDelimitersAndAccept(TokenMask(filter, count), ignoreCase, row);
-}
-
-int FMSyntaxParserBase::SkipDelimitersAndAccept(uint64_t tokens, bool ignoreCase, int* row)
-{
-    if (mCursor < End() && mIndex.IsDelimiter(static_cast<unsigned char>(*mCursor)))
-        SkipDelimiters();
-    int found = mIndex.FindRowAt(mCursor, End(), tokens, ignoreCase);
-    if (found < 0)
-        return kNotFound;
-    mCursor += mIndex.RowLength(found);
-    if (row != nullptr)
-        *row = found;
-    return kFound;
 }
 
 int FMSyntaxParserBase::SkipDelimitersToEndOfLine(bool allLineEnds)
