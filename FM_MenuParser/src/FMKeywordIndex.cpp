@@ -3,8 +3,9 @@
 #include <cstring>
 
 FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
-    : mRows(rows), mCount(count), mWords(count), mLengths(count), mTokens(count), mRowsOfToken(64)
+    : mRows(rows), mCount(count < kMaxRows ? count : kMaxRows), mWords(mCount), mLengths(mCount), mTokens(mCount)
 {
+    count = mCount;
     static_assert(sizeof(Row::keyword) == sizeof(Words::keyword), "a keyword fills three words");
     for (int i = 0; i < count; ++i) {
         mLengths[i] = static_cast<int>(strnlen(rows[i].keyword, sizeof(rows[i].keyword)));
@@ -17,10 +18,11 @@ FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
         bool inMasks = rows[i].token >= 0 && rows[i].token < 64 && mLengths[i] > 0;
         mTokens[i] = inMasks ? rows[i].token : 64;
         if (inMasks)
-            mRowsOfToken[rows[i].token].push_back(static_cast<uint8_t>(i));
+            mRowsOfToken[rows[i].token] |= uint64_t(1) << i;
     }
     for (int token = 0; token < 64; ++token) {
-        if (mRowsOfToken[token].size() == 1 && mLengths[mRowsOfToken[token].front()] == 1)
+        uint64_t tokenRows = mRowsOfToken[token];
+        if (tokenRows != 0 && (tokenRows & (tokenRows - 1)) == 0 && mLengths[LowestBit(tokenRows)] == 1)
             mSingleByteTokens |= uint64_t(1) << token;
     }
     Build(false, &mExact);
@@ -48,39 +50,18 @@ FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
 
 void FMKeywordIndex::Build(bool fold, ByFirstByte* out) const
 {
-    out->list.clear();
     for (int b = 0; b < 256; ++b) {
-        out->begin[b] = static_cast<uint16_t>(out->list.size());
+        out->rows[b] = 0;
         out->tokens[b] = 0;
         unsigned char key = static_cast<unsigned char>(b);
         for (int i = 0; i < mCount; ++i) {
             unsigned char first = static_cast<unsigned char>(mRows[i].keyword[0]);
             if (mTokens[i] >= 64 || (fold ? Fold(first) != Fold(key) : first != key))
                 continue;
-            out->list.push_back(static_cast<uint8_t>(i));
+            out->rows[b] |= uint64_t(1) << i;
             out->tokens[b] |= uint64_t(1) << mTokens[i];
         }
     }
-    out->begin[256] = static_cast<uint16_t>(out->list.size());
-}
-
-int FMKeywordIndex::FindRowFrom(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const
-{
-    if ((tokenMask & (tokenMask - 1)) == 0) {
-        // One token: only its own rows, in table order, can answer.
-        for (uint8_t row : mRowsOfToken[LowestBit(tokenMask)])
-            if (Matches(row, p, end, ignoreCase))
-                return row;
-        return -1;
-    }
-    const ByFirstByte& by = ignoreCase ? mFolded : mExact;
-    unsigned char first = static_cast<unsigned char>(*p);
-    for (int k = by.begin[first]; k < by.begin[first + 1]; ++k) {
-        int row = by.list[k];
-        if (((tokenMask >> mTokens[row]) & 1) && Matches(row, p, end, ignoreCase))
-            return row;
-    }
-    return -1;
 }
 
 bool FMKeywordIndex::MatchesNearEnd(int row, const char* p, const char* end, bool ignoreCase) const

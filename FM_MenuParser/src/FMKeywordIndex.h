@@ -12,6 +12,9 @@ class FMKeywordIndex {
 public:
     using Row = FMSyntaxParserBase::KeyWordMapItem_t;
 
+    static constexpr int kMaxRows = 64;
+
+    // The table has at most kMaxRows rows.
     FMKeywordIndex(const Row* rows, int count);
 
     // First row, in table order, whose token is in tokenMask and whose keyword stands at p.
@@ -21,8 +24,16 @@ public:
             return -1;
         // Punctuation: one token whose only row is one byte long, and that byte stands at p.
         if (!ignoreCase && (tokenMask & mSingleByteTokens) != 0 && (tokenMask & (tokenMask - 1)) == 0)
-            return mRowsOfToken[LowestBit(tokenMask)].front();
-        return FindRowFrom(p, end, tokenMask, ignoreCase);
+            return LowestBit(mRowsOfToken[LowestBit(tokenMask)]);
+        // The rows that begin with this byte and carry a wanted token, in table order.
+        uint64_t rows = 0;
+        for (uint64_t tokens = tokenMask; tokens != 0; tokens &= tokens - 1)
+            rows |= mRowsOfToken[LowestBit(tokens)];
+        rows &= (ignoreCase ? mFolded : mExact).rows[static_cast<unsigned char>(*p)];
+        for (; rows != 0; rows &= rows - 1)
+            if (Matches(LowestBit(rows), p, end, ignoreCase))
+                return LowestBit(rows);
+        return -1;
     }
 
     // Whether a row of a wanted token can begin with the byte.
@@ -42,18 +53,15 @@ public:
 private:
     enum : uint8_t { kBlank = 1, kLineEnd = 2 };
 
-    // Rows by first byte: rows [begin[b], begin[b + 1]) of list, whose tokens make tokens[b].
+    // Rows (as bits) and their tokens by first byte.
     struct ByFirstByte {
-        std::vector<uint8_t> list;
-        uint16_t begin[257];
+        uint64_t rows[256];
         uint64_t tokens[256];
     };
-
     void Build(bool fold, ByFirstByte* out) const;
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
     static int LowestBit(uint64_t mask) { return __builtin_ctzll(mask); }
 
-    int FindRowFrom(const char* p, const char* end, uint64_t tokenMask, bool ignoreCase) const;
     bool Matches(int row, const char* p, const char* end, bool ignoreCase) const
     {
         if (!ignoreCase && end - p >= 24) {
@@ -79,7 +87,7 @@ private:
     std::vector<Words> mWords;
     std::vector<int> mLengths;
     std::vector<int> mTokens;  // the row's token, 64 when outside the masks
-    std::vector<std::vector<uint8_t>> mRowsOfToken;
+    uint64_t mRowsOfToken[64] = {};  // rows as bits
     uint64_t mSingleByteTokens = 0;  // tokens whose one row is one byte long
     ByFirstByte mExact;
     ByFirstByte mFolded;

@@ -9,6 +9,8 @@
 
 namespace {
 
+static_assert(FMSyntaxParser::kKeyWordCount <= FMKeywordIndex::kMaxRows, "the keyword index holds the table");
+
 const FMKeywordIndex& KeywordIndex()
 {
     static const FMKeywordIndex index(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
