@@ -8,6 +8,7 @@
 #include "host/CallBlock.h"
 #include "host/HostCallbacks.h"
 #include "mac/CFBundle.h"
+#include "mac/DynamicLoader.h"
 #include "mac/Resources.h"
 
 namespace {
@@ -107,6 +108,28 @@ fmx::errcode HostInfo(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::D
     return 0;
 }
 
+// Probe_Shim( name ): calls an export of libappshim beside the probe's executable that takes no
+// arguments, loading the library as the plug-in does; "1" when it was there to call, else "0".
+fmx::errcode Shim(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+{
+    auto bundle = reinterpret_cast<CFBundleRef>(uintptr_t(gInit.bundle));
+    CFURLRef exec = CFBundleCopyExecutableURL(bundle);
+    char path[1024] = {};
+    if (exec) {
+        CFURLGetFileSystemRepresentation(exec, true, reinterpret_cast<UInt8*>(path), sizeof path);
+        CFRelease(exec);
+    }
+    std::string library(path);
+    library = library.substr(0, library.find_last_of('/') + 1) + "libappshim.dylib";
+    const mach_header* image = NSAddImage(library.c_str(), NSADDIMAGE_OPTION_RETURN_ON_ERROR);
+    std::string name = "_" + Utf8(params.AtAsText(0));
+    bool bound = image && NSIsSymbolNameDefinedWithHint(name.c_str(), library.c_str());
+    if (bound)
+        reinterpret_cast<void (*)()>(NSAddressOfSymbol(NSLookupAndBindSymbolWithHint(name.c_str(), library.c_str())))();
+    SetResult(result, bound ? "1" : "0");
+    return 0;
+}
+
 struct ProbeFunction {
     int16_t id;
     const char* name;
@@ -117,6 +140,7 @@ constexpr ProbeFunction kFunctions[] = {
     {1, "Probe_Echo", 0, -1, Echo},       {2, "Probe_Add", 2, 2, Add},
     {3, "Probe_Fail", 0, 0, Fail},        {4, "Probe_Context", 0, 0, Context},
     {5, "Probe_RunScript", 2, 3, RunScript}, {6, "Probe_Host", 0, 0, HostInfo},
+    {7, "Probe_Shim", 1, 1, Shim},
 };
 
 int32_t Init(ExternCallBlock& block)

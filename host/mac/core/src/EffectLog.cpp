@@ -23,3 +23,12 @@ std::string EffectLog::Text() const
 }
 
 }  // namespace host
+
+// Lets libraries loaded into the host (such as the recording libappshim) add to its log.
+#include "host/MacHost.h"
+
+extern "C" __attribute__((visibility("default"))) void KstHostRecord(const char* topic, const char* text)
+{
+    if (host::MacHost* h = host::MacHost::Current())
+        h->Log().Add(topic ? topic : "?", text ? text : "");
+}
