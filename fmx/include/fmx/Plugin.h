@@ -59,6 +59,7 @@ struct PluginResources {
     std::u16string longName;      // string 129
     std::u16string idAndOptions;  // string 131
     std::u16string copyright;     // string 23000
+    std::u16string platform;      // "Mac OS X"
     VersionRecord version;
 };
 

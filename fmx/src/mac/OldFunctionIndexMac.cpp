@@ -1,0 +1,59 @@
+// The old host knows the plug-in's functions by their place in the name list 'STR#' 144.
+#include "fmx/Plugin.h"
+
+#include <cstring>
+#include <string>
+
+#include "fmx/ResourceFile.h"
+#include "mac/Memory.h"
+#include "mac/Resources.h"
+
+namespace fmx {
+
+int16_t Plugin::FindOldFunctionIndex(const char16_t* name)
+{
+    if (!name)
+        return -1;
+    std::string wanted;
+    for (const char16_t* p = name; *p; ++p) {
+        char16_t c = *p;
+        if (c < 0x80) {
+            wanted += char(c);
+        } else if (c < 0x800) {
+            wanted += char(0xC0 | (c >> 6));
+            wanted += char(0x80 | (c & 0x3F));
+        } else {
+            wanted += char(0xE0 | (c >> 12));
+            wanted += char(0x80 | ((c >> 6) & 0x3F));
+            wanted += char(0x80 | (c & 0x3F));
+        }
+    }
+    if (wanted.empty())
+        return -1;
+    if (wanted.find('-') == std::string::npos) {
+        size_t bar = wanted.find('_');
+        if (bar != std::string::npos)
+            wanted[bar] = '-';
+    }
+    ResourceFileScope resources(GetResourceRef());
+    Handle list = Get1Resource('STR#', 144);
+    if (!list || !*list)
+        return -1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
+    const size_t size = size_t(GetHandleSize(list));
+    if (size < 2)
+        return -1;
+    const int count = int16_t(bytes[0] << 8 | bytes[1]);
+    size_t at = 2;
+    for (int i = 0; i < count && at < size; ++i) {
+        size_t length = bytes[at];
+        if (at + 1 + length > size)
+            break;
+        if (length == wanted.size() && std::memcmp(bytes + at + 1, wanted.data(), length) == 0)
+            return int16_t(i);
+        at += 1 + length;
+    }
+    return -1;
+}
+
+}  // namespace fmx
