@@ -3,7 +3,6 @@
 #include <kstd/mutex.h>
 
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "corvid/DateTimeMgr.h"
@@ -66,6 +65,17 @@ void RunDeferredTasks(uint8_t kind)
 {
     if (DeferredTaskMgr::Exists())
         DeferredTaskMgr::GetInstance().Run(kind);
+}
+
+bool EqualIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char x = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
+        char y = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
 }
 
 Responder* ChainHead()
@@ -327,7 +337,7 @@ int16_t PlugIn::VersionRequest(int16_t, const fmx::ExprEnv*, const fmx::DataVect
         char word[256] = {};
         params.AtAsText(0).GetBytes(word, sizeof word, 0, fmx::kTextEnd, fmx::kEncoding_Native);
         for (const auto& w : kWords) {
-            if (strcasecmp(word, w.word) == 0)
+            if (EqualIgnoringCase(word, w.word))
                 index = w.index;
         }
     }
