@@ -324,7 +324,14 @@ void ManagerImp::Check()
     struct FinishGuard {
         ManagerImp& mgr;
         std::vector<RefPtr<TimedTask>>& handled;
-        ~FinishGuard() { mgr.FinishRun(handled); }
+        ~FinishGuard()
+        {
+            try {
+                mgr.FinishRun(handled);
+            } catch (...) {
+                // only requeuing the check can fail (memory); the next scheduling queues it
+            }
+        }
     } finish{*this, handled};
 
     size_t first = 0;
