@@ -200,7 +200,7 @@ TEST_F(ProfileTest, HostObjectsLieBelow4GB)
                                sim_->Objects().ScriptRuntime(), host::FromWord<void>(db_->scripts[0].hostObject)};
     for (const void* p : addresses)
         EXPECT_TRUE(host::FitsHostWord(p)) << p;
-    EXPECT_EQ(uint32_t(GetWRefCon(w.window)), host::ToWord(w.model));
+    EXPECT_EQ(GetWRefCon(w.window), static_cast<SRefCon>(w.model));
     EXPECT_EQ(GetWindowKind(w.window), 10);
     sim_->Objects().CloseWindow(w);
 }

@@ -394,7 +394,7 @@ HostWindow& HostObjects::OpenWindow(Database& db, const std::string& title, host
         throw std::runtime_error("window creation failed");
     }
     SetWindowKind(w->window, SInt16(layout_.hostDocumentKind));
-    SetWRefCon(w->window, SRefCon(ToWord(w->model)));
+    SetWRefCon(w->window, w->model);
     CFStringRef t = CFText(title);
     SetWindowTitleWithCFString(w->window, t);
     CFRelease(t);

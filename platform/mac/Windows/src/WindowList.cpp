@@ -21,7 +21,7 @@ struct WindowRecord {
     WindowAttributes attributes = 0;
     Rect bounds{};
     SInt16 kind = 8;
-    SRefCon refCon = 0;
+    SRefCon refCon = nullptr;
     bool visible = false, collapsed = false, zoomed = false, hilited = false, dialog = false;
     std::u16string title;
 };
@@ -354,7 +354,7 @@ std::string DumpWindowList()
             title += c < 0x80 ? char(c) : '?';
         char line[256];
         std::snprintf(line, sizeof line, "\"%s\" class %u kind %d refcon %lX%s%s%s%s%s attrs %X\n", title.c_str(),
-                      unsigned(r->windowClass), int(r->kind), long(r->refCon), r->visible ? " visible" : "",
+                      unsigned(r->windowClass), int(r->kind), long(reinterpret_cast<intptr_t>(r->refCon)), r->visible ? " visible" : "",
                       r->collapsed ? " collapsed" : "", r->zoomed ? " zoomed" : "", r->hilited ? " hilited" : "",
                       r->dialog ? " dialog" : "", unsigned(r->attributes));
         out += line;

@@ -56,7 +56,7 @@ TEST_F(WindowListTest, KeepsEachWindowsState)
 {
     WindowRef w = Make(kDocumentWindowClass);
     SetWindowKind(w, 10);
-    SetWRefCon(w, 0x1234);
+    SetWRefCon(w, reinterpret_cast<SRefCon>(0x1234));
     CFStringRef title = CFStringCreateWithCString(nullptr, "Invoices", kCFStringEncodingUTF8);
     EXPECT_EQ(SetWindowTitleWithCFString(w, title), noErr);
     CFRelease(title);
@@ -64,7 +64,7 @@ TEST_F(WindowListTest, KeepsEachWindowsState)
     mac::testing::SetWindowZoomed(w, true);
     mac::testing::SetWindowIsDialog(w, true);
     EXPECT_EQ(GetWindowKind(w), 10);
-    EXPECT_EQ(GetWRefCon(w), 0x1234);
+    EXPECT_EQ(GetWRefCon(w), reinterpret_cast<SRefCon>(0x1234));
     EXPECT_TRUE(IsWindowCollapsed(w));
     EXPECT_TRUE(IsWindowInStandardState(w, nullptr, nullptr));
     EXPECT_NE(GetDialogFromWindow(w), nullptr);
@@ -106,7 +106,7 @@ TEST_F(WindowListTest, StaleAndBadReferencesAreRefused)
     EXPECT_FALSE(IsValidWindowPtr(nullptr));
     EXPECT_EQ(GetWindowClass(stale, &c), errInvalidWindowRef);
     EXPECT_EQ(c, 77u);
-    EXPECT_EQ(GetWRefCon(stale), 0);
+    EXPECT_EQ(GetWRefCon(stale), nullptr);
     EXPECT_EQ(GetNextWindow(stale), nullptr);
     EXPECT_EQ(ChangeWindowAttributes(stale, 1, 0), errInvalidWindowRef);
     DisposeWindow(stale);  // nothing happens

@@ -11,7 +11,7 @@
 typedef UInt32 WindowClass;
 typedef UInt32 WindowAttributes;
 typedef UInt16 WindowRegionCode;
-typedef intptr_t SRefCon;
+typedef void* SRefCon;
 typedef struct OpaqueDialogPtr* DialogRef;
 
 enum : WindowClass {
