@@ -29,10 +29,13 @@ public:
         const char* userStringEnd;
     };
 
-    // The text belongs to the caller and must stay unchanged during a parse.
+    // The text belongs to the caller and must stay unchanged during a parse. A parser runs one
+    // parse: its cursor and platform-block state are not reset.
     FMSyntaxParser(const char* text, size_t length, e_platform_value_t platform, bool noScripts);
 
     // Each answers an e_parse_result_t; errorLine receives the 0-based line where the parse stopped.
+    // The result is handed out only on success; whatever a failed parse created is given back to
+    // the table's delete members.
     int ParseMenuBar(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_mbar** mbar);
     int ParseContextMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
     int ParsePopupMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
