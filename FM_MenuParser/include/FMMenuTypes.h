@@ -81,6 +81,7 @@ struct tag_item_info {
     } item_data;                    // pointer-sized; 0 for separators
     uint8_t checked;
 };
+static_assert(sizeof(tag_item_info::item_data) == sizeof(void*), "item_data holds a pointer");
 
 // The table through which the reader builds menus, in its fixed member order.
 struct menu_callbacks_t {
