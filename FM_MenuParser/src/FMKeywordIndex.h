@@ -43,6 +43,15 @@ public:
         return (by.tokens[static_cast<unsigned char>(c)] & tokenMask) != 0;
     }
 
+    // The first position from p on where a row of a wanted token could begin (exact case), or end.
+    const char* SkipToPossibleStart(const char* p, const char* end, uint64_t tokenMask) const
+    {
+        const uint64_t* tokens = mExact.tokens;
+        while (p < end && (tokens[static_cast<unsigned char>(*p)] & tokenMask) == 0)
+            ++p;
+        return p;
+    }
+
     // The one first byte shared by every row of the token, or -1.
     int SoleFirstByte(int token) const { return mSoleFirstByte[token]; }
     int RowLength(int row) const { return mLengths[row]; }

@@ -83,8 +83,7 @@ int FMSyntaxParserBase::GetOffsetToAny(uint64_t tokens, size_t* offset) const
             if (p == nullptr)
                 break;
         } else {
-            while (p < end && !mIndex.CanStartWith(*p, tokens, false))
-                ++p;
+            p = mIndex.SkipToPossibleStart(p, end, tokens);
             if (p == end)
                 break;
         }
@@ -98,18 +97,17 @@ int FMSyntaxParserBase::GetOffsetToAny(uint64_t tokens, size_t* offset) const
 
 int FMSyntaxParserBase::GetStringParameter(const char** begin, const char** end)
 {
-    static const eKeyWordValue kOpenQuote[] = {eOpenQuote};
-    int result = GetTokenSkipDelimiters(kOpenQuote, 1, nullptr, false);
+    int result = SkipDelimitersAndAccept(TokenBit(eOpenQuote), false, nullptr);
     if (result != kFound)
         return result;
     size_t offset = 0;
-    result = GetOffsetToToken(eCloseQuote, &offset);
+    result = GetOffsetToAny(TokenBit(eCloseQuote), &offset);
     if (result != kFound)
         return result;
     *begin = mCursor;
     mCursor += offset;
     *end = mCursor;
-    int row = mIndex.FindRowAt(mCursor, End(), uint64_t(1) << eCloseQuote, false);
+    int row = mIndex.FindRowAt(mCursor, End(), TokenBit(eCloseQuote), false);
     mCursor += mIndex.RowLength(row);
     return kFound;
 }
