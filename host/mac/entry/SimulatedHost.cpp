@@ -1,9 +1,12 @@
 #include "host/SimulatedHost.h"
 
+#include <dlfcn.h>
+
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "HostMenuBar.h"
 #include "host/HostCallbacks.h"
 #include "host/HostWords.h"
 #include "mac/CFBundle.h"
@@ -34,6 +37,8 @@ const char* const kFrameworks[] = {"FMEngine", "Support", "DBEngine", "MSLRuntim
 
 }  // namespace
 
+extern "C" void KstHostRecord(const char* topic, const char* text);
+
 SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileRoot, uint8_t appType)
     : profile_(profile)
 {
@@ -58,10 +63,29 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
     }
     host_->Log().Add("host", "profile " + profile.Name() + " version " + std::to_string(profile.sentVersion) +
                                  " \"" + profile.versionText + "\"");
+    InstallMenuBar(appType);
+}
+
+void SimulatedHost::InstallMenuBar(uint8_t appType)
+{
+    menuBarModule_ = dlopen(KST_HOST_MENUBAR, RTLD_NOW | RTLD_LOCAL);
+    auto install = menuBarModule_ ? reinterpret_cast<KstInstallHostMenuBarProc>(
+                                        dlsym(menuBarModule_, "KstInstallHostMenuBar"))
+                                  : nullptr;
+    if (!install) {
+        host_->Log().Add("menubar", "unavailable");
+        return;
+    }
+    int line = 0;
+    install(profile_.version, profile_.Digit(), appType, KstHostRecord, &line);
 }
 
 SimulatedHost::~SimulatedHost()
 {
+    if (menuBarModule_) {
+        if (auto remove = reinterpret_cast<KstRemoveHostMenuBarProc>(dlsym(menuBarModule_, "KstRemoveHostMenuBar")))
+            remove();
+    }
     objects_.reset();
     host_.reset();
 }

@@ -7,6 +7,7 @@
 #include "host/HostWords.h"
 #include "mac/DynamicLoader.h"
 #include "mac/Memory.h"
+#include "mac/testing/AppleEvents.h"
 
 namespace host {
 namespace {
@@ -115,7 +116,10 @@ void MacHost::Send(ExternCallBlock& block)
         throw std::logic_error("no plug-in loaded");
     std::memcpy(block.hostCallbacks, callbacks_, sizeof callbacks_);
     entry_(&block);
+    PumpEvents();
 }
+
+void MacHost::PumpEvents() { mac::testing::DispatchPendingAppleEvents(); }
 
 namespace {
 ExternCallBlock NewBlock(const HostIdentity& id, uint8_t kind, uint32_t bundle, int16_t resourceRef)

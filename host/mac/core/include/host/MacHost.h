@@ -56,8 +56,11 @@ public:
     // Sends an old-style external call with one parameter text; answers the result text.
     std::string CallOld(int16_t index, const std::string& parameter);
     void Shutdown();
-    // Sends a block as it is (after filling the callback table).
+    // Sends a block as it is (after filling the callback table), then handles the events the
+    // plug-in posted to the host's own process.
     void Send(ExternCallBlock& block);
+    // Handles the Apple events waiting for the host's process (as its event loop does).
+    void PumpEvents();
     bool Accepted() const { return accepted_; }
 
     // Calculations ------------------------------------------------------------------------------

@@ -30,7 +30,11 @@ public:
     bool LoadPlugin(const std::string& bundlePath, std::string& error);
 
 private:
+    // The host's own bar from the default menu text of its version and edition.
+    void InstallMenuBar(uint8_t appType);
+
     const Profile& profile_;
+    void* menuBarModule_ = nullptr;
     std::string appPath_;
     std::unique_ptr<MacHost> host_;
     std::unique_ptr<HostObjects> objects_;
