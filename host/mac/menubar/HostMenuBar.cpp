@@ -62,6 +62,8 @@ bool AppendSubmenu(MenuRef parent, MenuRef menu, const std::string& title)
     bool ok = AppendMenuItemTextWithCFString(parent, t, 0, 0, &index) == noErr &&
               SetMenuItemHierarchicalMenu(parent, index, menu) == noErr;
     CFRelease(t);
+    if (ok)
+        ReleaseMenu(menu);  // the parent's item holds it now
     return ok;
 }
 
@@ -214,6 +216,7 @@ extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int1
     }
     gRoot = reinterpret_cast<MenuRef>(bar);
     SetRootMenu(gRoot);
+    ReleaseMenu(gRoot);  // the menu bar holds it now
     AEInstallEventHandler('misc', 'menu', NewAEEventHandlerUPP(HandleMenuEvent), nullptr, false);
     Log("menubar", "installed " + std::to_string(CountMenuItems(gRoot)) + " menus (bar " +
                        std::to_string(TRGetDefaultMenuIndex()) + ")");
@@ -223,8 +226,16 @@ extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int1
 extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
 {
     AERemoveEventHandler('misc', 'menu', NewAEEventHandlerUPP(HandleMenuEvent), false);
-    if (gRoot)
-        ReleaseMenu(gRoot);
+    MenuRef current = AcquireRootMenu();
+    if (gRoot && current == gRoot) {  // leave an empty bar behind
+        MenuRef empty = nullptr;
+        if (CreateNewMenu(0, 0, &empty) == noErr) {
+            SetRootMenu(empty);
+            ReleaseMenu(empty);
+        }
+    }
+    if (current)
+        ReleaseMenu(current);
     gRoot = nullptr;
     TRSetHostIdentitySource(nullptr);
     gLog = nullptr;
