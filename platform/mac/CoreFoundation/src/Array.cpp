@@ -146,6 +146,9 @@ CFTypeID CFArrayGetTypeID(void) {
 }
 
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues, const CFArrayCallBacks* callBacks) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (numValues < 0 || (!values && numValues > 0)) {
         cf::reportMisuse("CFArrayCreate", "no values or a negative count");
         return nullptr;
@@ -158,15 +161,24 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
 }
 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Array* a = from(theArray, "CFArrayCreateCopy");
     return a ? cf::toRef<CFArrayRef>(copyOf(*a, false)) : nullptr;
 }
 
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCallBacks* callBacks) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     return cf::toRef<CFMutableArrayRef>(new Array(callBacks, true));
 }
 
 CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex, CFArrayRef theArray) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Array* a = from(theArray, "CFArrayCreateMutableCopy");
     return a ? cf::toRef<CFMutableArrayRef>(copyOf(*a, true)) : nullptr;
 }

@@ -78,6 +78,9 @@ CFTypeID CFDataGetTypeID(void) {
 }
 
 CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (!checkBytes(bytes, length, "CFDataCreate")) {
         return nullptr;
     }
@@ -87,22 +90,31 @@ CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
 CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes, CFIndex length,
                                       CFAllocatorRef bytesDeallocator) {
     CFDataRef d = CFDataCreate(alloc, bytes, length);
-    if (bytes && bytesDeallocator != kCFAllocatorNull) {
+    if (d && bytes && bytesDeallocator != kCFAllocatorNull) {  // a failed creation leaves them to the caller
         std::free(const_cast<UInt8*>(bytes));
     }
     return d;
 }
 
 CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Data* d = from(theData, "CFDataCreateCopy");
     return d ? cf::toRef<CFDataRef>(new Data(d->bytes().data(), d->bytes().size(), false)) : nullptr;
 }
 
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     return cf::toRef<CFMutableDataRef>(new Data(nullptr, 0, true));
 }
 
 CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFDataRef theData) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Data* d = from(theData, "CFDataCreateMutableCopy");
     return d ? cf::toRef<CFMutableDataRef>(new Data(d->bytes().data(), d->bytes().size(), true)) : nullptr;
 }

@@ -197,6 +197,9 @@ CFTypeID CFDictionaryGetTypeID(void) {
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex numValues,
                                    const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (numValues < 0 || ((!keys || !values) && numValues > 0)) {
         cf::reportMisuse("CFDictionaryCreate", "no keys or values, or a negative count");
         return nullptr;
@@ -209,16 +212,25 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 }
 
 CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Dictionary* d = from(theDict, "CFDictionaryCreateCopy");
     return d ? cf::toRef<CFDictionaryRef>(copyOf(*d, false)) : nullptr;
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const CFDictionaryKeyCallBacks* keyCallBacks,
                                                  const CFDictionaryValueCallBacks* valueCallBacks) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     return cf::toRef<CFMutableDictionaryRef>(new Dictionary(keyCallBacks, valueCallBacks, true));
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex, CFDictionaryRef theDict) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     Dictionary* d = from(theDict, "CFDictionaryCreateMutableCopy");
     return d ? cf::toRef<CFMutableDictionaryRef>(copyOf(*d, true)) : nullptr;
 }

@@ -210,6 +210,9 @@ CFTypeID CFNumberGetTypeID(void) {
 }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     const size_t size = byteSize(theType);
     if (size == 0 || !valuePtr) {
         cf::reportMisuse("CFNumberCreate", valuePtr ? "unknown number type" : "null value");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -38,7 +39,31 @@ Misuses& misuses() {
     return *m;
 }
 
+struct Failures {
+    std::mutex lock;
+    std::map<std::string, int> pending;  // function -> calls to let pass first
+};
+Failures& failures() {
+    static Failures* f = new Failures;
+    return *f;
+}
+
 }  // namespace
+
+bool failureInjected(const char* function) {
+    Failures& f = failures();
+    std::lock_guard<std::mutex> guard(f.lock);
+    auto found = f.pending.find(function);
+    if (found == f.pending.end()) {
+        return false;
+    }
+    if (found->second > 0) {
+        --found->second;
+        return false;
+    }
+    f.pending.erase(found);
+    return true;
+}
 
 Object::Object(CFTypeID type) : mark_(kLiveMark), processLifetime_(false), type_(type), refs_(1) {
     assert(reinterpret_cast<const char*>(&mark_) - reinterpret_cast<const char*>(this) == kMarkOffset);
@@ -217,11 +242,17 @@ CFTypeID CFGetTypeID(CFTypeRef cf) {
 }
 
 CFStringRef CFCopyDescription(CFTypeRef cf) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     const cf::Object* o = cf::object(cf, "CFCopyDescription");
     return o ? cf::String::createFromUTF8(o->description()) : nullptr;
 }
 
 CFStringRef CFCopyTypeIDDescription(CFTypeID type_id) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     const char* name = cf::typeName(type_id);
     return name ? cf::String::createFromUTF8(name) : nullptr;
 }
@@ -246,4 +277,16 @@ std::vector<std::string> CFTestTakeMisuses(void) {
     std::vector<std::string> taken;
     taken.swap(m.lines);
     return taken;
+}
+
+void CFTestFailNextCall(const char* function, int callsToSkip) {
+    cf::Failures& f = cf::failures();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.pending[function] = callsToSkip;
+}
+
+void CFTestClearFailures(void) {
+    cf::Failures& f = cf::failures();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.pending.clear();
 }

@@ -130,7 +130,8 @@ using cf::String;
 
 namespace {
 
-// Frees caller storage handed over with a NoCopy function, unless the deallocator says not to.
+// Frees caller storage handed over with a NoCopy function once the string is made, unless the
+// deallocator says not to. A failed creation leaves the storage to the caller.
 void releaseContents(const void* contents, CFAllocatorRef deallocator) {
     if (deallocator != kCFAllocatorNull) {
         std::free(const_cast<void*>(contents));
@@ -180,6 +181,9 @@ CFTypeID CFStringGetTypeID(void) {
 }
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (!cStr) {
         cf::reportMisuse("CFStringCreateWithCString", "null text");
         return nullptr;
@@ -191,13 +195,16 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFString
 CFStringRef CFStringCreateWithCStringNoCopy(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding,
                                             CFAllocatorRef contentsDeallocator) {
     CFStringRef s = CFStringCreateWithCString(alloc, cStr, encoding);
-    if (cStr) {
+    if (s) {
         releaseContents(cStr, contentsDeallocator);
     }
     return s;
 }
 
 CFStringRef CFStringCreateWithPascalString(CFAllocatorRef, ConstStr255Param pStr, CFStringEncoding encoding) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (!pStr) {
         cf::reportMisuse("CFStringCreateWithPascalString", "null text");
         return nullptr;
@@ -207,6 +214,9 @@ CFStringRef CFStringCreateWithPascalString(CFAllocatorRef, ConstStr255Param pStr
 
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding,
                                     Boolean isExternalRepresentation) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     return createFromBytes(bytes, numBytes, encoding, isExternalRepresentation, "CFStringCreateWithBytes");
 }
 
@@ -214,13 +224,16 @@ CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef, const UInt8* bytes, CF
                                           CFStringEncoding encoding, Boolean isExternalRepresentation,
                                           CFAllocatorRef contentsDeallocator) {
     CFStringRef s = createFromBytes(bytes, numBytes, encoding, isExternalRepresentation, "CFStringCreateWithBytesNoCopy");
-    if (bytes) {
+    if (s) {
         releaseContents(bytes, contentsDeallocator);
     }
     return s;
 }
 
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (numChars < 0 || (!chars && numChars > 0)) {
         cf::reportMisuse("CFStringCreateWithCharacters", "no characters or a negative count");
         return nullptr;
@@ -231,13 +244,16 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, C
 CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars,
                                                CFAllocatorRef contentsDeallocator) {
     CFStringRef s = CFStringCreateWithCharacters(alloc, chars, numChars);
-    if (chars) {
+    if (s) {
         releaseContents(chars, contentsDeallocator);
     }
     return s;
 }
 
 CFStringRef CFStringCreateWithSubstring(CFAllocatorRef, CFStringRef str, CFRange range) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     String* s = String::from(str, "CFStringCreateWithSubstring");
     if (!s || !cf::checkRange(range, CFIndex(s->units().size()), "CFStringCreateWithSubstring")) {
         return nullptr;
@@ -246,6 +262,9 @@ CFStringRef CFStringCreateWithSubstring(CFAllocatorRef, CFStringRef str, CFRange
 }
 
 CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef theString) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     String* s = String::from(theString, "CFStringCreateCopy");
     if (!s) {
         return nullptr;
@@ -258,15 +277,24 @@ CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef theString) {
 }
 
 CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     return String::createMutable(std::u16string());
 }
 
 CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef theString) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     String* s = String::from(theString, "CFStringCreateMutableCopy");
     return s ? String::createMutable(s->units()) : nullptr;
 }
 
 CFArrayRef CFStringCreateArrayBySeparatingStrings(CFAllocatorRef, CFStringRef theString, CFStringRef separatorString) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     String* s = String::from(theString, "CFStringCreateArrayBySeparatingStrings");
     String* separator = String::from(separatorString, "CFStringCreateArrayBySeparatingStrings");
     if (!s || !separator) {
@@ -330,18 +358,22 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
     CFIndex used = 0;
     CFIndex converted = 0;
     String* s = String::from(theString, "CFStringGetBytes");
-    if (s && cf::checkRange(range, CFIndex(s->units().size()), "CFStringGetBytes") &&
+    if (s && !cf::failureInjected(__func__) && cf::checkRange(range, CFIndex(s->units().size()), "CFStringGetBytes") &&
         cf::encoding::isAvailable(encoding)) {
         const bool utf16 = cf::encoding::isUTF16(encoding);
         UInt8 out[4];
         if (isExternalRepresentation) {
             const size_t n = cf::encoding::byteOrderMark(encoding, out);
-            if (n > 0 && (!buffer || CFIndex(n) <= maxBufLen)) {
-                if (buffer) {
-                    std::memcpy(buffer, out, n);
+            if (buffer && CFIndex(n) > maxBufLen) {
+                if (usedBufLen) {
+                    *usedBufLen = 0;
                 }
-                used += CFIndex(n);
+                return 0;
             }
+            if (buffer && n > 0) {
+                std::memcpy(buffer, out, n);
+            }
+            used += CFIndex(n);
         }
         const char16_t* units = s->units().data() + range.location;
         const size_t count = size_t(range.length);
@@ -385,7 +417,7 @@ Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSi
     }
     buffer[0] = '\0';
     String* s = String::from(theString, "CFStringGetCString");
-    if (!s || cf::encoding::isUTF16(encoding)) {
+    if (!s || cf::encoding::isUTF16(encoding) || cf::failureInjected(__func__)) {
         return false;
     }
     const CFIndex length = CFIndex(s->units().size());

@@ -268,12 +268,18 @@ std::u16string format(CFStringRef formatString, va_list arguments, const char* f
 
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef, CFStringRef format,
                                                  va_list arguments) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     bool ok;
     std::u16string text = ::format(format, arguments, "CFStringCreateWithFormat", ok);
     return ok ? cf::String::create(std::move(text)) : nullptr;
 }
 
 CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions, CFStringRef format, ...) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     va_list args;
     va_start(args, format);
     CFStringRef s = CFStringCreateWithFormatAndArguments(alloc, formatOptions, format, args);

@@ -335,6 +335,9 @@ CFTypeID CFURLGetTypeID(void) {
 
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle pathStyle,
                                        Boolean isDirectory) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     std::string path;
     if (!utf8Of(filePath, "CFURLCreateWithFileSystemPath", path) || pathStyle != kCFURLPOSIXPathStyle) {
         return nullptr;
@@ -344,6 +347,9 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFU
 
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer, CFIndex bufLen,
                                                  Boolean isDirectory) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     if (!buffer || bufLen < 0) {
         cf::reportMisuse("CFURLCreateFromFileSystemRepresentation", "no bytes or a negative length");
         return nullptr;
@@ -357,6 +363,9 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* bu
 }
 
 CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     std::string text;
     if (!utf8Of(URLString, "CFURLCreateWithString", text) || !legalURLText(text)) {
         return nullptr;
@@ -370,6 +379,9 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef b
 
 CFURLRef CFURLCreateWithBytes(CFAllocatorRef alloc, const UInt8* URLBytes, CFIndex length, CFStringEncoding encoding,
                               CFURLRef baseURL) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     CFStringRef text = CFStringCreateWithBytes(alloc, URLBytes, length, encoding, false);
     if (!text) {
         return nullptr;
@@ -390,6 +402,9 @@ CFURLRef CFURLGetBaseURL(CFURLRef anURL) {
 }
 
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(relativeURL, "CFURLCopyAbsoluteURL");
     if (!u) {
         return nullptr;
@@ -413,6 +428,9 @@ CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
 }
 
 CFStringRef CFURLCopyScheme(CFURLRef anURL) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(anURL, "CFURLCopyScheme");
     if (!u) {
         return nullptr;
@@ -431,6 +449,9 @@ Boolean CFURLHasDirectoryPath(CFURLRef anURL) {
 }
 
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(anURL, "CFURLCopyFileSystemPath");
     std::string path;
     if (!u || pathStyle != kCFURLPOSIXPathStyle || !u->filePath(path)) {
@@ -452,7 +473,7 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBas
     }
     buffer[0] = 0;
     std::string path;
-    if (!(resolveAgainstBase ? u->absoluteFilePath(path) : u->filePath(path))) {
+    if (cf::failureInjected(__func__) || !(resolveAgainstBase ? u->absoluteFilePath(path) : u->filePath(path))) {
         return false;
     }
     while (path.size() > 1 && path.back() == '/') {
@@ -466,6 +487,9 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBas
 }
 
 CFStringRef CFURLCopyLastPathComponent(CFURLRef url) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCopyLastPathComponent");
     if (!u) {
         return nullptr;
@@ -479,6 +503,9 @@ CFStringRef CFURLCopyLastPathComponent(CFURLRef url) {
 }
 
 CFStringRef CFURLCopyPathExtension(CFURLRef url) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCopyPathExtension");
     if (!u) {
         return nullptr;
@@ -493,6 +520,9 @@ CFStringRef CFURLCopyPathExtension(CFURLRef url) {
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFStringRef pathComponent,
                                                Boolean isDirectory) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCreateCopyAppendingPathComponent");
     std::string component;
     if (!u || !utf8Of(pathComponent, "CFURLCreateCopyAppendingPathComponent", component)) {
@@ -510,6 +540,9 @@ CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFS
 }
 
 CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCreateCopyDeletingLastPathComponent");
     if (!u) {
         return nullptr;
@@ -519,6 +552,9 @@ CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) 
 }
 
 CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef url, CFStringRef extension) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCreateCopyAppendingPathExtension");
     std::string ext;
     if (!u || !utf8Of(extension, "CFURLCreateCopyAppendingPathExtension", ext)) {
@@ -532,6 +568,9 @@ CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef url, CFS
 }
 
 CFURLRef CFURLCreateCopyDeletingPathExtension(CFAllocatorRef, CFURLRef url) {
+    if (cf::failureInjected(__func__)) {
+        return nullptr;
+    }
     URL* u = from(url, "CFURLCreateCopyDeletingPathExtension");
     if (!u) {
         return nullptr;

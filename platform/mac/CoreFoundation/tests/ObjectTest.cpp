@@ -4,6 +4,8 @@
 
 #include <mac/cf/CFObject.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A type as another stand-in would add it.
@@ -100,4 +102,38 @@ TEST_F(CFTest, Allocators) {
     EXPECT_EQ(kCFAllocatorDefault, nullptr);
     EXPECT_EQ(CFGetTypeID(kCFAllocatorNull), CFAllocatorGetTypeID());
     EXPECT_NE(kCFAllocatorNull, kCFAllocatorSystemDefault);
+}
+
+// A test can make one chosen call fail as if the system could not make the object.
+TEST_F(CFTest, InjectedFailures) {
+    CFTestFailNextCall("CFStringCreateWithBytes", 1);
+    Owned<CFStringRef> first(makeString("a"));
+    Owned<CFStringRef> second(makeString("b"));
+    Owned<CFStringRef> third(makeString("c"));
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(third);
+
+    CFTestFailNextCall("CFStringGetBytes");
+    CFIndex used = -1;
+    UInt8 buffer[4];
+    EXPECT_EQ(CFStringGetBytes(first, CFRangeMake(0, 1), kCFStringEncodingUTF8, 0, false, buffer, 4, &used), 0);
+    EXPECT_EQ(used, 0);
+    char text[4] = "xyz";
+    CFTestFailNextCall("CFStringGetCString");
+    EXPECT_FALSE(CFStringGetCString(first, text, sizeof text, kCFStringEncodingUTF8));
+    EXPECT_EQ(text[0], '\0');
+
+    // A failed NoCopy creation leaves the storage to the caller, who frees it.
+    char* heap = static_cast<char*>(std::malloc(2));
+    heap[0] = 'h', heap[1] = 0;
+    CFTestFailNextCall("CFStringCreateWithCString");
+    EXPECT_EQ(CFStringCreateWithCStringNoCopy(nullptr, heap, kCFStringEncodingUTF8, kCFAllocatorDefault), nullptr);
+    std::free(heap);
+
+    CFTestFailNextCall("CFArrayCreateMutable");
+    CFTestFailNextCall("CFURLCopyFileSystemPath");
+    CFTestClearFailures();
+    Owned<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    EXPECT_TRUE(array);
 }

@@ -187,6 +187,13 @@ TEST_F(CFTest, ByteOrderMarks) {
     EXPECT_EQ(toBytes(s, kCFStringEncodingUTF16, 0, &converted, true), expected);
     EXPECT_EQ(converted, 2);
 
+    // No room for the mark: nothing is written rather than text without it.
+    UInt8 small[2] = {0xCD, 0xCD};
+    CFIndex used = -1;
+    EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 2), kCFStringEncodingUTF16, 0, true, small, 1, &used), 0);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(small[0], 0xCD);
+
     struct Case {
         const char* why;
         Bytes bytes;

@@ -9,7 +9,8 @@ typedef struct __CFData* CFMutableDataRef;
 CFTypeID CFDataGetTypeID(void);
 
 CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
-// The bytes are copied; bytesDeallocator other than kCFAllocatorNull frees them with free().
+// The bytes are copied, then freed with free() unless bytesDeallocator is kCFAllocatorNull; when
+// the answer is null they stay the caller's.
 CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length,
                                       CFAllocatorRef bytesDeallocator);
 CFDataRef CFDataCreateCopy(CFAllocatorRef allocator, CFDataRef theData);

@@ -39,7 +39,9 @@ CFStringRef __CFStringMakeConstantString(const char* cStr);
 CFTypeID CFStringGetTypeID(void);
 
 // Creation. Every Create and Copy function answers a new reference (retain count 1) that the
-// caller releases, or null when the input cannot be decoded in the given encoding.
+// caller releases, or null when the input cannot be decoded in the given encoding. The NoCopy
+// forms copy too, then free the caller's storage with free() unless the deallocator is
+// kCFAllocatorNull; when they answer null the storage stays the caller's.
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithCStringNoCopy(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding,
                                             CFAllocatorRef contentsDeallocator);

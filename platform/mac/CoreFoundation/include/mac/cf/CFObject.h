@@ -72,6 +72,10 @@ const char* typeName(CFTypeID type);
 // index out of range, changing an immutable object), with one line on the error stream.
 void reportMisuse(const char* function, const std::string& what);
 
+// True when a test asked this call of the named function to fail (CFTestFailNextCall); the
+// function then answers its failure result. Create and Copy functions of new types call it too.
+bool failureInjected(const char* function);
+
 // Reference of an object, typed as the caller's CF reference type.
 template <class Ref>
 Ref toRef(const Object* object) {

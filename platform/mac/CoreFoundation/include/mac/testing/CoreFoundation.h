@@ -14,3 +14,11 @@ long CFTestGetLiveObjectCount(void);
 // range 0..2"): null or wrong-type references, bad ranges, changes to immutable objects. The
 // platform would crash on most of them.
 std::vector<std::string> CFTestTakeMisuses(void);
+
+// Makes one later call of the named function fail as if the system could not make the object:
+// the call after callsToSkip successful ones answers null (false, or nothing converted, for
+// CFStringGetBytes, CFStringGetCString and CFURLGetFileSystemRepresentation). Every Create and
+// Copy function can be made to fail.
+void CFTestFailNextCall(const char* function, int callsToSkip = 0);
+// Forgets failures asked for and not yet used.
+void CFTestClearFailures(void);
