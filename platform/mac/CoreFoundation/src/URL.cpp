@@ -265,8 +265,14 @@ CFURLRef fileURLFromPath(std::string path, bool isDirectory) {
     if (path[0] == '/') {
         return newURL("file://" + escapePath(path), nullptr);
     }
+    // A colon in the first segment of a relative reference would read as a scheme.
+    std::string escaped = escapePath(path);
+    const size_t firstSlash = escaped.find('/');
+    for (size_t i = escaped.find(':'); i < firstSlash && i != std::string::npos; i = escaped.find(':', i)) {
+        escaped.replace(i, 1, "%3A");
+    }
     const URL* base = currentFolderURL();
-    CFURLRef url = newURL(escapePath(path), base);
+    CFURLRef url = newURL(escaped, base);
     base->release();
     return url;
 }

@@ -114,6 +114,12 @@ TEST_F(CFTest, RelativePathResolvesAgainstCurrentFolder) {
     ASSERT_TRUE(CFURLGetFileSystemRepresentation(url, false, buffer, sizeof buffer));
     EXPECT_STREQ(reinterpret_cast<char*>(buffer), "sub/file.txt");
 
+    // A colon in a relative path's first segment is escaped, so it cannot pass for a scheme.
+    Owned<CFURLRef> colon(fileURL("a:b/c:d", false));
+    EXPECT_EQ(text(colon), "a%3Ab/c:d");
+    EXPECT_EQ(taken(CFURLCopyScheme(colon)), "file");
+    EXPECT_EQ(taken(CFURLCopyFileSystemPath(colon, kCFURLPOSIXPathStyle)), "a:b/c:d");
+
     Owned<CFURLRef> up(fileURL("../x", false));
     Owned<CFURLRef> absoluteURL(CFURLCopyAbsoluteURL(up));
     const std::string folder = currentFolder();
