@@ -42,6 +42,7 @@ Misuses& misuses() {
 struct Failures {
     std::mutex lock;
     std::map<std::string, int> pending;  // function -> calls to let pass first
+    std::atomic<bool> any{false};        // spares every creation the lock when nothing is pending
 };
 Failures& failures() {
     static Failures* f = new Failures;
@@ -52,6 +53,9 @@ Failures& failures() {
 
 bool failureInjected(const char* function) {
     Failures& f = failures();
+    if (!f.any.load(std::memory_order_acquire)) {
+        return false;
+    }
     std::lock_guard<std::mutex> guard(f.lock);
     auto found = f.pending.find(function);
     if (found == f.pending.end()) {
@@ -62,6 +66,7 @@ bool failureInjected(const char* function) {
         return false;
     }
     f.pending.erase(found);
+    f.any.store(!f.pending.empty(), std::memory_order_release);
     return true;
 }
 
@@ -283,10 +288,12 @@ void CFTestFailNextCall(const char* function, int callsToSkip) {
     cf::Failures& f = cf::failures();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pending[function] = callsToSkip;
+    f.any.store(true, std::memory_order_release);
 }
 
 void CFTestClearFailures(void) {
     cf::Failures& f = cf::failures();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pending.clear();
+    f.any.store(false, std::memory_order_release);
 }

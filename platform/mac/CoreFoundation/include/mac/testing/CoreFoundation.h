@@ -10,8 +10,8 @@
 // it before and after a piece of work to find leaked or over-released objects.
 long CFTestGetLiveObjectCount(void);
 
-// Calls refused since the last take, one line each ("CFArrayGetValueAtIndex: index 3 out of
-// range 0..2"): null or wrong-type references, bad ranges, changes to immutable objects. The
+// Calls refused since the last take, one line each ("CFArrayGetValueAtIndex: index 3 outside
+// 0..3"): null or wrong-type references, bad ranges, changes to immutable objects. The
 // platform would crash on most of them.
 std::vector<std::string> CFTestTakeMisuses(void);
 
