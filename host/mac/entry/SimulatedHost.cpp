@@ -10,6 +10,7 @@
 #include "host/HostCallbacks.h"
 #include "host/HostWords.h"
 #include "mac/CFBundle.h"
+#include "mac/Menus.h"
 #include "mac/Resources.h"
 #include "mac/testing/CFBundle.h"
 
@@ -78,6 +79,30 @@ void SimulatedHost::InstallMenuBar(uint8_t appType)
     }
     int line = 0;
     install(profile_.version, profile_.Digit(), appType, KstHostRecord, &line);
+    lastRoot_ = AcquireRootMenu();
+    ReleaseMenu(static_cast<MenuRef>(lastRoot_));
+    auto previous = host_->onAfterCall;
+    host_->onAfterCall = [this, previous] {
+        if (previous)
+            previous();
+        NoticeMenuBar();
+    };
+}
+
+void SimulatedHost::NoticeMenuBar()
+{
+    MenuRef root = AcquireRootMenu();
+    if (root && root != lastRoot_) {
+        auto hostRoot = reinterpret_cast<KstHostMenuBarRootProc>(dlsym(menuBarModule_, "KstHostMenuBarRoot"));
+        if (hostRoot && root == hostRoot())
+            host_->Log().Add("menubar", "the host's bar is back");
+        else
+            host_->Log().Add("menubar", "the plug-in installed a bar of " + std::to_string(CountMenuItems(root)) +
+                                            " menus");
+        lastRoot_ = root;
+    }
+    if (root)
+        ReleaseMenu(root);
 }
 
 SimulatedHost::~SimulatedHost()

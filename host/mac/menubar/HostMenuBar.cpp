@@ -240,3 +240,5 @@ extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
     TRSetHostIdentitySource(nullptr);
     gLog = nullptr;
 }
+
+extern "C" __attribute__((visibility("default"))) void* KstHostMenuBarRoot() { return gRoot; }

@@ -15,5 +15,7 @@ typedef int (*KstInstallHostMenuBarProc)(int16_t extnVersion, uint8_t hostVersio
                                         KstMenuBarLog log, int* line);
 // Removes the Apple-event handler and releases the bar.
 typedef void (*KstRemoveHostMenuBarProc)();
+// The host's own bar (null before it is built).
+typedef void* (*KstHostMenuBarRootProc)();
 
 }

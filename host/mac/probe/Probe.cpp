@@ -9,6 +9,8 @@
 #include "host/HostCallbacks.h"
 #include "mac/CFBundle.h"
 #include "mac/DynamicLoader.h"
+#include "mac/MacWindows.h"
+#include "mac/Menus.h"
 #include "mac/Resources.h"
 
 namespace {
@@ -130,6 +132,50 @@ fmx::errcode Shim(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx
     return 0;
 }
 
+// Probe_Secure( 0|1 ): secures the front document window by removing its close, zoom and
+// collapse controls (1), or gives them back (0).
+fmx::errcode Secure(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+{
+    WindowRef w = GetFrontWindowOfClass(kDocumentWindowClass, false);
+    bool secure = params.AtAsNumber(0).AsBool();
+    OSStatus e = w ? (secure ? ChangeWindowAttributes(w, 0, 15) : ChangeWindowAttributes(w, 15, 0)) : -1;
+    SetResult(result, std::to_string(e));
+    return 0;
+}
+
+// Probe_Bar( n ): installs a bar of n empty menus in place of the current one; 0 gives the
+// previous bar back.
+fmx::errcode Bar(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+{
+    static MenuRef previous = nullptr;
+    int n = params.AtAsNumber(0).AsLong();
+    if (n == 0) {
+        if (previous) {
+            SetRootMenu(previous);
+            ReleaseMenu(previous);
+            previous = nullptr;
+        }
+        SetResult(result, "0");
+        return 0;
+    }
+    MenuRef bar = nullptr;
+    CreateNewMenu(0, 0, &bar);
+    for (int i = 0; i < n; ++i) {
+        MenuRef menu = nullptr;
+        CreateNewMenu(MenuID(500 + i), 0, &menu);
+        MenuItemIndex index = 0;
+        AppendMenuItemTextWithCFString(bar, CFSTR("Custom"), 0, 0, &index);
+        SetMenuItemHierarchicalMenu(bar, index, menu);
+        ReleaseMenu(menu);
+    }
+    if (!previous)
+        previous = AcquireRootMenu();
+    SetRootMenu(bar);
+    ReleaseMenu(bar);
+    SetResult(result, std::to_string(n));
+    return 0;
+}
+
 struct ProbeFunction {
     int16_t id;
     const char* name;
@@ -140,7 +186,8 @@ constexpr ProbeFunction kFunctions[] = {
     {1, "Probe_Echo", 0, -1, Echo},       {2, "Probe_Add", 2, 2, Add},
     {3, "Probe_Fail", 0, 0, Fail},        {4, "Probe_Context", 0, 0, Context},
     {5, "Probe_RunScript", 2, 3, RunScript}, {6, "Probe_Host", 0, 0, HostInfo},
-    {7, "Probe_Shim", 1, 1, Shim},
+    {7, "Probe_Shim", 1, 1, Shim},        {8, "Probe_Secure", 1, 1, Secure},
+    {9, "Probe_Bar", 1, 1, Bar},
 };
 
 int32_t Init(ExternCallBlock& block)

@@ -50,9 +50,9 @@ TEST_F(ProbeHost, InitRegistersTheProbeFunctions)
 {
     EXPECT_EQ(host_->Init(), 56);
     EXPECT_TRUE(host_->Accepted());
-    EXPECT_EQ(host_->Functions().Size(), 7u);
+    EXPECT_EQ(host_->Functions().Size(), 9u);
     auto lines = host_->Log().Topic("register");
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Prb1 #1 Probe_Echo (0..-1) flags 0xFF01");
     EXPECT_EQ(Eval("Probe_Host"), "error 1201");
     EXPECT_EQ(Eval("Probe_Host()"), "version 56 type 1 text Pro 12.0v2 idles 0");
@@ -104,7 +104,7 @@ TEST_F(ProbeHost, OldCallsPassTextThroughHandles)
     ASSERT_EQ(host_->Init(), 56);
     EXPECT_EQ(host_->CallOld(0, "abc|d"), "Probe-Echo:ABC|D");
     EXPECT_EQ(host_->CallOld(5, ""), "Probe-Host:");
-    EXPECT_EQ(host_->CallOld(7, "x"), "");  // not one of the plug-in's functions
+    EXPECT_EQ(host_->CallOld(9, "x"), "");  // not one of the plug-in's functions
 }
 
 TEST_F(ProbeHost, ScriptsRunPauseAndResume)

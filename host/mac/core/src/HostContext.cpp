@@ -196,6 +196,9 @@ fmx::errcode MacHost::CallFunction(const std::u16string& name, const fmx::DataVe
     fmx::errcode e = fn->callback(fn->functionId, env.get(), params, result);
     log_.Add("call", ToUtf8(name) + "(" + Describe(params) + ") -> " + std::to_string(e) + " " +
                          Quote(TextOf(result)));
+    PumpEvents();
+    if (onAfterCall)
+        onAfterCall();
     return e;
 }
 

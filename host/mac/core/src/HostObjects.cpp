@@ -62,6 +62,7 @@ HostObjects::HostObjects(MacHost& host, const HostLayout& layout) : host_(host),
     host_.onLayoutAdded = [this](Database& db, host::Layout& l) { LayoutAdded(db, l); };
     host_.onScriptAdded = [this](Database& db, Script& s) { ScriptAdded(db, s); };
     host_.onRunnerChanged = [this] { SyncRuntime(); };
+    host_.onAfterCall = [this] { NoticeWindowChanges(); };
     for (auto& db : host_.Databases()) {
         DatabaseOpened(db);
         for (auto& l : db.layouts)
@@ -81,6 +82,7 @@ HostObjects::~HostObjects()
     host_.onLayoutAdded = nullptr;
     host_.onScriptAdded = nullptr;
     host_.onRunnerChanged = nullptr;
+    host_.onAfterCall = nullptr;
     for (auto& db : host_.Databases())
         DatabaseClosing(db);
     FreeObject(session_);
@@ -399,6 +401,7 @@ HostWindow& HostObjects::OpenWindow(Database& db, const std::string& title, host
     SetWindowTitleWithCFString(w->window, t);
     CFRelease(t);
     ShowWindow(w->window);
+    GetWindowAttributes(w->window, &w->attributes);
     windows_.push_back(w);
     host_.Log().Add("window", "open \"" + title + "\" of " + db.name);
     SelectWindow(*w);
@@ -415,6 +418,23 @@ void HostObjects::CloseWindow(HostWindow& w)
     delete &w;
     HostWindow* front = FrontWindow();
     host_.SetFrontDatabase(front ? front->database : nullptr);
+}
+
+void HostObjects::NoticeWindowChanges()
+{
+    const WindowAttributes controls = kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute;
+    for (HostWindow* w : windows_) {
+        WindowAttributes now = 0;
+        if (GetWindowAttributes(w->window, &now) != noErr || now == w->attributes)
+            continue;
+        if ((now & controls) == 0 && (w->attributes & controls) != 0)
+            host_.Log().Add("window", "secured \"" + w->title + "\"");
+        else if ((now & controls) == controls && (w->attributes & controls) != controls)
+            host_.Log().Add("window", "unsecured \"" + w->title + "\"");
+        else
+            host_.Log().Add("window", "attributes \"" + w->title + "\" " + std::to_string(now));
+        w->attributes = now;
+    }
 }
 
 void HostObjects::SelectWindow(HostWindow& w)

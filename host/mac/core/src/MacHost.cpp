@@ -117,6 +117,8 @@ void MacHost::Send(ExternCallBlock& block)
     std::memcpy(block.hostCallbacks, callbacks_, sizeof callbacks_);
     entry_(&block);
     PumpEvents();
+    if (onAfterCall)
+        onAfterCall();
 }
 
 void MacHost::PumpEvents() { mac::testing::DispatchPendingAppleEvents(); }

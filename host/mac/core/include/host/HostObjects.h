@@ -31,6 +31,7 @@ struct HostWindow {
     uint8_t mode = 0;  // 0 Browse, 1 Find, 2 Layout, 3 Preview
     bool statusArea = true;
     bool formattingBar = false;
+    uint32_t attributes = 0;  // as last seen
 };
 
 class HostObjects {
@@ -85,6 +86,9 @@ public:
 
     // Refreshes the run-time's paused flag after the script runner changed.
     void SyncRuntime();
+    // Logs what a plug-in changed on the host's windows since the last look (their close, zoom
+    // and collapse controls: secured or not).
+    void NoticeWindowChanges();
     // The host object of a script or layout.
     uint32_t ObjectOf(const Script& s) const { return s.hostObject; }
 

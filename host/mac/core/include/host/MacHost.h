@@ -109,6 +109,8 @@ public:
     std::function<void(Database&, Layout&)> onLayoutAdded;
     std::function<void(Database&, Script&)> onScriptAdded;
     std::function<void()> onRunnerChanged;
+    // Called after every call the plug-in answered, to notice what it changed.
+    std::function<void()> onAfterCall;
 
 private:
     Database* DatabaseOfWord(uint32_t fileUser);

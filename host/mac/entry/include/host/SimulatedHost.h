@@ -32,9 +32,12 @@ public:
 private:
     // The host's own bar from the default menu text of its version and edition.
     void InstallMenuBar(uint8_t appType);
+    // Logs when a plug-in puts another root menu in place of the host's bar, or gives it back.
+    void NoticeMenuBar();
 
     const Profile& profile_;
     void* menuBarModule_ = nullptr;
+    void* lastRoot_ = nullptr;
     std::string appPath_;
     std::unique_ptr<MacHost> host_;
     std::unique_ptr<HostObjects> objects_;
