@@ -13,6 +13,7 @@
 #include "mac/Menus.h"
 #include "mac/Resources.h"
 #include "mac/testing/CFBundle.h"
+#include "mac/testing/Processes.h"
 
 namespace host {
 namespace {
@@ -49,6 +50,8 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
         throw std::runtime_error("no host application at " + app);
     appPath_ = resolved;
     mac::testing::SetMainBundlePath(appPath_);
+    // The process is the host application (its bundle is not in the file sandbox: none is given).
+    mac::testing::SetCurrentProcessIdentity('APPL', 'FMP7', "FileMaker Pro", "");
 
     uint32_t words[kHostCallbackCount];
     GetHostCallbackWords(words);

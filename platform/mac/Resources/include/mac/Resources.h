@@ -2,16 +2,14 @@
 // chain of open files, the current file, typed resources in handles, and 'STR#' string lists.
 #pragma once
 
+#include "mac/Files.h"
 #include "mac/MacTypes.h"
 
 enum : OSErr {
     resNotFound = -192,
     resFNotFound = -193,
     mapReadErr = -199,
-    fnfErr = -43,
 };
-
-enum : SInt8 { fsRdPerm = 1 };
 
 typedef struct __CFBundle* CFBundleRef;
 
