@@ -12,11 +12,23 @@
 
 namespace fmx {
 
+// The host the bindings are chosen for: its normalised interface version, its version digit and
+// the plug-in's bundle (or module).
+struct BoundHost {
+    int16_t extnVersion = 0;
+    uint8_t versionDigit = 0;
+    void* bundle = nullptr;
+};
+
 class AccessMgr : public AbstractMgr<AccessMgr> {
 public:
-    // Builds the registry from the init call block and registers the platform's implementations.
-    // A failure leaves no registry and passes the exception on.
+    // Builds the registry from the init call block and registers the platform's implementations;
+    // the host is the one fmx::Plugin describes. A failure leaves no registry and passes the
+    // exception on.
     static AccessMgr& CreateInstance(const ExternCallBlock& block);
+    static AccessMgr& CreateInstance(const ExternCallBlock& block, const BoundHost& host);
+
+    const BoundHost& Host() const { return fHost; }
 
     // Throws std::invalid_argument "invalid implementation class id" for an unregistered id.
     FmClassImpBase* GetImplementation(int32_t classId) const;
@@ -41,10 +53,11 @@ public:
 
 private:
     friend class Singleton<AccessMgr>;
-    explicit AccessMgr(const ExternCallBlock& block);
+    AccessMgr(const ExternCallBlock& block, const BoundHost& host);
     void RegisterImplementations();
 
     PlatSymFinder fFinder;
+    BoundHost fHost;
     std::map<int32_t, FmClassImpBase*> fImplementations;
 };
 

@@ -1,0 +1,107 @@
+// The Mac implementations of the host object handles.
+#pragma once
+
+#include "HostValues.h"
+#include "fmx/FmClassImp.h"
+
+struct FSRef;
+
+namespace fmx::mac {
+
+// The host's script run-time and session objects.
+typedef draco::ScriptRuntimeBase Runtime;
+
+class MacSessionImp : public FmSessionImp {
+public:
+    FmSession GetCurrent() override;
+    bool GetName(const FmSession& session, kstd::basic_buffer<char>& out) override;
+    FmDatabase FindDatabase(const FmSession& session, const char* name, size_t length, bool withoutExtension) override;
+    FmDatabase FindDatabaseByPath(const FmSession& session, const FilePath& path) override;
+    bool EnumDatabases(const FmSession& session, const EnumCallback<Database>& callback) override;
+    FmWindow FindWindow(const FmSession& session, const char* name, size_t length) override;
+    bool EnumWindows(const FmSession& session, const EnumCallback<DbWindow>& callback) override;
+    FmDatabase GetCallingDatabase() override;
+    bool IsScriptIdle(const FmSession& session) override;
+    bool IsModalWindowOpen() override;
+    int GetScriptParameter(const FmSession& session, Data& out) override;
+    FmScript GetRunningScript(const FmSession& session) override;
+    FmScript GetActiveScript(const FmSession& session) override;
+    bool IsScriptPaused(const FmSession& session) override;
+
+    Runtime* GetActiveScriptRuntime(const FmSession& session, bool skipPaused);
+    FmScript GetScriptFromRuntime(const Runtime* runtime);
+    void* GetSessionFromID(unsigned long id);
+    Runtime* GetScriptRuntime(const FmSession& session);
+};
+
+// An FSRef of a database's file, when the host can give one.
+struct FSRefHolder {
+    uint8_t ref[80] = {};
+    bool valid = false;
+};
+
+class MacDatabaseImp : public FmDatabaseImp {
+public:
+    void GetFilePath(const FmDatabase& db, FilePath& out) override;
+    size_t GetName(const FmDatabase& db, kstd::basic_buffer<char>& out) override;
+    FmWindow FindWindow(const FmDatabase& db, const char* name, size_t length) override;
+    bool EnumWindows(const FmDatabase& db, const EnumCallback<DbWindow>& callback) override;
+    DbLayout FindLayout(const FmDatabase& db, const char* name, size_t length) override;
+    bool EnumLayouts(const FmDatabase& db, const EnumCallback<DbLayout>& callback) override;
+    DbScript FindScript(const FmDatabase& db, const char* name, size_t length) override;
+    bool EnumScripts(const FmDatabase& db, const EnumCallback<DbScript>& callback) override;
+    void GetFontName(const FmDatabase& db, uint16_t fontId, kstd::basic_buffer<unsigned short>& out) override;
+
+    bool GetFileRef(const FmDatabase& db, FSRefHolder& out);
+    void* GetDefaultWindowModel(const FmDatabase& db) { return GetDefaultWindow(db); }
+    void* GetLayoutCatalog(const FmDatabase& db);
+    void* GetScriptCatalog(const FmDatabase& db);
+    // The host path of the database's file (the host's empty path when it holds none).
+    const void* GetUniversalPath(const FmDatabase& db);
+    void* GetDefaultWindow(const FmDatabase& db);
+};
+
+class MacLayoutImp : public FmLayoutImp {
+public:
+    void GetName(const FmLayout& layout, kstd::basic_buffer<char>& out) override;
+    bool IsVisible(const FmLayout& layout) override;
+    FmDatabase GetDatabase(const FmLayout& layout) override;
+
+    static unsigned short GetMemberCount(const void* catalog);
+    static bool GetLayoutKey(const void* catalog, unsigned short index, HostKeyHolder& key);
+    static bool GetLayoutName(const void* catalog, const HostKey& key, Data& name);
+    static bool IsLayoutHidden(const void* catalog, const HostKey& key);
+};
+
+class MacScriptImp : public FmScriptImp {
+public:
+    void GetName(const FmScript& script, kstd::basic_buffer<char>& out) override;
+    FmDatabase GetDatabase(const FmScript& script) override;
+    int Perform(const FmScript& script, uint8_t control, const Data* parameter) override;
+
+    static unsigned short GetMemberCount(const void* catalog);
+    static bool GetScriptKey(const void* catalog, unsigned short index, HostKeyHolder& key);
+    static bool GetScriptName(const void* catalog, const HostKey& key, Data& name);
+};
+
+class MacWindowImp : public FmWindowImp {
+public:
+    FmWindow GetFront() override;
+    FmWindow FromWindowRef(void* platformWindow) override;
+    FmWindow GetNext(const FmWindow& window) override;
+    bool GetName(const FmWindow& window, kstd::basic_buffer<char>& out) override;
+    int GetState(const FmWindow& window) override;
+    int GetMode(const FmWindow& window) override;
+    void* GetWindowRef(const FmWindow& window) override;
+    FmDatabase GetDatabase(const FmWindow& window) override;
+    FmLayout GetLayout(const FmWindow& window) override;
+    bool IsStatusAreaVisible(const FmWindow& window) override;
+    bool IsFormattingBarVisible(const FmWindow& window) override;
+    void SetSecure(const FmWindow& window, bool secure) override;
+};
+
+// Names of host catalog members as UTF-8 (empty on any failure).
+void ReadMemberName(bool (*getName)(const void*, const HostKey&, Data&), const void* catalog, const HostKey& key,
+                    kstd::basic_buffer<char>& out);
+
+}  // namespace fmx::mac
