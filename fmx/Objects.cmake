@@ -2,6 +2,7 @@
 # trees also the implementations over the host's frameworks, host values and libappshim.
 target_sources(fmx PRIVATE
     src/objects/AccessMgr.cpp
+    src/objects/AccessMgrOfPlugin.cpp
     src/objects/FmClassImp.cpp
     src/objects/FmDatabase.cpp
     src/objects/FmLayoutScript.cpp
@@ -34,7 +35,7 @@ endif()
 # Scenario tests against each simulated host profile, each profile in its own process.
 if(KST_NATIVE AND KST_WITH_TESTS)
     kst_test(fmx_objects_test
-        SOURCES tests/objects/HostObjectsTest.cpp tests/objects/ScriptRunTest.cpp
+        SOURCES tests/objects/HostObjectsTest.cpp tests/objects/ScriptRunTest.cpp tests/objects/HostPathTest.cpp
                 tests/objects/CopyDataForTests.cpp
         LIBS fmx host_mac_entry)
     target_compile_definitions(fmx_objects_test PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles")
@@ -44,5 +45,27 @@ if(KST_NATIVE AND KST_WITH_TESTS)
         add_test(NAME fmx_objects_test_${profile} COMMAND fmx_objects_test)
         set_tests_properties(fmx_objects_test_${profile} PROPERTIES ENVIRONMENT KST_HOST_PROFILE=${profile}
             TIMEOUT 300)
+    endforeach()
+endif()
+
+# libappshim present or absent beside a plug-in bundle; the load happens once per process.
+if(KST_NATIVE AND KST_WITH_TESTS)
+    add_library(fmx_appshim_stub MODULE tests/objects/ShimStub.cpp)
+    target_link_libraries(fmx_appshim_stub PRIVATE mac_base)
+    set_target_properties(fmx_appshim_stub PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME libappshim.dylib
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/appshim-stub CXX_VISIBILITY_PRESET hidden)
+    kst_test(fmx_appshim_test
+        SOURCES tests/objects/AppShimTest.cpp tests/objects/CopyDataForTests.cpp
+        LIBS fmx host_mac_entry)
+    target_compile_definitions(fmx_appshim_test PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles"
+        SHIM_STUB="${CMAKE_CURRENT_BINARY_DIR}/appshim-stub/libappshim.dylib")
+    add_dependencies(fmx_appshim_test host_profiles fmx_appshim_stub)
+    set_tests_properties(fmx_appshim_test PROPERTIES ENVIRONMENT "KST_HOST_PROFILE=56-2;KST_APPSHIM=absent")
+    foreach(variant "51;absent" "51;present" "56-2;present")
+        list(GET variant 0 profile)
+        list(GET variant 1 shim)
+        add_test(NAME fmx_appshim_test_${profile}_${shim} COMMAND fmx_appshim_test)
+        set_tests_properties(fmx_appshim_test_${profile}_${shim} PROPERTIES
+            ENVIRONMENT "KST_HOST_PROFILE=${profile};KST_APPSHIM=${shim}" TIMEOUT 300)
     endforeach()
 endif()

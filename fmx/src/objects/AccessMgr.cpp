@@ -1,19 +1,11 @@
 #include "fmx/AccessMgr.h"
 
-#include "fmx/Plugin.h"
-
 #include <memory>
 #include <stdexcept>
 
 namespace fmx {
 
 const char* const kHostCallbackLibrary = reinterpret_cast<const char*>(intptr_t(-1));
-
-AccessMgr& AccessMgr::CreateInstance(const ExternCallBlock& block)
-{
-    return CreateInstance(block, BoundHost{Plugin::GetHostExtnVersion(), Plugin::GetHostVersion(),
-                                           Plugin::GetInstanceHandle()});
-}
 
 AccessMgr& AccessMgr::CreateInstance(const ExternCallBlock& block, const BoundHost& host)
 {

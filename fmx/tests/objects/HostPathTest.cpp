@@ -1,0 +1,115 @@
+// Host texts and host paths in the form of the running host's version.
+#include <string>
+
+#include "../../src/objects/mac/HostValues.h"
+#include "HostFixture.h"
+#include "fmx/UniversalPath.h"
+
+namespace fmx::testing {
+namespace {
+
+using fmx::mac::HostPath;
+
+class HostPathTest : public HostTest {
+protected:
+    static std::string Part(const HostPath& path, HostPath::Part part)
+    {
+        kstd::auto_buffer<char, 64> text;
+        HostPath::Get(path.Raw(), part, text);
+        return std::string(text.data(), text.size());
+    }
+    static std::string Text(const FilePath& path)
+    {
+        kstd::auto_buffer<char, 64> text;
+        path.ToText(text);
+        return std::string(text.data(), text.size());
+    }
+};
+
+TEST_F(HostPathTest, TextsTakeAndGiveUTF8)
+{
+    mac::HostText text;
+    ASSERT_TRUE(mac::hosttext::SetUTF8(text.Raw(), "h\xC3\xA9llo", 6));
+    EXPECT_EQ(mac::hosttext::Length(text.Raw()), 5u);
+    EXPECT_EQ(mac::hosttext::Characters(text.Raw())[1], 0xE9);
+    kstd::auto_buffer<char, 8> out;
+    ASSERT_TRUE(mac::hosttext::GetUTF8(text.Raw(), out));
+    EXPECT_EQ(std::string(out.data(), out.size()), "h\xC3\xA9llo");
+    // A copy is the layer's own up to version 50, the host's from 51.
+    mac::HostText copy;
+    mac::hosttext::Destroy(copy.Raw());
+    mac::hosttext::Copy(copy.Raw(), text.Raw());
+    ASSERT_TRUE(mac::hosttext::GetUTF8(copy.Raw(), out));
+    EXPECT_EQ(std::string(out.data(), out.size()), "h\xC3\xA9llo");
+    EXPECT_NE(mac::hosttext::Characters(copy.Raw()), mac::hosttext::Characters(text.Raw()));
+}
+
+TEST_F(HostPathTest, AnEmptyTextHasNoCharacters)
+{
+    mac::HostText text;
+    EXPECT_EQ(mac::hosttext::Length(text.Raw()), 0u);
+    EXPECT_EQ(mac::hosttext::Characters(text.Raw())[0], 0);
+}
+
+struct RoundTrip {
+    const char* url;
+    const char* folder;  // the host's folder text, U+E000 written as '|'
+    const char* name;
+};
+
+std::string Separators(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p)
+        out += *p == '|' ? std::string("\xEE\x80\x80") : std::string(1, *p);
+    return out;
+}
+
+TEST_F(HostPathTest, PathsConvertBothWays)
+{
+    const RoundTrip cases[] = {
+        {"filemac:/Macintosh HD/Solutions/Invoices.fmp12", "|Macintosh HD|Solutions|", "Invoices.fmp12"},
+        {"fmnet:/192.168.1.5/Orders", "|192.168.1.5|", "Orders"},
+        {"filemac:/HD/a%2Fb/c%25d.fp7", "|HD|a/b|", "c%d.fp7"},
+    };
+    for (const RoundTrip& c : cases) {
+        FilePath path;
+        ASSERT_TRUE(path.AssignURL(c.url)) << c.url;
+        HostPath host;
+        ASSERT_TRUE(ToUniversalPath(path, host.Raw())) << c.url;
+        EXPECT_EQ(Part(host, HostPath::kFolder), Separators(c.folder)) << c.url;
+        EXPECT_EQ(Part(host, HostPath::kName), c.name) << c.url;
+        FilePath back;
+        ASSERT_TRUE(FromUniversalPath(back, host.Raw())) << c.url;
+        EXPECT_EQ(Text(back), c.url);
+    }
+}
+
+TEST_F(HostPathTest, OnlyMacAndNetworkPathsWithANameConvert)
+{
+    const char* const refused[] = {"filewin:/C:/Data/x.fp7", "file:../x.fp7", "fmname:Orders", "filemac:/Disk"};
+    for (const char* url : refused) {
+        FilePath path;
+        ASSERT_TRUE(path.AssignURL(url)) << url;
+        HostPath host;
+        EXPECT_FALSE(ToUniversalPath(path, host.Raw())) << url;
+    }
+}
+
+TEST_F(HostPathTest, TheFileSchemeIsAMacPathFromVersion51)
+{
+    HostPath host;
+    ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kScheme, "file", 4));
+    std::string folder = Separators("|HD|Data|");
+    ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kFolder, folder.data(), folder.size()));
+    ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kName, "x.fp7", 5));
+    FilePath path;
+    EXPECT_EQ(FromUniversalPath(path, host.Raw()), V() >= 51);
+    if (V() >= 51)
+        EXPECT_EQ(Text(path), "filemac:/HD/Data/x.fp7");
+    ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kScheme, "filewin", 7));
+    EXPECT_FALSE(FromUniversalPath(path, host.Raw()));
+}
+
+}  // namespace
+}  // namespace fmx::testing
