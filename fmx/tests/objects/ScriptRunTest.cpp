@@ -4,6 +4,7 @@
 
 #include "HostFixture.h"
 #include "fmx/ExecuteScriptTask.h"
+#include "host/Calculation.h"
 
 namespace fmx::testing {
 namespace {
@@ -68,6 +69,17 @@ TEST_F(ScriptRunTest, OutsideTheIdleCallAScriptIsQueuedAndRunsAtTheNextIdleCall)
     EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 0u);
 }
 
+TEST_F(ScriptRunTest, TheScriptParameterNeedsACurrentDatabase)
+{
+    DataAutoPtr value;
+    EXPECT_EQ(FmSession::GetCurrent().GetScriptParameter(*value), 0);
+    EXPECT_EQ(::host::TextOf(*value), "");
+    Objects().CloseWindow(*window_);
+    window_ = nullptr;
+    Host().CloseDatabase("Orders.fmp12");
+    EXPECT_EQ(FmSession::GetCurrent().GetScriptParameter(*value), 1);
+}
+
 TEST_F(ScriptRunTest, UnknownScriptsAreNeitherRunNorQueued)
 {
     EXPECT_EQ(Db(*db_).PerformScript("Missing", 0, nullptr, Record, &phases_), kScriptNotFound);
@@ -127,6 +139,51 @@ TEST_F(ScriptRunTest, AQueuedScriptIsDroppedWhenItsDatabaseIsGone)
     EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 0u);
     EXPECT_EQ(Runs(), before);
     EXPECT_TRUE(phases_.empty());
+}
+
+// A function that scripts call from a calculation step: it asks for a script run while its
+// caller runs.
+struct WhileRunning {
+    static inline FmDatabase database;
+    static inline bool idle = true;
+    static inline int status = -1;
+    static inline std::string parameter;
+    static errcode Call(int16_t, const ExprEnv*, const DataVect&, Data&)
+    {
+        idle = FmSession::GetCurrent().IsIdle(false);
+        DataAutoPtr value;
+        if (FmSession::GetCurrent().GetScriptParameter(*value) == 0)
+            parameter = ::host::TextOf(*value);
+        status = database.PerformScript("Log", 0, nullptr);
+        return 0;
+    }
+};
+
+TEST_F(ScriptRunTest, AScriptRequestedWhileAnotherRunsWaitsForItsEnd)
+{
+    QuadCharAutoPtr id('T', 'e', 's', 't');
+    TextAutoPtr name, prototype;
+    name->Assign("Test_Request");
+    prototype->Assign("Test_Request");
+    ASSERT_EQ(ExprEnv::RegisterExternalFunction(*id, 1, *name, *prototype, 0, 0, 0, WhileRunning::Call), 0);
+    Host().AddScript(*db_, "Caller", {{::host::ScriptStep::kCalc, "Test_Request()"}});
+    WhileRunning::database = Db(*db_);
+    size_t before = Runs();
+    {
+        __Corvid__::HostCallScope idle(__Corvid__::HostCallRecord::kHostCall, kCallIdle);
+        DataAutoPtr parameter;
+        ::host::SetText(*parameter, "from caller");
+        EXPECT_EQ(Db(*db_).PerformScriptNow("Caller", 0, parameter.get()), kScriptOK);
+    }
+    EXPECT_FALSE(WhileRunning::idle);
+    EXPECT_EQ(WhileRunning::parameter, "from caller");
+    EXPECT_EQ(WhileRunning::status, kScriptOK);
+    EXPECT_EQ(Runs(), before + 1);  // only the caller ran
+    EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 1u);
+    RunIdleTasks();
+    EXPECT_EQ(Runs(), before + 2);
+    EXPECT_EQ(Host().Log().Topic("script").back(), "run Orders.fmp12::Log parameter \"\" control 1");
+    ExprEnv::UnRegisterExternalFunction(*id, 1);
 }
 
 // Adds one more task from inside its run.
