@@ -105,8 +105,9 @@ TEST_F(HostPathTest, TheFileSchemeIsAMacPathFromVersion51)
     ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kName, "x.fp7", 5));
     FilePath path;
     EXPECT_EQ(FromUniversalPath(path, host.Raw()), V() >= 51);
-    if (V() >= 51)
+    if (V() >= 51) {
         EXPECT_EQ(Text(path), "filemac:/HD/Data/x.fp7");
+    }
     ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kScheme, "filewin", 7));
     EXPECT_FALSE(FromUniversalPath(path, host.Raw()));
 }
