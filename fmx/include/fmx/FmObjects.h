@@ -61,6 +61,10 @@ enum ScriptStatus : int {
 enum WindowState : int { kWindowNormal = 0, kWindowZoomed = 1, kWindowCollapsed = 2, kWindowHidden = 3 };
 enum WindowMode : int { kModeBrowse = 0, kModeFind = 1, kModeLayout = 2, kModePreview = 3 };
 
+// Whether an open database of the current session has this path; false while there is no host
+// registry. Never throws.
+bool IsOpenDatabase(const FilePath& path) noexcept;
+
 class FmDatabase;
 class FmWindow;
 class FmLayout;

@@ -10,6 +10,15 @@ FmSession sCurrent;
 FmSessionImp& Imp() { return ImplementationOf<FmSessionImp>(); }
 }  // namespace
 
+bool IsOpenDatabase(const FilePath& path) noexcept
+{
+    try {
+        return !FmSession::GetCurrent().FindDatabaseByPath(path).IsNull();
+    } catch (...) {
+        return false;
+    }
+}
+
 void FmSession::Check() const { CheckHostObject(fSession); }
 
 FmSession FmSession::GetCurrent()

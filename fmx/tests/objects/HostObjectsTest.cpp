@@ -131,6 +131,11 @@ TEST_F(HostObjectsTest, FindDatabaseByPathPerKind)
         EXPECT_EQ(!session.FindDatabaseByPath(path).IsNull(), c.found) << c.url;
     }
     EXPECT_TRUE(session.FindDatabaseByPath(FilePath()).IsNull());
+    FilePath byName;
+    ASSERT_TRUE(byName.AssignURL("fmname:Invoices.fmp12"));
+    EXPECT_TRUE(IsOpenDatabase(byName));
+    ASSERT_TRUE(byName.AssignURL("fmname:Other.fmp12"));
+    EXPECT_FALSE(IsOpenDatabase(byName));
     EXPECT_EQ(session.PerformScript(FilePath(), "Print", 0, nullptr), kScriptNoDatabase);
     Objects().CloseWindow(w);
 }
@@ -166,6 +171,42 @@ TEST_F(HostObjectsTest, LayoutsAndScriptsEnumerateInCatalogOrder)
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(NameOf(FmScript(scripts.front())), "Print");
     EXPECT_EQ(FmScript(scripts.front()).GetDatabase(), db);
+}
+
+TEST_F(HostObjectsTest, CatalogIndexesWithoutAKeyAreSkipped)
+{
+    Host().AddScript(*invoices_, "Folder").folder = true;
+    Host().AddScript(*invoices_, "After folder");
+    ScriptList scripts;
+    Db(*invoices_).GetScriptList(scripts);
+    ASSERT_EQ(scripts.size(), 5u);
+    EXPECT_EQ(NameOf(FmScript(scripts.back())), "After folder");
+    EXPECT_FALSE(Db(*invoices_).FindScript("after folder").IsNull());
+}
+
+TEST_F(HostObjectsTest, NamesTheHostCannotReadAreEmpty)
+{
+    LayoutList layouts;
+    Db(*invoices_).GetLayoutList(layouts);
+    ASSERT_FALSE(layouts.empty());
+    const uint8_t unknown[] = {2, 0xFF, 0xFF};
+    DbLayout stale{layouts.front().catalog, HostKey(unknown)};
+    kstd::auto_buffer<char, 16> name;
+    name.assign("garbage", 7);
+    FmLayout(stale).GetName(name);
+    EXPECT_EQ(name.size(), 0u);
+}
+
+TEST_F(HostObjectsTest, KeysLongerThan15BytesAreRefused)
+{
+    uint8_t key[18] = {16};
+    EXPECT_THROW(HostKey{key}, std::invalid_argument);
+    EXPECT_THROW(HostKey{nullptr}, std::invalid_argument);
+    HostKeyHolder holder;
+    holder.length = 17;
+    EXPECT_THROW(holder.ToKey(), std::invalid_argument);
+    holder.length = 15;
+    EXPECT_EQ(holder.ToKey().size(), 15u);
 }
 
 TEST_F(HostObjectsTest, FindScriptNameLimitsAndCase)

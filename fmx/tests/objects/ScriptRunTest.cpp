@@ -27,7 +27,17 @@ protected:
         HostTest::TearDown();
     }
 
-    static size_t Runs() { return Host().Log().Topic("script").size(); }
+    // The host's log of started scripts ("run <file>::<script> parameter ... control ...").
+    static std::vector<std::string> Started()
+    {
+        std::vector<std::string> runs;
+        for (const std::string& line : Host().Log().Topic("script"))
+            if (line.rfind("run ", 0) == 0)
+                runs.push_back(line);
+        return runs;
+    }
+    static size_t Runs() { return Started().size(); }
+    static std::string LastRun() { return Started().empty() ? "" : Started().back(); }
     static void RunIdleTasks()
     {
         __Corvid__::HostCallScope idle(__Corvid__::HostCallRecord::kHostCall, kCallIdle);
@@ -46,7 +56,7 @@ TEST_F(ScriptRunTest, InsideTheIdleCallAScriptRunsAtOnce)
     __Corvid__::HostCallScope idle(__Corvid__::HostCallRecord::kHostCall, kCallIdle);
     EXPECT_EQ(Db(*db_).PerformScript("log", 2, nullptr, Record, &phases_), kScriptOK);
     EXPECT_EQ(Runs(), before + 1);
-    EXPECT_EQ(Host().Log().Topic("script").back(), "run Orders.fmp12::Log parameter \"\" control 3");
+    EXPECT_EQ(LastRun(), "run Orders.fmp12::Log parameter \"\" control 3");
     EXPECT_EQ(phases_, (std::vector<int>{0, 1}));
     EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 0u);
 }
@@ -64,7 +74,7 @@ TEST_F(ScriptRunTest, OutsideTheIdleCallAScriptIsQueuedAndRunsAtTheNextIdleCall)
     EXPECT_TRUE(phases_.empty());
     RunIdleTasks();
     EXPECT_EQ(Runs(), before + 1);
-    EXPECT_EQ(Host().Log().Topic("script").back(), "run Orders.fmp12::Log parameter \"p1\" control 1");
+    EXPECT_EQ(LastRun(), "run Orders.fmp12::Log parameter \"p1\" control 1");
     EXPECT_EQ(phases_, (std::vector<int>{0, 1}));
     EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 0u);
 }
@@ -182,7 +192,7 @@ TEST_F(ScriptRunTest, AScriptRequestedWhileAnotherRunsWaitsForItsEnd)
     EXPECT_EQ(IdleTaskMgr::GetInstance().TaskCount(), 1u);
     RunIdleTasks();
     EXPECT_EQ(Runs(), before + 2);
-    EXPECT_EQ(Host().Log().Topic("script").back(), "run Orders.fmp12::Log parameter \"\" control 1");
+    EXPECT_EQ(LastRun(), "run Orders.fmp12::Log parameter \"\" control 1");
     ExprEnv::UnRegisterExternalFunction(*id, 1);
 }
 

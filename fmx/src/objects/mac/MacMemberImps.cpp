@@ -157,13 +157,15 @@ int MacScriptImp::Perform(const FmScript& script, uint8_t control, const Data* p
     FmDatabase db = GetDatabase(script);
     auto& databases = static_cast<MacDatabaseImp&>(ImplementationOf<FmDatabaseImp>());
     auto* model = static_cast<draco::FMWindowModel*>(databases.GetDefaultWindowModel(db));
+    auto& sessions = static_cast<MacSessionImp&>(ImplementationOf<FmSessionImp>());
+    Runtime* runtime = sessions.GetScriptRuntime(session);
+    if (!model || !runtime)
+        return kScriptHostError;
 
     // The host takes the parameter value and frees it.
     std::unique_ptr<Data> value(Data::New());
     if (parameter && !parameter->IsEmpty())
         CopyDataByType(*parameter, *value);
-    auto& sessions = static_cast<MacSessionImp&>(ImplementationOf<FmSessionImp>());
-    Runtime* runtime = sessions.GetScriptRuntime(session);
     HostKeyHolder holder;
     std::memcpy(&holder, script.Value().key.Counted(), 1 + script.Value().key.size());
     auto& key = *reinterpret_cast<const draco::HBSerialKey5*>(&holder);
