@@ -274,6 +274,8 @@ bool HostObjects::MemberKey(const void* catalog, uint16_t index, void* keyHolder
     size_t count = db ? (layouts ? db->layouts.size() : db->scripts.size()) : 0;
     if (!keyHolder || index < 1 || index > count)
         return false;
+    if (layouts ? db->layouts[index - 1].folder : db->scripts[index - 1].folder)
+        return false;
     uint16_t id = layouts ? db->layouts[index - 1].id : db->scripts[index - 1].id;
     auto* key = static_cast<uint8_t*>(keyHolder);
     key[0] = 2;

@@ -25,6 +25,7 @@ struct Script {
     std::vector<ScriptStep> steps;
     uint16_t id = 0;         // catalog key
     uint32_t hostObject = 0; // the host's script object (a word)
+    bool folder = false;     // a folder of the catalog: counted, without a key
 };
 
 struct Layout {
@@ -32,6 +33,7 @@ struct Layout {
     bool hidden = false;
     uint16_t id = 0;
     uint32_t hostObject = 0;
+    bool folder = false;  // a folder of the catalog: counted, without a key
 };
 
 struct Database {
