@@ -36,7 +36,6 @@ endif()
 if(KST_NATIVE AND KST_WITH_TESTS)
     kst_test(fmx_objects_test
         SOURCES tests/objects/HostObjectsTest.cpp tests/objects/ScriptRunTest.cpp tests/objects/HostPathTest.cpp
-                tests/objects/CopyDataForTests.cpp
         LIBS fmx host_mac_entry)
     target_compile_definitions(fmx_objects_test PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles")
     add_dependencies(fmx_objects_test host_profiles)
@@ -50,16 +49,11 @@ endif()
 
 # libappshim present or absent beside a plug-in bundle; the load happens once per process.
 if(KST_NATIVE AND KST_WITH_TESTS)
-    add_library(fmx_appshim_stub MODULE tests/objects/ShimStub.cpp)
-    target_link_libraries(fmx_appshim_stub PRIVATE mac_base)
-    set_target_properties(fmx_appshim_stub PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME libappshim.dylib
-        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/appshim-stub CXX_VISIBILITY_PRESET hidden)
-    kst_test(fmx_appshim_test
-        SOURCES tests/objects/AppShimTest.cpp tests/objects/CopyDataForTests.cpp
-        LIBS fmx host_mac_entry)
+    # The simulated host's recording libappshim, as it lies beside its probe plug-in.
+    kst_test(fmx_appshim_test SOURCES tests/objects/AppShimTest.cpp LIBS fmx host_mac_entry)
     target_compile_definitions(fmx_appshim_test PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles"
-        SHIM_STUB="${CMAKE_CURRENT_BINARY_DIR}/appshim-stub/libappshim.dylib")
-    add_dependencies(fmx_appshim_test host_profiles fmx_appshim_stub)
+        RECORDING_SHIM="${CMAKE_BINARY_DIR}/host/mac/bundles/Probe.fmplugin/Contents/MacOS/libappshim.dylib")
+    add_dependencies(fmx_appshim_test host_profiles host_probe_plugin)
     set_tests_properties(fmx_appshim_test PROPERTIES ENVIRONMENT "KST_HOST_PROFILE=56-2;KST_APPSHIM=absent")
     foreach(variant "51;absent" "51;present" "56-2;present")
         list(GET variant 0 profile)

@@ -1,13 +1,14 @@
 // libappshim beside the plug-in's executable, present (KST_APPSHIM=present) or absent.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "HostFixture.h"
 #include "fmx/AppShim.h"
 #include "mac/CFBundle.h"
-#include "mac/DynamicLoader.h"
 #include "mac/MacWindows.h"
 
 namespace fmx::testing {
@@ -31,7 +32,7 @@ CFBundleRef MakePluginBundle(const fs::path& root, bool withShim)
            "<key>CFBundleExecutable</key><string>Trellium</string></dict></plist>\n";
     std::ofstream(macos / "Trellium") << "executable";
     if (withShim)
-        fs::copy_file(SHIM_STUB, macos / "libappshim.dylib", fs::copy_options::overwrite_existing);
+        fs::copy_file(RECORDING_SHIM, macos / "libappshim.dylib", fs::copy_options::overwrite_existing);
     std::string path = (root / "Trellium.fmplugin").string();
     CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
                                                            CFIndex(path.size()), true);
@@ -83,33 +84,32 @@ TEST_F(AppShimTest, WindowsAreSecuredThroughTheLibraryFromVersion52)
     window.SetSecure(true);
     bool throughLibrary = V() >= 52;
     EXPECT_EQ(Attributes(w.window) & controls, throughLibrary ? controls : 0u);
+    const std::vector<std::string>& calls = Host().Log().Topic("appshim");
     if (throughLibrary && ShimPresent()) {
-        auto calls = reinterpret_cast<int (*)(WindowRef*, uint8_t*)>(
-            NSAddressOfSymbol(NSLookupAndBindSymbol("_ShimStubSecureCalls")));
-        ASSERT_NE(calls, nullptr);
-        WindowRef last = nullptr;
-        uint8_t secure = 0;
-        EXPECT_EQ(calls(&last, &secure), 1);
-        EXPECT_EQ(last, w.window);
-        EXPECT_EQ(secure, 1);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "SecureCocoaWindow %p 1", static_cast<void*>(w.window));
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), expected);
+    } else {
+        EXPECT_TRUE(calls.empty());
     }
     window.SetSecure(false);
     EXPECT_EQ(Attributes(w.window) & controls, controls);
     Objects().CloseWindow(w);
 }
 
-TEST_F(AppShimTest, MissingExportsDoNothing)
+TEST_F(AppShimTest, CallsReachTheLibraryOnlyWhenItIsThere)
 {
     EXPECT_EQ(ShimLibraryLoaded(), ShimPresent());
-    EXPECT_EQ(ShimFunctionBound("SecureCocoaWindow"), ShimPresent());
-    EXPECT_FALSE(ShimFunctionBound("GetCarbonAppleMenu"));
+    for (const char* name : {"SecureCocoaWindow", "GetCarbonAppleMenu", "RunFMMenuItem", "GetEXIFInfo"})
+        EXPECT_EQ(ShimFunctionBound(name), ShimPresent()) << name;
+    EXPECT_FALSE(ShimFunctionBound("LoadFunctions"));  // exported, never bound
+    size_t before = Host().Log().Topic("appshim").size();
     EXPECT_EQ(ShimGetCarbonAppleMenu(), nullptr);
-    EXPECT_EQ(ShimGetFrontCollapsableCocoaWindow(), nullptr);
-    EXPECT_EQ(ShimCopyMenuItemsToAppleMenu(nullptr, 1, 2, 3), 0);
-    EXPECT_EQ(ShimRunFMMenuItem(7), ShimPresent() ? 1 : 0);
-    int16_t position[2] = {5, 6};
-    ShimGetCocoaWindowScrollPosition(nullptr, position);
-    EXPECT_EQ(position[0], 5);
+    EXPECT_EQ(ShimRunFMMenuItem(0x107), ShimPresent() ? 7 : 0);
+    const uint16_t path[] = {2, 1, 0};
+    EXPECT_EQ(ShimGetCarbonSubmenu(path), nullptr);
+    EXPECT_EQ(Host().Log().Topic("appshim").size(), before + (ShimPresent() ? 3 : 0));
 }
 
 TEST_F(AppShimTest, TheLoadIsAttemptedOnce)
@@ -118,7 +118,7 @@ TEST_F(AppShimTest, TheLoadIsAttemptedOnce)
     fs::path library = root_ / "Trellium.fmplugin" / "Contents" / "MacOS" / "libappshim.dylib";
     bool before = ShimLibraryLoaded();
     if (!before)
-        fs::copy_file(SHIM_STUB, library, fs::copy_options::overwrite_existing);
+        fs::copy_file(RECORDING_SHIM, library, fs::copy_options::overwrite_existing);
     LoadShimLibrary();
     EXPECT_EQ(ShimLibraryLoaded(), before);
 }
