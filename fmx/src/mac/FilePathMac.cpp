@@ -1,6 +1,7 @@
 // The Mac bodies of the path's system operations: POSIX paths, file system references, volumes
 // and folder creation through the File Manager.
 #include "fmx/FilePath.h"
+#include "fmx/FmObjects.h"
 
 #include "PathBuilder.h"
 
@@ -201,7 +202,8 @@ bool FilePath::GetFSRef(FSRef& ref) const
 
 bool FilePath::Exists() const
 {
-    // Kinds 3 and 4 name open databases: the host binding answers for those.
+    if (fKind == kFmNet || fKind == kFmName)
+        return IsOpenDatabase(*this);
     FSRef ref;
     return fKind == kFileMac && GetFSRef(ref);
 }
