@@ -133,9 +133,9 @@ TEST_F(HostObjectsTest, FindDatabaseByPathPerKind)
     EXPECT_TRUE(session.FindDatabaseByPath(FilePath()).IsNull());
     FilePath byName;
     ASSERT_TRUE(byName.AssignURL("fmname:Invoices.fmp12"));
-    EXPECT_TRUE(IsOpenDatabase(byName));
+    EXPECT_TRUE(byName.Exists());
     ASSERT_TRUE(byName.AssignURL("fmname:Other.fmp12"));
-    EXPECT_FALSE(IsOpenDatabase(byName));
+    EXPECT_FALSE(byName.Exists());
     EXPECT_EQ(session.PerformScript(FilePath(), "Print", 0, nullptr), kScriptNoDatabase);
     Objects().CloseWindow(w);
 }
