@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "../../src/objects/mac/MacImps.h"
 #include "HostFixture.h"
 #include "fmx/EnumCallback.h"
 #include "fmx/FilePath.h"
@@ -149,6 +150,16 @@ TEST_F(HostObjectsTest, DatabaseNameAndPathComeFromTheHostPath)
     kstd::auto_buffer<char, 64> text;
     path.ToText(text);
     EXPECT_EQ(std::string(text.data(), text.size()), "filemac:/Macintosh HD/Solutions/Invoices.fmp12");
+}
+
+TEST_F(HostObjectsTest, NoFileReferenceWhereTheHostGivesNoPlatformSpec)
+{
+    auto& databases = static_cast<mac::MacDatabaseImp&>(ImplementationOf<FmDatabaseImp>());
+    mac::FSRefHolder ref;
+    ref.ref[0] = 0xEE;
+    EXPECT_FALSE(databases.GetFileRef(Db(*invoices_), ref));
+    EXPECT_FALSE(ref.valid);
+    EXPECT_EQ(ref.ref[0], 0xEE);
 }
 
 TEST_F(HostObjectsTest, LayoutsAndScriptsEnumerateInCatalogOrder)
