@@ -303,6 +303,17 @@ TEST_F(HostObjectsTest, CallingDatabaseOnlyInsideAnExternalFunctionCall)
     EXPECT_TRUE(session.GetCallingDatabase().IsNull());
 }
 
+TEST_F(HostObjectsTest, TheSessionHasNoNameOnTheMac)
+{
+    kstd::auto_buffer<char, 16> name;
+    try {
+        FmSession::GetCurrent().GetName(name);
+        ADD_FAILURE() << "GetName answered";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "ATTENTION!!! Function is implemented incorrectly");
+    }
+}
+
 TEST_F(HostObjectsTest, ModalWindowsAreSeen)
 {
     FmSession session = FmSession::GetCurrent();

@@ -143,7 +143,7 @@ bool MacSessionImp::EnumDatabases(const FmSession&, const EnumCallback<Database>
 FmWindow MacSessionImp::FindWindow(const FmSession& session, const char* name, size_t length)
 {
     length = NameLength(name, length);
-    if (length == 0 || length >= 256)
+    if (length >= 256)
         return FmWindow();
     NameKey key{name, length, false};
     FindObjectEnumFunctor<DbWindow, NameKey> find(key, WindowTitleMatches);
