@@ -74,3 +74,17 @@ TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenarioWithoutShim, APluginWithoutLibappshimStillLoadsAndRuns)
+{
+    host::SimulatedHost sim(*host::FindProfile(56, 2), PROFILE_ROOT);
+    std::istringstream in("plugin $PLUGIN\ninit\neval \"Probe_Shim( \\\"ResetSpecificApplMenuItems\\\" )\"\nshutdown\n");
+    host::ScenarioResult result = host::RunScenario(sim, in, PROBE_NOSHIM_BUNDLE);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(sim.Host().Log().Topic("eval").back(), "Probe_Shim( \"ResetSpecificApplMenuItems\" ) = \"0\"");
+    EXPECT_TRUE(sim.Host().Log().Topic("appshim").empty());
+}
+
+}  // namespace
