@@ -12,6 +12,8 @@ add_library(kstd STATIC
     ${KSTD_DIR}/Sources/utf_compare.cpp
     ${KSTD_DIR}/Sources/utf_convert.cpp)
 target_include_directories(kstd PUBLIC ${KSTD_DIR}/Headers)
+# Also linked into the plug-in's bundle, a shared object.
+set_target_properties(kstd PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(kstd PUBLIC Threads::Threads)
 if(KST_WINDOWS)
     target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/text_win.cpp)
