@@ -1,6 +1,6 @@
-// A small plug-in core behind CreatePlugIn for the bundle's tests: it answers the life cycle as the
-// real core does (web hosts and interface versions outside 50 to 56 refused) and registers
-// probe functions that show what the binding layer hands a core.
+// A small plug-in core behind CreatePlugIn for the bundle's tests: it registers its functions at
+// init, refuses web hosts (-2) and interface versions above 56 (-1), leaving every other answer to
+// the entry's rules, and registers probe functions that show what the binding layer hands a core.
 #include <stdexcept>
 #include <string>
 
@@ -43,7 +43,7 @@ public:
             __Corvid__::SetInitCallResult(message, -2);
             return;
         }
-        if (message.extnVersion < 50 || message.extnVersion > 56 || fmx::Plugin::GetHostExtnVersion() > 56)
+        if (message.extnVersion > 56 || fmx::Plugin::GetHostExtnVersion() > 56)
             __Corvid__::SetInitCallResult(message, -1);
     }
     void Idle(fmx::ExternCallBlock&) { ++idles_; }
