@@ -1,0 +1,253 @@
+#include "fmx/Plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fmx/FMX.h"
+#include "fmx/LocalizedStrings.h"
+#include "mac/CFBundle.h"
+#include "mac/ResourceFile.h"
+#include "mac/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Builds fmx::Plugin in its storage as the init call would, from given resources.
+struct PluginMaker : fmx::Plugin {
+    static fmx::Plugin& Make(const std::u16string& idAndOptions, int16_t resourceRef = 0)
+    {
+        fmx::PluginResources r;
+        r.name = u"Trellium";
+        r.longName = u"Trellium Menu Control";
+        r.idAndOptions = idAndOptions;
+        r.copyright = u"(c)";
+        r.platform = u"Mac OS X";
+        r.version = {2, 0, 3, 12, fmx::VersionRecord::kFinal};
+        return Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), resourceRef, nullptr, r);
+    }
+};
+
+class PluginTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (fmx::Plugin* p = fmx::Plugin::Instance())
+            p->DestroyInstance();
+        fs::remove_all(dir_);
+    }
+    // A bundle folder with an Info.plist of the given keys.
+    std::string Bundle(const std::string& name, const std::string& keys)
+    {
+        fs::path b = dir_ / (name + ".bundle");
+        fs::create_directories(b / "Contents");
+        std::ofstream(b / "Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            << keys << "</dict>\n</plist>\n";
+        return b.string();
+    }
+    static fmx::InstanceHandle Open(const std::string& path)
+    {
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                               CFIndex(path.size()), true);
+        CFBundleRef bundle = CFBundleCreate(nullptr, url);
+        CFRelease(url);
+        return bundle;
+    }
+
+    fs::path dir_ = fs::temp_directory_path() / ("fmx-plugin-test-" + std::to_string(getpid()));
+};
+
+TEST_F(PluginTest, HostVersionsNormalise)
+{
+    const struct {
+        int16_t version;
+        const char16_t* text;
+        int16_t normalized;
+    } rows[] = {
+        {51, u"Pro 9.0v3", 53},          {51, u"Pro 8.0v1", 51},     {51, u"Pro 8.5v2", 52},
+        {51, u"Advanced 10.0v1", 54},    {52, u"Pro 12.0v2", 56},    {53, u"Pro 11.0v4", 55},
+        {50, u"Pro 12.0v1", 50},         {51, u"Pro 11.0v1", 51},    {56, u"Pro 12.0v5", 56},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.normalized, fmx::Plugin::NormalizeHostVersion(r.version, r.text))
+            << r.version << " " << std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text));
+}
+
+TEST_F(PluginTest, HostVersionDigitIsCheckedToBeADigit)
+{
+    EXPECT_EQ(2, fmx::Plugin::HostVersionDigit(u"Pro 12.0v2"));
+    EXPECT_EQ(0, fmx::Plugin::HostVersionDigit(u"Pro 12.0v"));
+    EXPECT_EQ(0, fmx::Plugin::HostVersionDigit(u""));
+    EXPECT_EQ(0, fmx::Plugin::HostVersionDigit(u"Pro\u0663"));  // a digit of another script
+}
+
+TEST_F(PluginTest, BundleVersionRecords)
+{
+    const struct {
+        const char* keys;
+        const char16_t* text;
+    } rows[] = {
+        {"<key>CFBundleShortVersionString</key><string>3.0.1</string><key>CFBundleVersion</key><string>7</string>"
+         "<key>KestroDevStage</key><string>beta</string>",
+         u"3.0.1.b7 beta"},
+        {"<key>CFBundleShortVersionString</key><string>3.0</string><key>CFBundleVersion</key><string>7</string>"
+         "<key>KestroDevStage</key><string>final</string>",
+         u"0.0.0.b7"},
+        {"<key>CFBundleShortVersionString</key><string>1.2.3</string><key>KestroDevStage</key><string>Beta</string>",
+         u"1.2.3.b0 develop"},
+        {"<key>CFBundleVersion</key><string>9</string><key>KestroDevStage</key><string>release</string>",
+         u"0.0.0.b0"},
+        {"<key>KestroDevStage</key><string>alpha</string>", u"0.0.0.b0 alpha"},
+    };
+    int i = 0;
+    for (const auto& r : rows) {
+        fmx::VersionRecord v;
+        v.major = 99;
+        ASSERT_TRUE(fmx::ReadBundleVersion(Open(Bundle("v" + std::to_string(i++), r.keys)), v));
+        EXPECT_EQ(r.text, fmx::Plugin::VersionText(v)) << r.keys;
+    }
+    fmx::VersionRecord v;
+    EXPECT_FALSE(fmx::ReadBundleVersion(nullptr, v));
+}
+
+TEST_F(PluginTest, MissingStringsRefuseTheBundle)
+{
+    std::string path = Bundle("NoStrings", "<key>CFBundleShortVersionString</key><string>1.0.0</string>");
+    try {
+        fmx::Plugin::LoadResources(Open(path), 0);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("missing necessary resources", e.what());
+    }
+}
+
+TEST_F(PluginTest, IdentityFromStringOneThirtyOne)
+{
+    PluginMaker::Make(u"Zel5nnnYnnn");
+    EXPECT_EQ(uint32_t('Zel5'), fmx::Plugin::GetPluginID());
+    EXPECT_TRUE(fmx::Plugin::RegistersThroughExprEnv());
+    EXPECT_EQ(2, fmx::Plugin::GetHostVersion());
+    fmx::Plugin::GetInstance().DestroyInstance();
+    PluginMaker::Make(u"Zel5nnYYnnn");
+    EXPECT_FALSE(fmx::Plugin::RegistersThroughExprEnv());
+}
+
+TEST_F(PluginTest, InfoStringCopiesNeedRoomForTheTerminator)
+{
+    PluginMaker::Make(u"Zel5nnnYnnn");
+    char bytes[9];
+    std::memset(bytes, 'x', sizeof bytes);
+    EXPECT_EQ(8, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, bytes, 8));
+    EXPECT_EQ('x', bytes[0]);
+    EXPECT_EQ(8, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, bytes, 9));
+    EXPECT_STREQ("Trellium", bytes);
+    uint16_t units[9];
+    EXPECT_EQ(8, fmx::Plugin::GetInfoStringUnicode(fmx::Plugin::kInfoProduct, units, 9));
+    EXPECT_EQ(0, units[8]);
+    EXPECT_EQ(-1, fmx::Plugin::GetInfoStringUnicode(9, units, 9));
+    fmx::TextAutoPtr text;
+    EXPECT_FALSE(fmx::Plugin::GetInfoString(9, *text));
+    ASSERT_TRUE(fmx::Plugin::GetInfoString(fmx::Plugin::kInfoHostVersion, *text));
+    EXPECT_EQ(10u, text->GetSize());
+}
+
+TEST_F(PluginTest, HostGenerations)
+{
+    PluginMaker::Make(u"Zel5nnnYnnn");
+    fmx::VersionRecord g = fmx::Plugin::GetHostGeneration();
+    EXPECT_EQ(8, g.major);
+    EXPECT_EQ(0, g.minor);
+    EXPECT_EQ(2, g.bugfix);
+}
+
+// The old host's registration against a resource file with the name list.
+class OldRegistrationTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir_);
+        std::string file = (dir_ / "names.rsrc").string();
+        std::ofstream(file, std::ios::binary) << mac::resources::WriteResourceFile(
+            {{'STR#', 144, "names", mac::resources::MakeStringList({"Zelo-Version", "Zelo-BuildMenu", "Odd-Name_x"})}});
+        refNum_ = OpenResourceFile(file.c_str());
+        ASSERT_GT(refNum_, 0);
+        UseResFile(0);
+        PluginMaker::Make(u"Zel5nnYYnnn", refNum_);
+    }
+    void TearDown() override
+    {
+        PluginTest::TearDown();
+        CloseResFile(refNum_);
+    }
+    static int16_t Register(int16_t id, const char16_t* name, int16_t minArgs = 0, int16_t maxArgs = 1)
+    {
+        return fmx::Plugin::RegisterFunction(id, name, u"proto", minArgs, maxArgs, 0, &Callback);
+    }
+    static fmx::errcode Callback(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data&) { return 0; }
+
+    SInt16 refNum_ = 0;
+};
+
+TEST_F(OldRegistrationTest, NamesAreFoundInTheList)
+{
+    EXPECT_EQ(1, fmx::Plugin::FindOldFunctionIndex(u"Zelo_BuildMenu"));
+    EXPECT_EQ(1, fmx::Plugin::FindOldFunctionIndex(u"Zelo-BuildMenu"));
+    EXPECT_EQ(2, fmx::Plugin::FindOldFunctionIndex(u"Odd-Name_x")) << "a name with '-' is looked up unchanged";
+    EXPECT_EQ(-1, fmx::Plugin::FindOldFunctionIndex(u"zelo_buildmenu")) << "case counts";
+    EXPECT_EQ(-1, fmx::Plugin::FindOldFunctionIndex(u""));
+    EXPECT_EQ(0, CurResFile()) << "the current resource file is restored";
+}
+
+TEST_F(OldRegistrationTest, ArgumentsAndReRegistration)
+{
+    EXPECT_EQ(-1, Register(1, u"Zelo_BuildMenu", 2, 1));
+    EXPECT_EQ(-1, Register(1, u"Zelo_BuildMenu", -1, 1));
+    EXPECT_EQ(-1, Register(1, u"Zelo_BuildMenu", 0, -2));
+    EXPECT_EQ(-1, fmx::Plugin::RegisterFunction(1, nullptr, u"p", 0, 1, 0, &Callback));
+    EXPECT_EQ(-2, Register(1, u"Zelo_Unknown"));
+    EXPECT_EQ(0, Register(1, u"Zelo_BuildMenu", 0, -1));
+    const auto& functions = fmx::Plugin::GetInstance().OldHostFunctions();
+    EXPECT_EQ(1, functions.at(1).index);
+    EXPECT_EQ(0, Register(1, u"Zelo_Version", 2, 5)) << "a second registration replaces the record";
+    EXPECT_EQ(0, functions.at(1).index);
+    EXPECT_EQ(5, functions.at(1).maxArgs);
+    EXPECT_EQ(0, fmx::Plugin::UnregisterFunction(1));
+    EXPECT_EQ(-1, fmx::Plugin::UnregisterFunction(1));
+    EXPECT_TRUE(functions.empty());
+}
+
+TEST(CopyDataByType, CopiesByNativeType)
+{
+    fmx::DataAutoPtr source, destination;
+    fmx::TextAutoPtr text;
+    text->Assign("menu");
+    fmx::LocaleAutoPtr locale;
+    source->SetAsText(*text, *locale);
+    EXPECT_EQ(0, fmx::CopyDataByType(*source, *destination));
+    EXPECT_EQ(fmx::kDTText, destination->GetNativeType());
+
+    for (int32_t type : {fmx::kDTNumber, fmx::kDTDate, fmx::kDTTime, fmx::kDTTimeStamp}) {
+        fmx::FixPtAutoPtr n(42, fmx::kDefaultPrecision);
+        source->SetAsNumber(*n, type);
+        EXPECT_EQ(0, fmx::CopyDataByType(*source, *destination)) << type;
+        EXPECT_EQ(type, destination->GetNativeType());
+        EXPECT_EQ(42, destination->GetAsNumber().AsLong());
+    }
+
+    fmx::FixPtAutoPtr yes(1, fmx::kDefaultPrecision);
+    source->SetAsNumber(*yes, fmx::kDTBoolean);
+    EXPECT_EQ(0, fmx::CopyDataByType(*source, *destination));
+    EXPECT_EQ(fmx::kDTNumber, destination->GetNativeType());
+    EXPECT_EQ(1, destination->GetAsNumber().AsLong());
+
+    source->Clear();
+    EXPECT_EQ(9, fmx::CopyDataByType(*source, *destination));
+    EXPECT_TRUE(destination->IsEmpty());
+}
+
+}  // namespace
