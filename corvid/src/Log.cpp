@@ -100,11 +100,10 @@ int LogPrintf(const char* format, ...)
     va_end(args);
     if (n < 0)
         text[0] = 0;
-    if (gStamps && *format)
-        gLog->Printf("[%s] - %s", Stamp().c_str(), text);
-    else
-        gLog->Write(text, std::strlen(text));
-    return gLog->Flush();
+    int32_t written = (gStamps && *format) ? gLog->Printf("[%s] - %s", Stamp().c_str(), text)
+                                           : gLog->Write(text, std::strlen(text));
+    int32_t flushed = gLog->Flush();
+    return written != 0 ? written : flushed;  // a failed write is not hidden by the next flush
 }
 
 }  // namespace __Corvid__

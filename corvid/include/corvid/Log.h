@@ -16,6 +16,7 @@ bool StartLog(const fmx::FilePath& path, int32_t mode, int32_t limit, bool stamp
 // False when no log is open; writes an empty record and the stop line when asked.
 bool StopLog(bool writeStopLine);
 // One record, stamped when the log was started with stamps and the format is not empty; flushed.
+// Answers 0, or the stream's result of the write or the flush that failed.
 int LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The open log, or null.
 LogStream* CurrentLog();
