@@ -192,6 +192,25 @@ TEST_F(BundleTest, InitAnswersByTheRules)
     }
 }
 
+TEST_F(BundleTest, SkippedInitCreatesNothing)
+{
+    auto* text = reinterpret_cast<char16_t*>(NewPtr(Size(32)));
+    std::memcpy(text, u"Pro 12.0v2", 22);
+    host::ExternCallBlock block{};
+    block.extnVersion = TheProfile().sentVersion;
+    block.resourceRef = Host().ResourceRef();
+    block.whichCall = host::kCallInit;
+    block.skip = 1;
+    block.param2 = host::ToWord(text);
+    block.bundle = bundleWord_;
+    block.result = 7;
+    Host().Send(block);
+    DisposePtr(reinterpret_cast<Ptr>(text));
+    EXPECT_EQ(7, block.result);
+    EXPECT_EQ(0u, Host().Functions().Size());
+    EXPECT_EQ("", Old(kEcho, "no plug-in"));
+}
+
 TEST_F(BundleTest, IdentityAndVersionNormalisation)
 {
     const auto& profile = TheProfile();
