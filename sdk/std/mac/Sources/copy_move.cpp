@@ -76,10 +76,15 @@ int MoveFile(const MacPath& source, const MacPath& destination, MacCopyProgressP
     if (FSCompareFSRefs(&from, &existing) == noErr) return kMacNoErr;  // already there
     if (!replace) return kMacErrExists;
 
-    // A folder in the way is removed first: only an empty one can be, and that loses nothing.
+    // A folder in the way is removed first: only an empty one can be. If the move then fails,
+    // an empty folder takes its place again.
     if (existingIsFolder) {
         if (OSErr err = FSDeleteObject(&existing)) return GetErrorFromSystemErrorCode(err);
-        return GetErrorFromSystemErrorCode(MoveAndRename(from, to));
+        OSErr err = MoveAndRename(from, to);
+        if (err != noErr)
+            FSCreateDirectoryUnicode(&to.folder, to.name.size(), to.name.data(), kFSCatInfoNone, nullptr, nullptr,
+                                     nullptr, nullptr);
+        return GetErrorFromSystemErrorCode(err);
     }
     // A file in the way steps aside under a free name and comes back if the move fails.
     MacPath aside = destination;

@@ -123,6 +123,18 @@ TEST_F(MoveFileTest, ReplacingAFolderNeedsItEmpty) {
     EXPECT_EQ("new", sandbox.ReadFile(home + "/Documents/empty"));
 }
 
+TEST_F(MoveFileTest, FailedMoveOverAnEmptyFolderPutsTheFolderBack) {
+    sandbox.MakeFolder(home + "/Documents/empty");
+    mac::testing::InjectFileError("FSMoveObject", afpAccessDenied, 0);
+    EXPECT_EQ(-58, Move(home + "/a.txt", home + "/Documents/empty", true));
+    EXPECT_EQ("new", sandbox.ReadFile(home + "/a.txt"));
+    MacPath name;
+    bool folder = false;
+    ASSERT_TRUE(GetFSRefFromFullPath(P(home + "/Documents/empty"), true, nullptr, &name, &folder));
+    EXPECT_TRUE(name.empty());
+    EXPECT_TRUE(folder);
+}
+
 TEST_F(MoveFileTest, MovingAFileOntoItselfKeepsIt) {
     EXPECT_EQ(0, Move(home + "/a.txt", home + "/a.txt", true));
     EXPECT_EQ("new", sandbox.ReadFile(home + "/a.txt"));
