@@ -8,6 +8,7 @@
 #include "corvid/Log.h"
 #include "corvid/PlugIn.h"
 #include "fmx/FMX.h"
+#include "fmx/FmObjects.h"
 #include "fmx/Plugin.h"
 
 namespace {
@@ -92,6 +93,21 @@ public:
         return 0;
     }
 
+    // Zelo_ProbeRun( file ; script {; parameter} ): asks for a script run; answers its status
+    // (run at once inside an idle call, else queued for the next one).
+    int16_t Run(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        const std::string file = Utf8(params.AtAsText(0)), script = Utf8(params.AtAsText(1));
+        fmx::FmDatabase db = fmx::FmSession::GetCurrent().FindDatabase(file.c_str());
+        if (db.IsNull()) {
+            Answer(result, "no database");
+            return 0;
+        }
+        const fmx::Data* parameter = params.Size() > 2 ? &params.At(2) : nullptr;
+        Answer(result, std::to_string(db.PerformScript(script.c_str(), 0, parameter)));
+        return 0;
+    }
+
 private:
     int idles_ = 0;
 };
@@ -123,6 +139,7 @@ void CreatePlugIn()
             {103, static_cast<__Corvid__::RequestMember>(&TestCore::Host), "Zelo_ProbeHost", 0, 0, 0xFF01},
             {104, static_cast<__Corvid__::RequestMember>(&TestCore::Pair), "Zelo_ProbePair", 2, 2, 0x100FF01},
             {105, static_cast<__Corvid__::RequestMember>(&TestCore::None), "Zelo_ProbeNone", 0, 0, 0xFF01},
+            {106, static_cast<__Corvid__::RequestMember>(&TestCore::Run), "Zelo_ProbeRun", 2, 3, 0xFF01},
         };
         for (const ProbeRow& r : rows) {
             if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))

@@ -66,6 +66,9 @@ protected:
         std::string error;
         ASSERT_TRUE(sim_->LoadPlugin(*path_, error)) << error;
         bundleWord_ = BundleWord(*path_);
+        host::Database& db = sim_->Host().OpenDatabase("Invoices.fmp12");
+        sim_->Host().AddScript(db, "Print", {{host::ScriptStep::kLog, "printing"}});
+        sim_->Objects().OpenWindow(db, "Invoices");
     }
     static void TearDownTestSuite()
     {
@@ -149,7 +152,7 @@ std::string* BundleTest::path_ = nullptr;
 uint32_t BundleTest::bundleWord_ = 0;
 
 // Places of the test core's functions in 'STR#' 144.
-enum : int16_t { kEcho = 23, kFail = 24, kThrow = 25, kHostInfo = 26, kPair = 27, kNone = 28 };
+enum : int16_t { kEcho = 23, kFail = 24, kThrow = 25, kHostInfo = 26, kPair = 27, kNone = 28, kRun = 29 };
 
 TEST_F(BundleTest, StringRequestsBeforeAnyInit)
 {
@@ -249,7 +252,7 @@ TEST_F(BundleTest, RegistrationFollowsStringOneThirtyOne)
         EXPECT_EQ(0u, Host().Functions().Size());
         EXPECT_EQ("error 1202", Eval("Zelo_ProbeEcho( \"a\" )"));
     } else {
-        EXPECT_EQ(7u, Host().Functions().Size());
+        EXPECT_EQ(8u, Host().Functions().Size());
         EXPECT_EQ("a|1|b", Eval("Zelo_ProbeEcho( \"a\" ; 1 ; \"b\" )"));
         EXPECT_EQ("error 7", Eval("Zelo_ProbeFail()"));
         EXPECT_EQ("error -2000", Eval("Zelo_ProbeThrow()"));
@@ -276,6 +279,30 @@ TEST_F(BundleTest, OldHostCallsSplitAtBarsAndAnswerQuestionMarks)
     };
     for (const auto& r : rows)
         EXPECT_EQ(r.result, Old(r.index, r.parameter)) << r.index << " \"" << r.parameter << "\"";
+}
+
+// A script asked for outside an idle call waits for the next idle call.
+TEST_F(BundleTest, ScriptRunsWaitForTheIdleCall)
+{
+    ASSERT_EQ(TheProfile().sentVersion, Host().Init());
+    auto runs = [] {
+        size_t n = 0;
+        for (const std::string& line : Host().Log().Topic("script"))
+            n += line.rfind("run Invoices.fmp12::Print", 0) == 0;
+        return n;
+    };
+    const size_t before = runs();
+    const std::string status = OldHostNames() ? Old(kRun, "Invoices.fmp12|Print")
+                                              : Eval("Zelo_ProbeRun( \"Invoices.fmp12\" ; \"Print\" )");
+    EXPECT_EQ("0", status);
+    EXPECT_EQ(before, runs());
+    Host().Idle();
+    EXPECT_EQ(before + 1, runs());
+    Host().Idle();
+    EXPECT_EQ(before + 1, runs());
+    const std::string missing = OldHostNames() ? Old(kRun, "Invoices.fmp12|Nope")
+                                               : Eval("Zelo_ProbeRun( \"Invoices.fmp12\" ; \"Nope\" )");
+    EXPECT_EQ("8", missing);
 }
 
 TEST_F(BundleTest, OldStyleCallOfAnUnregisteredIndexChangesNothing)
