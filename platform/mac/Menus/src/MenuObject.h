@@ -100,7 +100,8 @@ bool ForEachItemDeep(MenuRef menu, F&& f, int depth = 0)
     }
     return false;
 }
-OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool withFirstOpen = false);
+// Opening events always carry kEventParamMenuFirstOpen.
+OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool firstOpen = false);
 void ResetMenuBar();
 void ResetTracking();
 int DrawCount();

@@ -40,15 +40,15 @@ Item* ItemAt(MenuRef menu, MenuItemIndex index)
 
 OSStatus ItemError(MenuRef menu) { return Live(menu) ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr); }
 
-OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool withFirstOpen)
+OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool firstOpen)
 {
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassMenu, kind, 0, kEventAttributeNone, &event);
     SetEventParameter(event, kEventParamDirectObject, typeMenuRef, sizeof menu, &menu);
     if (kind != kEventMenuDispose)
         SetEventParameter(event, kEventParamMenuContext, typeUInt32, sizeof context, &context);
-    if (withFirstOpen) {
-        Boolean first = true;
+    if (kind == kEventMenuOpening) {
+        Boolean first = firstOpen;
         SetEventParameter(event, kEventParamMenuFirstOpen, typeBoolean, sizeof first, &first);
     }
     if (kind == kEventMenuEnableItems) {

@@ -82,7 +82,7 @@ OSStatus ReadOpening(EventHandlerCallRef call, EventRef event, void* data)
 {
     auto* seen = static_cast<std::vector<std::pair<UInt32, Boolean>>*>(data);
     UInt32 context = 0;
-    Boolean first = false;
+    Boolean first = 0xCC;  // every opening must say whether it is the first
     GetEventParameter(event, kEventParamMenuContext, typeUInt32, nullptr, sizeof context, nullptr, &context);
     GetEventParameter(event, kEventParamMenuFirstOpen, typeBoolean, nullptr, sizeof first, nullptr, &first);
     seen->push_back({context, first});
@@ -99,8 +99,8 @@ TEST_F(TrackingTest, OpeningCarriesTheContextAndTheFirstOpening)
     mac::testing::OpenMenu(menu, kMenuContextPopUp);
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ(UInt32(kMenuContextPopUp), seen[0].first);
-    EXPECT_TRUE(seen[0].second);
-    EXPECT_FALSE(seen[1].second);
+    EXPECT_EQ(true, seen[0].second);
+    EXPECT_EQ(false, seen[1].second);
 }
 
 TEST_F(TrackingTest, CancelledOpeningEndsTrackingWithoutEnabling)
