@@ -2,6 +2,8 @@
 #include "MenuObject.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 using namespace macmenus;
 
@@ -78,8 +80,12 @@ OSStatus DeleteMenuItems(MenuRef menu, MenuItemIndex firstItem, ItemCount numIte
         return noErr;
     if (!ItemAt(menu, firstItem) || numItems > menu->items.size() - (firstItem - 1))
         return menuItemNotFoundErr;
+    // Take the items out before they go: releasing a submenu runs its dispose handlers, which
+    // may change this menu and must find it whole.
     auto first = menu->items.begin() + (firstItem - 1);
+    std::vector<Item> removed(std::make_move_iterator(first), std::make_move_iterator(first + numItems));
     menu->items.erase(first, first + numItems);
+    removed.clear();
     return noErr;
 }
 

@@ -123,6 +123,36 @@ TEST_F(MenuTest, SubmenuLivesAsLongAsAnItemHoldsIt)
     EXPECT_FALSE(IsValidMenu(sub));
 }
 
+OSStatus GrowParent(EventHandlerCallRef call, EventRef event, void* data)
+{
+    auto parent = static_cast<MenuRef>(data);
+    for (int i = 0; i < 8; ++i)
+        AppendMenuItemTextWithCFString(parent, nullptr, 0, 'grow', nullptr);
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(MenuTest, SubmenuDisposedByDeletingItsItemSeesTheParentAfterTheDeletion)
+{
+    // A dispose handler may change the menu that held the submenu; the deletion is over by then.
+    MenuRef parent = NewMenu(1, "Parent", {"Sub", "Kept", "Also kept"});
+    MenuRef sub = nullptr;
+    CreateNewMenu(2, 0, &sub);
+    SetMenuItemHierarchicalMenu(parent, 1, sub);
+    ReleaseMenu(sub);
+    const EventTypeSpec dispose{kEventClassMenu, kEventMenuDispose};
+    InstallEventHandler(GetMenuEventTarget(sub), GrowParent, 1, &dispose, parent, nullptr);
+    EXPECT_EQ(noErr, DeleteMenuItems(parent, 1, 1));
+    EXPECT_FALSE(IsValidMenu(sub));
+    ASSERT_EQ(10, CountMenuItems(parent));
+    EXPECT_EQ("Kept", ItemText(parent, 1));
+    EXPECT_EQ("Also kept", ItemText(parent, 2));
+    for (MenuItemIndex i = 3; i <= 10; ++i) {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(parent, i, &command);
+        EXPECT_EQ('grow', command) << "item " << i;
+    }
+}
+
 TEST_F(MenuTest, ReleasingAMenuDisposesTheSubmenusOnlyItHeld)
 {
     MenuRef bar = nullptr, hidden = nullptr, shared = nullptr;
