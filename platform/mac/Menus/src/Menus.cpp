@@ -42,6 +42,8 @@ OSStatus ItemError(MenuRef menu) { return Live(menu) ? OSStatus(menuItemNotFound
 
 OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool firstOpen)
 {
+    if (!Live(menu))
+        return paramErr;  // released by a handler of an earlier event
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassMenu, kind, 0, kEventAttributeNone, &event);
     SetEventParameter(event, kEventParamDirectObject, typeMenuRef, sizeof menu, &menu);

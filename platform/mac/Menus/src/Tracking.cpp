@@ -107,6 +107,18 @@ OSStatus SendItemCommand(MenuRef menu, MenuItemIndex index, UInt32 kind, UInt32 
     return result;
 }
 
+// Keeps a menu alive while it is tracked: handlers may release the caller's reference meanwhile.
+class MenuHold {
+public:
+    explicit MenuHold(MenuRef menu) : menu_(menu) { RetainMenu(menu_); }
+    ~MenuHold() { ReleaseMenu(menu_); }
+    MenuHold(const MenuHold&) = delete;
+    MenuHold& operator=(const MenuHold&) = delete;
+
+private:
+    MenuRef menu_;
+};
+
 // Shows the submenus of a path as the user opens them, each propagating to the menu above it.
 class SubmenuChain {
 public:
@@ -175,7 +187,7 @@ SInt32 PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem)
 {
     if (!Live(menu))
         return 0;
-    RetainMenu(menu);  // handlers may release the caller's reference while it is shown
+    MenuHold hold(menu);
     tracking().popUps.push_back({menu, top, left, popUpItem});
     const UInt32 context = kMenuContextPopUp | kMenuContextPopUpTracking;
     Choice choice{nullptr, 0};
@@ -202,7 +214,6 @@ SInt32 PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem)
             SendMenuEvent(menu, kEventMenuEndTracking, context);
         }
     }
-    ReleaseMenu(menu);
     return selection;
 }
 
@@ -216,6 +227,7 @@ OSStatus OpenMenu(MenuRef menu, UInt32 menuContext, bool beginTracking)
 {
     if (!Live(menu))
         return paramErr;
+    MenuHold hold(menu);
     if (beginTracking)
         SendMenuEvent(menu, kEventMenuBeginTracking, menuContext);
     SendMenuEvent(menu, kEventMenuPopulate, menuContext);
@@ -239,6 +251,7 @@ OSStatus ChooseMenuItem(MenuRef menu, MenuItemIndex index, UInt32 menuContext)
     Item* item = ItemAt(menu, index);
     if (!item)
         return ItemError(menu);
+    MenuHold hold(menu);
     bool enabled = !(item->attributes & kMenuItemAttrDisabled);
     SendMenuEvent(menu, kEventMenuClosed, menuContext);
     SendMenuEvent(menu, kEventMenuEndTracking, menuContext);

@@ -180,6 +180,42 @@ TEST_F(TrackingTest, ChoosingAnItemOfAnOpenMenu)
     EXPECT_EQ(menuItemNotFoundErr, mac::testing::ChooseMenuItem(menu, 9, kMenuContextMenuBar));
 }
 
+OSStatus ReleaseOnKind(EventHandlerCallRef call, EventRef event, void* data)
+{
+    if (GetEventKind(event) == *static_cast<UInt32*>(data)) {
+        MenuRef menu = nullptr;
+        GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu);
+        ReleaseMenu(menu);
+    }
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(TrackingTest, HandlerMayReleaseTheMenuWhileItIsOpenedOrChosenFrom)
+{
+    // The caller's last reference may go in any event; the menu lasts until the tracking ends.
+    for (UInt32 kind : {UInt32(kEventMenuBeginTracking), UInt32(kEventMenuPopulate), UInt32(kEventMenuClosed)}) {
+        SCOPED_TRACE(kind);
+        MenuRef menu = nullptr;
+        CreateNewMenu(0, 0, &menu);
+        AppendMenuItemTextWithCFString(menu, S("One"), 0, 'one ', nullptr);
+        const EventTypeSpec types[] = {{kEventClassMenu, kEventMenuBeginTracking},
+                                       {kEventClassMenu, kEventMenuPopulate},
+                                       {kEventClassMenu, kEventMenuClosed}};
+        InstallEventHandler(GetMenuEventTarget(menu), ReleaseOnKind, std::size(types), types, &kind, nullptr);
+        Watch(menu);
+        events.clear();
+        mac::testing::OpenMenu(menu, kMenuContextPopUp);
+        if (kind == kEventMenuClosed) {
+            ASSERT_TRUE(IsValidMenu(menu));
+            mac::testing::ChooseMenuItem(menu, 1, kMenuContextPopUp);
+            EXPECT_EQ("process one  #1", events.back());
+        } else {
+            EXPECT_EQ("status one  #1", events.back());
+        }
+        EXPECT_FALSE(IsValidMenu(menu));
+    }
+}
+
 OSStatus ReadStatus(EventHandlerCallRef, EventRef event, void* data)
 {
     GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(HICommand), nullptr, data);
