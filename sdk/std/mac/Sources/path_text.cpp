@@ -104,6 +104,8 @@ std::optional<MacPath> HfsFromPosix(const std::string& posix) {
 }
 
 std::optional<std::string> PosixPath(const MacPath& path, bool posix) {
+    // The system takes paths as C strings: a NUL inside would silently name another item.
+    if (path.find(static_cast<unsigned short>(0)) != MacPath::npos) return std::nullopt;
     if (!posix) return PosixFromHfs(path);
     if (path.empty() || path[0] != '/') return std::nullopt;
     return ToUtf8(path);

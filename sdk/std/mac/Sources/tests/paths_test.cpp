@@ -137,6 +137,24 @@ TEST_F(ResolveTest, ExistingMissingAndUnresolvableItems) {
     EXPECT_FALSE(GetFSRefFromFullPath(longName, true, nullptr, nullptr, nullptr));
 }
 
+TEST_F(ResolveTest, PathWithANulNamesNothing) {
+    sandbox.WriteFile(home + "/report.txt", "x");
+    MacPath nul;
+    nul.push_back(0);
+    const MacPath paths[][2] = {
+        {P(home), P("junk/report.txt")},
+        {P(home + "/report.txt"), P("junk")},
+        {P("Macintosh HD:Users:tester"), P("junk:report.txt")},
+    };
+    for (const auto& parts : paths) {
+        const MacPath path = parts[0] + nul + parts[1];
+        const bool posix = path[0] == '/';
+        EXPECT_FALSE(GetFSRefFromFullPath(path, posix, nullptr, nullptr, nullptr)) << S(parts[1]);
+        EXPECT_EQ(-53, RemoveFileEx(path, posix)) << S(parts[1]);
+    }
+    EXPECT_EQ("x", sandbox.ReadFile(home + "/report.txt"));
+}
+
 TEST_F(ResolveTest, SymbolicLinkIsTheLinkNotItsTarget) {
     sandbox.MakeFolder(home + "/target");
     sandbox.MakeSymlink(home + "/link", home + "/target");
