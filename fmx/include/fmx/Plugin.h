@@ -104,6 +104,12 @@ public:
     static int32_t GetHostTextEncoding() { return GetInstance().hostEncoding_; }
     static int32_t GetPluginTextEncoding() { return GetInstance().pluginEncoding_; }
     static bool RegistersThroughExprEnv() { return GetInstance().registerThroughEnv_; }
+    // The Windows build's host speaks Mac Roman while the plug-in works in Windows-1252.
+    static void SetTextEncodings(int32_t host, int32_t plugin)
+    {
+        GetInstance().hostEncoding_ = host;
+        GetInstance().pluginEncoding_ = plugin;
+    }
     static const std::u16string& InfoStringOf(uint32_t index);
     // Info string 0 to 8 into a host text; false for another index or when the text cannot take it.
     static bool GetInfoString(uint32_t index, Text& text);
