@@ -12,7 +12,9 @@ bool FM_Builder::AppendMenu(const tag_menu_info& info)
         return false;
     try {
         auto menu = FM_MenuBuilderMenuObj::Create(info, calcForm_);
-        current_ = menu ? current_->AppendMenu(std::move(menu)) : nullptr;
+        // The reader refuses menus nested deeper than kMaxMenuNesting.
+        const bool fits = NestingAtCurrent() < kMaxMenuNesting;
+        current_ = menu && fits ? current_->AppendMenu(std::move(menu)) : nullptr;
     } catch (...) {
         current_ = nullptr;
     }
@@ -69,6 +71,14 @@ bool FM_Builder::GetSyntax(char* buffer)
     }
     std::memcpy(buffer, syntax_.data(), syntax_.size());
     return true;
+}
+
+int FM_Builder::NestingAtCurrent() const
+{
+    int nesting = RootNesting();
+    for (const FM_MenuBuilderBaseObj* node = current_; node && node != Root(); node = node->GetParent())
+        ++nesting;
+    return nesting;
 }
 
 void FM_Builder::WriteTree(const FM_MenuBuilderBaseObj& root)

@@ -27,9 +27,14 @@ public:
 protected:
     virtual bool GenerateSyntax() = 0;
     virtual const FM_MenuBuilderBaseObj* Root() const = 0;
+    // Menu levels the root itself counts for when the reader reads the text: a bar none, the
+    // root menu of a menu writer one.
+    virtual int RootNesting() const = 0;
     // Writes the tree into the text, or leaves it empty when some node cannot be written.
     void WriteTree(const FM_MenuBuilderBaseObj& root);
     bool HasText() const { return !syntax_.empty(); }
+    // Menu levels open at the current node, as the reader counts them.
+    int NestingAtCurrent() const;
 
     FM_MenuBuilderBaseObj* current_ = nullptr;
     bool calcForm_;
@@ -50,6 +55,7 @@ public:
 protected:
     bool GenerateSyntax() override;
     const FM_MenuBuilderBaseObj* Root() const override { return root_.get(); }
+    int RootNesting() const override { return 0; }
 
 private:
     std::unique_ptr<FM_MenuBuilderMBarObj> root_;
@@ -70,6 +76,7 @@ public:
 protected:
     bool GenerateSyntax() override;
     const FM_MenuBuilderBaseObj* Root() const override { return root_.get(); }
+    int RootNesting() const override { return 1; }
 
 private:
     Kind kind_;

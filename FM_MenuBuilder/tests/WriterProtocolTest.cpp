@@ -1,9 +1,11 @@
 // The writer's calling order, its tree rules and the records it refuses.
+#include "MenuTree.h"
 #include "WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace writer_test;
 
@@ -250,4 +252,78 @@ TEST(WriterProtocol, FieldsAnItemDoesNotWriteAreIgnored)
     ASSERT_TRUE(mbuilder_begin_apple_menu(bar.get(), "FM"));
     EXPECT_TRUE(mbuilder_menu_append_item(bar.get(), &separator));
     EXPECT_TRUE(mbuilder_menu_append_item(bar.get(), &quit));
+}
+
+namespace {
+
+// Opens `count` nested custom menus at the current node; false at the first refused one.
+bool OpenMenus(tag_opaque_mbuilder* builder, int count, e_platform_value_t platform)
+{
+    const tag_menu_info menu = Menu("m", 0, platform);
+    for (int i = 0; i < count; ++i)
+        if (!mbuilder_begin_menu(builder, &menu))
+            return false;
+    return true;
+}
+
+bool CloseMenus(tag_opaque_mbuilder* builder, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!mbuilder_end_menu(builder))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The reader refuses menus nested deeper than kMaxMenuNesting (a bar's menus, the application
+// menu and the root of a menu writer being the first level), so the writer refuses them too.
+TEST(WriterProtocol, MenusNestNoDeeperThanTheReaderReads)
+{
+    const tag_menu_info hierRoot = Menu("root");
+    struct Case {
+        const char* what;
+        std::function<Builder()> start;       // the writer, opened down to where menus nest
+        int room;                             // menus that may still nest there
+        e_platform_value_t platform;          // of the nested menus
+        std::function<bool(tag_opaque_mbuilder*)> finish;
+        std::function<bool(const std::string&)> reads;
+    };
+    const Case cases[] = {
+        {"bar", [] { return OpenBar(); }, kMaxMenuNesting, mb_platform_all,
+         [](auto* b) { return mbuilder_end_mbar(b); },
+         [](const std::string& text) { return ReadBar(text).has_value(); }},
+        {"application menu",
+         [] {
+             Builder bar = OpenBar();
+             EXPECT_TRUE(mbuilder_begin_apple_menu(bar.get(), "FM"));
+             return bar;
+         },
+         kMaxMenuNesting - 1, mb_platform_mac,
+         [](auto* b) { return mbuilder_end_apple_menu(b) && mbuilder_end_mbar(b); },
+         [](const std::string& text) { return ReadBar(text).has_value(); }},
+        {"context menu", [] { return Builder(mbuilder_create_context_menu_builder(false)); }, kMaxMenuNesting - 1,
+         mb_platform_all, [](auto*) { return true; },
+         [](const std::string& text) { return ReadContextMenu(text).has_value(); }},
+        {"pop-up menu", [] { return Builder(mbuilder_create_popup_menu_builder(false)); }, kMaxMenuNesting - 1,
+         mb_platform_all, [](auto*) { return true; },
+         [](const std::string& text) { return ReadPopupMenu(text).has_value(); }},
+        {"hierarchical menu", [&] { return Builder(mbuilder_create_hier_menu_builder(&hierRoot, false)); },
+         kMaxMenuNesting - 1, mb_platform_all, [](auto*) { return true; },
+         [](const std::string& text) { return ReadSingleMenu(text).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        Builder deepest = c.start();
+        ASSERT_TRUE(OpenMenus(deepest.get(), c.room, c.platform)) << c.what;
+        ASSERT_TRUE(CloseMenus(deepest.get(), c.room) && c.finish(deepest.get())) << c.what;
+        const auto text = SyntaxOf(deepest.get());
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_TRUE(c.reads(*text)) << c.what;
+
+        Builder tooDeep = c.start();
+        ASSERT_TRUE(OpenMenus(tooDeep.get(), c.room, c.platform)) << c.what;
+        EXPECT_FALSE(OpenMenus(tooDeep.get(), 1, c.platform)) << c.what;
+        EXPECT_FALSE(mbuilder_end_menu(tooDeep.get())) << c.what << ": no current menu after the refusal";
+        EXPECT_EQ(SyntaxOf(tooDeep.get()), std::nullopt) << c.what;
+    }
 }
