@@ -1,4 +1,4 @@
-// Time per parse of each default bar, as the Mac plug-in parses them (scripts barred).
+// Time per parse of every default bar, both sets, as the plug-in build for its host parses it (scripts barred).
 #include "FMMenuCreate.h"
 #include "TRDefaultMenus.h"
 
@@ -30,6 +30,7 @@ const menu_callbacks_t kNoOp = {
 
 struct Host {
     int16_t extnVersion;
+    uint8_t hostVersion;
     uint8_t appType;
 };
 Host gHost;
@@ -38,7 +39,7 @@ const char* DefaultBarOf(Host host, bool find)
 {
     gHost = host;
     TRSetHostIdentitySource([](TRHostIdentity* identity) {
-        *identity = TRHostIdentity{gHost.extnVersion, 0, gHost.appType};
+        *identity = TRHostIdentity{gHost.extnVersion, gHost.hostVersion, gHost.appType};
         return true;
     });
     const char* text = find ? TRGetDefaultFindMenuCode() : TRGetDefaultMenuCode();
@@ -46,19 +47,23 @@ const char* DefaultBarOf(Host host, bool find)
     return text;
 }
 
+// Arguments: interface version, version digit, application type, Find set (1) or Browse set (0).
 void BM_ParseDefaultBar(benchmark::State& state)
 {
-    const Host host{static_cast<int16_t>(state.range(0)), static_cast<uint8_t>(state.range(1))};
-    const char* text = DefaultBarOf(host, false);
+    const Host host{static_cast<int16_t>(state.range(0)), static_cast<uint8_t>(state.range(1)),
+                    static_cast<uint8_t>(state.range(2))};
+    const char* text = DefaultBarOf(host, state.range(3) != 0);
     if (!text) {
         state.SkipWithError("no default bar");
         return;
     }
+    // Each bar as the plug-in build for its host reads it: Windows below interface version 50.
+    const e_platform_value_t platform = host.extnVersion < 50 ? mb_platform_win : mb_platform_maccarbon;
     const size_t length = std::strlen(text);
     for (auto _ : state) {
         tag_opaque_mbar* bar = nullptr;
         int line = 0;
-        const int result = mbar_create(&kNoOp, text, length, mb_platform_maccarbon, true, &bar, &line);
+        const int result = mbar_create(&kNoOp, text, length, platform, true, &bar, &line);
         if (result != mb_parse_ok) {
             state.SkipWithError("parse failed");
             return;
@@ -68,7 +73,18 @@ void BM_ParseDefaultBar(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
     state.SetLabel(std::to_string(length) + " bytes");
 }
-// Every interface version the Mac plug-in runs on, each edition (1 Pro, 0 Advanced, 2 Runtime).
-BENCHMARK(BM_ParseDefaultBar)->ArgsProduct({{50, 51, 52, 53, 54, 55, 56}, {1, 0, 2}});
+
+// Every host with bars of its own (1 Pro, 0 Advanced, 2 Runtime), both sets; version 14 has only Pro.
+void EveryDefaultBar(benchmark::internal::Benchmark* bench)
+{
+    const Host versions[] = {{14, 0, 0}, {15, 0, 0}, {17, 1, 0}, {17, 0, 0}, {50, 0, 0}, {51, 0, 0},
+                             {52, 0, 0}, {53, 0, 0}, {54, 0, 0}, {55, 0, 0}, {56, 0, 0}};
+    for (const Host& version : versions)
+        for (int appType : {1, 0, 2})
+            if (version.extnVersion != 14 || appType == 1)
+                for (int find : {0, 1})
+                    bench->Args({version.extnVersion, version.hostVersion, appType, find});
+}
+BENCHMARK(BM_ParseDefaultBar)->Apply(EveryDefaultBar);
 
 }  // namespace
