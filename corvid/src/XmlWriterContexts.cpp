@@ -1,5 +1,7 @@
 #include "XmlWriterContexts.h"
 
+#include <algorithm>
+
 namespace __Corvid__ {
 
 void XmlDocumentWriter::Context::WriteTabs(uint32_t count)
@@ -41,6 +43,20 @@ void XmlDocumentWriter::Context::WriteAttributeText(std::string_view name, std::
 }
 
 namespace xml {
+
+namespace {
+
+// Where a CDATA section holding text must end: a section cannot hold "]]>" (it ends there) nor
+// "<![CDATA[" (the reader refuses a nested opening), so it ends after the "]]" or the "<" and the
+// next section takes the rest. npos when the whole text fits.
+size_t CdataSplit(std::string_view text)
+{
+    size_t end = text.find("]]>");
+    size_t open = text.find("<![CDATA[");
+    return std::min(end == std::string_view::npos ? end : end + 2, open == std::string_view::npos ? open : open + 1);
+}
+
+} // namespace
 
 void ContextRegular::AddChild(Context& child)
 {
@@ -189,14 +205,12 @@ void ContextElement::WriteCdata(std::string_view text, bool ownLine)
         fOut->put('\n');
         WriteTabs(fDepth + 1);
     }
-    // A section cannot hold "]]>": end it after "]]" and start the next one with ">".
     for (;;) {
-        size_t split = text.find("]]>");
-        std::string_view part = split == std::string_view::npos ? text : text.substr(0, split + 2);
-        *fOut << "<![CDATA[" << part << "]]>";
+        size_t split = CdataSplit(text);
+        *fOut << "<![CDATA[" << text.substr(0, split) << "]]>";
         if (split == std::string_view::npos)
             return;
-        text.remove_prefix(split + 2);
+        text.remove_prefix(split);
     }
 }
 

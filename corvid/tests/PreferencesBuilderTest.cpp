@@ -90,15 +90,19 @@ TEST(PreferencesDocument, NestedEntriesInKeyOrder)
     EXPECT_EQ(Write(*parsed), expected);
 }
 
-TEST(PreferencesDocument, TextHoldingTheCdataEndMarkerReadsBackWhole)
+TEST(PreferencesDocument, TextsOneCdataSectionCannotHoldReadBackWhole)
 {
-    PreferenceDict root;
-    root.SetText(Text("k"), Text("]]>x<]]]>"), false);
-    std::unique_ptr<PreferenceDict> parsed;
-    ASSERT_EQ(ParseCode(Write(root), &parsed), 0);
-    kstd::const_string value;
-    ASSERT_TRUE(parsed->GetText(Text("k"), value));
-    EXPECT_EQ(std::string(value.data(), value.size()), "]]>x<]]]>");
+    const char* texts[] = {"]]>x<]]]>", "<![CDATA[x", "a<<![CDATA[]]><![CDATA[b"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        PreferenceDict root;
+        root.SetText(Text("k"), Text(text), false);
+        std::unique_ptr<PreferenceDict> parsed;
+        ASSERT_EQ(ParseCode(Write(root), &parsed), 0);
+        kstd::const_string value;
+        ASSERT_TRUE(parsed->GetText(Text("k"), value));
+        EXPECT_EQ(std::string(value.data(), value.size()), text);
+    }
 }
 
 TEST(PreferencesDocument, Refusals)

@@ -54,15 +54,15 @@ private:
         }
     }
 
-    // Text from pieces that stress the writer: markup characters, the CDATA end marker, white
+    // Text from pieces that stress the writer: markup characters, the CDATA markers, white
     // space, several UTF-8 lengths. Keys leave out what a key may not hold.
     std::string Text(bool key)
     {
         static const char* const pieces[] = {"a", "Z", "0", " ", "\t", "\n", ">", "'", "]", "]]>", "\xC3\xA9",
-                                             "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "<", "&", "\"", "<b>", "&amp;"};
+                                             "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "<", "&", "\"", "<b>", "&amp;", "<![CDATA["};
         std::string text;
         for (int n = Below(12) + (key ? 1 : 0); n > 0; --n)
-            text += pieces[Below(key ? 13 : 18)];
+            text += pieces[Below(key ? 13 : 19)];
         return text;
     }
 
