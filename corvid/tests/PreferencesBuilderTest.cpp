@@ -41,6 +41,18 @@ std::string Write(const PreferenceDict& root)
     return out.str();
 }
 
+// The XmlError code a call throws, 0 when it throws none.
+template <class F>
+int CodeOf(F call)
+{
+    try {
+        call();
+    } catch (XmlError e) {
+        return e;
+    }
+    return 0;
+}
+
 kstd::const_string Text(const char* s) { return kstd::const_string(s, kstd::const_string::npos); }
 
 TEST(PreferencesDocument, EmptyRootOnOneLine)
@@ -146,6 +158,25 @@ TEST(PreferencesDocument, DepthIsCapped)
     EXPECT_EQ(ParseCode(nested(PreferencesBuilder::kMaxDepth - 1)), 0);
     EXPECT_EQ(ParseCode(nested(PreferencesBuilder::kMaxDepth)), 3);
     EXPECT_EQ(ParseCode(nested(100000)), 3);
+}
+
+TEST(PreferencesDocument, TreeDeeperThanTheCapIsNotWritten)
+{
+    // levels counts the root: the deepest tree the builder takes back, and one level more.
+    for (size_t levels : {PreferencesBuilder::kMaxDepth, PreferencesBuilder::kMaxDepth + 1}) {
+        SCOPED_TRACE(levels);
+        PreferenceDict root;
+        PreferenceDict* inner = &root;
+        for (size_t level = 1; level < levels; ++level)
+            ASSERT_TRUE(inner->AddDict(Text("d"), inner));
+        if (levels <= PreferencesBuilder::kMaxDepth) {
+            EXPECT_EQ(ParseCode(Write(root)), 0);
+        } else {
+            std::ostringstream out;
+            EXPECT_EQ(CodeOf([&] { PreferencesWriter(out).Write(root); }), 3);
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
 }
 
 } // namespace

@@ -24,7 +24,8 @@ public:
     };
 
     explicit PreferencesWriter(std::ostream& out) : fOut(out) {}
-    // Declaration, document type, the root element and every entry; throws XmlError.
+    // Declaration, document type, the root element and every entry; throws XmlError (3 for a
+    // tree nested deeper than the builder reads back, before anything is written).
     void Write(const PreferenceDict& root);
 
 private:
