@@ -23,12 +23,15 @@ bool GetUniqueFileNameEx(const MacPath& base, const MacPath& suffix, MacPath& pa
 int GenerateUniqueFileNameEx(MacPath& path, bool posix) {
     MacPath name;
     if (!GetFSRefFromFullPath(path, posix, nullptr, &name, nullptr) || !name.empty()) return kMacNoErr;
-    size_t separator = path.rfind(Separator(posix));
+    // A folder's path may end with a separator: its new name is still a sibling, not a child.
+    MacPath item = path;
+    if (!item.empty() && item.back() == Separator(posix)) item.pop_back();
+    size_t separator = item.rfind(Separator(posix));
     if (separator == MacPath::npos) return kMacErrUnsupported;
     MacPath stem, extension;
-    SplitExtension(path.substr(separator + 1), stem, extension);
+    SplitExtension(item.substr(separator + 1), stem, extension);
     MacPath unique;
-    if (!GetUniqueFileNameEx(path.substr(0, separator + 1) + stem, extension, unique, posix)) return kMacErrBadParam;
+    if (!GetUniqueFileNameEx(item.substr(0, separator + 1) + stem, extension, unique, posix)) return kMacErrBadParam;
     path = unique;
     return kMacNoErr;
 }

@@ -203,6 +203,7 @@ TEST_F(UniqueNameTest, GeneratedNamesNumberTheStem) {
     sandbox.WriteFile(home + "/folder.txt", "");
     sandbox.WriteFile(home + "/README", "");
     sandbox.WriteFile(home + "/archive.tar.gz", "");
+    sandbox.MakeFolder(home + "/box");
     struct Case {
         std::string path;
         bool posix;
@@ -216,6 +217,8 @@ TEST_F(UniqueNameTest, GeneratedNamesNumberTheStem) {
         {home + "/archive.tar.gz", true, home + "/archive.tar(0).gz"},
         {home + "/free.txt", true, home + "/free.txt"},
         {"Macintosh HD:Users:tester:report.txt", false, "Macintosh HD:Users:tester:report(0).txt"},
+        {home + "/box/", true, home + "/box(0)"},
+        {"Macintosh HD:Users:tester:box:", false, "Macintosh HD:Users:tester:box(0)"},
     };
     for (const Case& c : cases) {
         MacPath path = P(c.path);
@@ -226,8 +229,10 @@ TEST_F(UniqueNameTest, GeneratedNamesNumberTheStem) {
     EXPECT_TRUE(GenerateUniqueFileName(plain));
     EXPECT_EQ("Macintosh HD:Users:tester:report(0).txt", S(plain));
 
-    MacPath volume = P("Macintosh HD");
-    EXPECT_EQ(-71, GenerateUniqueFileNameEx(volume, false));
+    for (const char* volumePath : {"Macintosh HD", "Macintosh HD:"}) {
+        MacPath volume = P(volumePath);
+        EXPECT_EQ(-71, GenerateUniqueFileNameEx(volume, false)) << volumePath;
+    }
 }
 
 TEST_F(UniqueNameTest, BareBaseIsNeverTriedAndTheCandidatesRunOut) {
