@@ -9,6 +9,7 @@
 #include "fmx/EnumCallback.h"
 #include "fmx/FMX.h"
 #include "fmx/FilePath.h"
+#include "fmx/HostCallbacks.h"
 #include "kstd/auto_buffer.h"
 #include "kstd/utf_compare.h"
 
@@ -72,22 +73,11 @@ FmDatabase FindByName(const FmSession& session, const NameKey& key)
     return FmDatabase(find.Result());
 }
 
-typedef int16_t (*CurrentEnvProc)(ExprEnv* env);
-
-// Fills an environment for the current context through host callback 11; 0 on success.
-int16_t HostCurrentEnv(ExprEnv& env)
-{
-    static void* callback = nullptr;
-    if (!callback)
-        callback = AccessMgr::GetInstance().GetHostCallback(11);
-    return reinterpret_cast<CurrentEnvProc>(callback)(&env);
-}
-
 // Evaluates a calculation in the current context; the host's error code (0 success).
 errcode EvaluateInCurrentContext(const char* calculation, Data& result)
 {
     ExprEnvAutoPtr env;
-    if (HostCurrentEnv(*env) != 0)
+    if (HostCurrentEnv(&*env) != 0)
         return -1;
     TextAutoPtr text;
     text->Assign(calculation, kEncoding_UTF8);
