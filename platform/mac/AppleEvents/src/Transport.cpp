@@ -149,6 +149,25 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
+// Connects within the time-out. A local socket whose listener's backlog is full refuses at once
+// (EAGAIN) and does not complete later by itself, so the connection is tried again until there is room.
+OSErr Connect(int fd, const sockaddr_un& address, const Deadline& deadline)
+{
+    constexpr int kRetryMilliseconds = 10;
+    for (;;) {
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return noErr;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return procNotFound;
+        if (deadline.Passed())
+            return errAETimeout;
+        int left = deadline.Left();
+        poll(nullptr, 0, left < 0 || left > kRetryMilliseconds ? kRetryMilliseconds : left);
+    }
+}
+
 OSErr IOError(IO io) { return io == IO::TimedOut ? OSErr(errAETimeout) : OSErr(connectionInvalid); }
 
 struct Listener {
@@ -205,19 +224,7 @@ OSErr SendToSocket(const std::string& path, const Node& event, bool wantReply, l
     int fd = NewSocket();
     if (fd < 0)
         return memFullErr;
-    OSErr result = noErr;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno == EINPROGRESS || errno == EAGAIN) {
-            // The listener's backlog is full: wait for room within the time-out.
-            IO io = WaitFor(fd, POLLOUT, deadline);
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (io != IO::Done || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-                result = io == IO::TimedOut ? OSErr(errAETimeout) : OSErr(procNotFound);
-        } else {
-            result = procNotFound;
-        }
-    }
+    OSErr result = Connect(fd, address, deadline);
     if (result == noErr) {
         std::vector<uint8_t> frame = Frame(wantReply ? 1 : 0, Encode(event));
         if (IO io = WriteAll(fd, frame.data(), frame.size(), deadline); io != IO::Done)

@@ -33,10 +33,11 @@ struct RegistryFolder {
 };
 
 // A forked process that installs its handlers, listens and serves until it is told to quit
-// ('test'/'quit') or ten seconds pass.
+// ('test'/'quit') or ten seconds pass; it may first let `serveAfterMs` pass without accepting.
 class ChildProcess {
 public:
-    ChildProcess(OSType type, OSType creator, const std::string& name, const std::function<void()>& install)
+    ChildProcess(OSType type, OSType creator, const std::string& name, const std::function<void()>& install,
+                 int serveAfterMs = 0)
     {
         int ready[2];
         if (pipe(ready) != 0)
@@ -51,6 +52,7 @@ public:
             char ok = mac::testing::StartAppleEventListening() ? 1 : 0;
             if (write(ready[1], &ok, 1) != 1)
                 _exit(2);
+            usleep(static_cast<useconds_t>(serveAfterMs) * 1000);
             for (int i = 0; i < 200 && !quit; ++i)
                 mac::testing::ServeAppleEvents(50);
             mac::testing::StopAppleEventListening();

@@ -2,6 +2,12 @@
 // the reply cap and processes that are gone.
 #include "ProcessFixture.h"
 
+#include <mac/processes/Registry.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,6 +170,46 @@ TEST_F(SendTest, AddressBySignatureFindsTheProcess)
     AECreateDesc(typeApplSignature, &creator, sizeof creator, &target);
     AECreateAppleEvent('FMSG', 'FMDB', &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
     EXPECT_EQ(noErr, AESend(&event, &reply, kAEWaitReply, kAENormalPriority, 300, nullptr, nullptr));
+}
+
+TEST(SendToBusyProcessTest, FullBacklogIsWaitedForWithinTheTimeOut)
+{
+    const struct {
+        int serveAfterMs;
+        long ticks;
+        OSErr result;
+    } rows[] = {
+        {400, 300, noErr},          // room comes within the 5 s time-out
+        {1500, 12, errAETimeout},   // not within 200 ms
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ticks);
+        RegistryFolder registry;
+        ChildProcess busy{'APPL', 'FMP7', "FileMaker Pro", InstallHostHandlers, row.serveAfterMs};
+        ASSERT_TRUE(busy.Started());
+        macproc::ProcessEntry entry;
+        ASSERT_TRUE(macproc::FindProcess(busy.Pid(), entry));
+        // Fill the listener's backlog with connections that say nothing and go away.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        entry.socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+        bool full = false;
+        for (int i = 0; i < 64 && !full; ++i) {
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            full = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EAGAIN;
+            close(fd);
+        }
+        ASSERT_TRUE(full);
+        Desc target, event, reply;
+        ProcessSerialNumber psn = busy.Serial();
+        AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &target);
+        AECreateAppleEvent('FMSG', 'FMDB', &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        EXPECT_EQ(row.result, AESend(&event, &reply, kAEWaitReply, kAENormalPriority, row.ticks, nullptr, nullptr));
+        Desc quit, none;
+        AECreateAppleEvent('test', 'quit', &target, kAutoGenerateReturnID, kAnyTransactionID, &quit);
+        AESend(&quit, &none, kAENoReply, kAENormalPriority, 180, nullptr, nullptr);
+        busy.Reap();
+    }
 }
 
 TEST_F(SendTest, ProcessThatIsGoneAnswersProcNotFound)
