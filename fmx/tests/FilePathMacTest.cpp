@@ -129,4 +129,28 @@ TEST_F(FilePathMacTest, CreateFolders)
     EXPECT_FALSE(path.CreateFolders());
 }
 
+TEST_F(FilePathMacTest, EscapedNulHasNoSystemForm)
+{
+    // A NUL cannot stand in a POSIX path: cut there, the path would name another item.
+    sandbox.WriteFile("/Users/a", "");
+    struct Case {
+        const char* text;
+        bool nulInFolder;
+    } cases[] = {
+        {"filemac:/HD/Users/a%00b", false},
+        {"filemac:/HD/Users/x%00y/f", true},
+        {"filemac:/HD%00/Users/f", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FilePath path;
+        ASSERT_TRUE(path.AssignURL(c.text));
+        kstd::auto_buffer<char, 64> out;
+        EXPECT_EQ(path.GetSystemPath(out), 0u);
+        EXPECT_FALSE(path.Exists());
+        EXPECT_EQ(path.CreateFolders(), !c.nulInFolder);
+        EXPECT_FALSE(sandbox.Exists("/Users/x"));
+    }
+}
+
 } // namespace

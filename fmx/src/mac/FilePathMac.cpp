@@ -57,12 +57,17 @@ bool SameName(const std::string& a, const std::string& b)
     return kstd::utf_memicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
+// "%00" unescapes to a NUL, which no POSIX path can hold: cut there, it would name another item.
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 // The POSIX path of the root of the volume named by an escaped folder component, with a
-// trailing "/".
+// trailing "/"; empty when the name holds a NUL.
 std::string VolumeRootPath(std::string_view escapedVolume)
 {
     std::string hfsName;
     AppendUnescaped(hfsName, escapedVolume, '/');
+    if (HasNul(hfsName))
+        return {};
     std::string boot;
     if (BootVolumeName(boot) && SameName(boot, hfsName))
         return "/";
@@ -185,9 +190,19 @@ size_t FilePath::GetSystemPath(kstd::basic_buffer<char>& out) const
         return 0;
     }
     std::string path = VolumeRootPath(VolumeComponent(fFolder));
+    if (path.empty()) {
+        out.append('\0');
+        out.resize(0);
+        return 0;
+    }
     for (const std::string& component : PosixComponentsAfterVolume(fFolder))
         path += component + "/";
     AppendUnescaped(path, std::string_view(fName.data(), fName.size()), ':');
+    if (HasNul(path)) {
+        out.append('\0');
+        out.resize(0);
+        return 0;
+    }
     out.append(path.data(), path.size());
     out.append('\0');
     out.resize(path.size());
@@ -215,7 +230,7 @@ bool FilePath::CreateFolders() const
     std::string path = VolumeRootPath(VolumeComponent(fFolder));
     FSRef parent;
     bool isFolder = false;
-    if (!MakeRef(path, parent, &isFolder) || !isFolder)
+    if (path.empty() || !MakeRef(path, parent, &isFolder) || !isFolder)
         return false;
     std::string_view rest(fFolder.data(), fFolder.size());
     rest.remove_prefix(1);
@@ -226,6 +241,8 @@ bool FilePath::CreateFolders() const
         rest.remove_prefix(slash + 1);
         std::string posixName;
         AppendUnescaped(posixName, component, ':');
+        if (HasNul(posixName))
+            return false;
         path += posixName + "/";
         FSRef item;
         if (MakeRef(path, item, &isFolder)) {
