@@ -107,6 +107,21 @@ OSStatus SendItemCommand(MenuRef menu, MenuItemIndex index, UInt32 kind, UInt32 
     return result;
 }
 
+// Before matching keys, each menu that is searched hears kEventMenuEnableItems and every item with
+// a command a status update, so that handlers can disable what must not run.
+void UpdateForKeyMatching(MenuRef menu, bool submenus, int depth = 0)
+{
+    if (!Live(menu) || depth > 64)
+        return;
+    SendMenuEvent(menu, kEventMenuEnableItems, kMenuContextKeyMatching);
+    for (MenuItemIndex i = 1; Live(menu) && i <= menu->items.size(); ++i) {
+        if (menu->items[i - 1].command)
+            SendItemCommand(menu, i, kEventCommandUpdateStatus, kMenuContextKeyMatching);
+        if (Item* item = ItemAt(menu, i); submenus && item && item->submenu)
+            UpdateForKeyMatching(item->submenu, submenus, depth + 1);
+    }
+}
+
 // Keeps a menu alive while it is tracked: handlers may release the caller's reference meanwhile.
 class MenuHold {
 public:
@@ -166,7 +181,8 @@ Boolean IsMenuKeyEvent(MenuRef startMenu, EventRef event, MenuEventOptions optio
     GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
     GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof keyCode, nullptr, &keyCode);
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
-    SendMenuEvent(menu, kEventMenuEnableItems, kMenuContextKeyMatching);
+    MenuHold hold(menu);
+    UpdateForKeyMatching(menu, !(options & kMenuEventDontCheckSubmenus));
     MenuRef found = nullptr;
     MenuItemIndex index = 0;
     if (!FindKey(menu, options & kMenuEventIncludeDisabledItems, !(options & kMenuEventDontCheckSubmenus),

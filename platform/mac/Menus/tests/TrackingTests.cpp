@@ -293,11 +293,40 @@ TEST_F(TrackingTest, KeyMatchWithoutQueryOnlyProcessesTheCommand)
     Watch(menu);
     EventRef key = mac::testing::NewRawKeyEvent('t', 17, cmdKey);
     EXPECT_TRUE(IsMenuKeyEvent(menu, key, 0, nullptr, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"enable", "process CMCm #3"}), events);
+    EXPECT_EQ((std::vector<std::string>{"enable", "status CMCm #1", "status CMCm #3", "process CMCm #3"}), events);
     events.clear();
     EXPECT_TRUE(IsMenuKeyEvent(menu, key, kMenuEventQueryOnly, nullptr, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"enable"}), events);
+    EXPECT_EQ((std::vector<std::string>{"enable", "status CMCm #1", "status CMCm #3"}), events);
     ReleaseEvent(key);
+}
+
+OSStatus DisableOnStatus(EventHandlerCallRef, EventRef event, void*)
+{
+    HICommand command{};
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+    DisableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+    return noErr;
+}
+
+TEST_F(TrackingTest, KeyMatchingAsksForTheStatusOfItemsFirst)
+{
+    // An item that its status handler disables is no shortcut, in the menu or in a submenu.
+    MenuRef menu = Menu3();
+    MenuRef sub = NewMenu(7, "Sub", {"Deep"});
+    SetMenuItemCommandID(sub, 1, 'CMCm');
+    SetItemCmd(sub, 1, 'D');
+    SetItemCmd(menu, 3, 'T');
+    SetMenuItemHierarchicalMenu(menu, 2, sub);
+    const EventTypeSpec status{kEventClassCommand, kEventCommandUpdateStatus};
+    InstallEventHandler(GetApplicationEventTarget(), DisableOnStatus, 1, &status, nullptr, nullptr);
+    for (char key : {'t', 'd'}) {
+        SCOPED_TRACE(key);
+        EventRef event = mac::testing::NewRawKeyEvent(key, 17, cmdKey);
+        EXPECT_FALSE(IsMenuKeyEvent(menu, event, kMenuEventQueryOnly, nullptr, nullptr));
+        ReleaseEvent(event);
+    }
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 3));
+    EXPECT_FALSE(IsMenuItemEnabled(sub, 1));
 }
 
 TEST_F(TrackingTest, KeyMatchingRefusesWhatIsNoKeyEvent)

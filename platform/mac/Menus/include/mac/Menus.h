@@ -195,7 +195,8 @@ enum : MenuID { kInsertHierarchicalMenu = -1 };
 OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItemIndex);
 
 // Whether the key event is the shortcut of an item of the menu (null: the root menu) or its
-// submenus; without kMenuEventQueryOnly the item's command is processed as well.
+// submenus; without kMenuEventQueryOnly the item's command is processed as well. Each menu searched
+// first gets kEventMenuEnableItems and a status update for every item with a command.
 Boolean IsMenuKeyEvent(MenuRef startMenu, EventRef event, MenuEventOptions options, MenuRef* outMenu,
                        MenuItemIndex* outMenuItem);
 
