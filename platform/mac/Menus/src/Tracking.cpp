@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <deque>
+#include <set>
 
 namespace macmenus {
 namespace {
@@ -109,16 +110,17 @@ OSStatus SendItemCommand(MenuRef menu, MenuItemIndex index, UInt32 kind, UInt32 
 
 // Before matching keys, each menu that is searched hears kEventMenuEnableItems and every item with
 // a command a status update, so that handlers can disable what must not run.
-void UpdateForKeyMatching(MenuRef menu, bool submenus, int depth = 0)
+// A submenu shown from several items is updated once.
+void UpdateForKeyMatching(MenuRef menu, bool submenus, std::set<MenuRef>& updated)
 {
-    if (!Live(menu) || depth > 64)
+    if (!Live(menu) || !updated.insert(menu).second)
         return;
     SendMenuEvent(menu, kEventMenuEnableItems, kMenuContextKeyMatching);
     for (MenuItemIndex i = 1; Live(menu) && i <= menu->items.size(); ++i) {
         if (menu->items[i - 1].command)
             SendItemCommand(menu, i, kEventCommandUpdateStatus, kMenuContextKeyMatching);
         if (Item* item = ItemAt(menu, i); submenus && item && item->submenu)
-            UpdateForKeyMatching(item->submenu, submenus, depth + 1);
+            UpdateForKeyMatching(item->submenu, submenus, updated);
     }
 }
 
@@ -182,7 +184,8 @@ Boolean IsMenuKeyEvent(MenuRef startMenu, EventRef event, MenuEventOptions optio
     GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof keyCode, nullptr, &keyCode);
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
     MenuHold hold(menu);
-    UpdateForKeyMatching(menu, !(options & kMenuEventDontCheckSubmenus));
+    std::set<MenuRef> updated;
+    UpdateForKeyMatching(menu, !(options & kMenuEventDontCheckSubmenus), updated);
     MenuRef found = nullptr;
     MenuItemIndex index = 0;
     if (!FindKey(menu, options & kMenuEventIncludeDisabledItems, !(options & kMenuEventDontCheckSubmenus),

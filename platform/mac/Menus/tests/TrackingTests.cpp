@@ -329,6 +329,20 @@ TEST_F(TrackingTest, KeyMatchingAsksForTheStatusOfItemsFirst)
     EXPECT_FALSE(IsMenuItemEnabled(sub, 1));
 }
 
+TEST_F(TrackingTest, KeyMatchingUpdatesASharedSubmenuOnce)
+{
+    MenuRef menu = NewMenu(0, "Context", {"A", "B"});
+    MenuRef sub = NewMenu(7, "Sub", {"Deep"});
+    SetMenuItemCommandID(sub, 1, 'CMCm');
+    SetMenuItemHierarchicalMenu(menu, 1, sub);
+    SetMenuItemHierarchicalMenu(menu, 2, sub);
+    Watch(sub);
+    EventRef key = mac::testing::NewRawKeyEvent('q', 12, cmdKey);
+    EXPECT_FALSE(IsMenuKeyEvent(menu, key, kMenuEventQueryOnly, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"enable", "status CMCm #1"}), events);
+    ReleaseEvent(key);
+}
+
 TEST_F(TrackingTest, KeyMatchingRefusesWhatIsNoKeyEvent)
 {
     MenuRef menu = Menu3();
