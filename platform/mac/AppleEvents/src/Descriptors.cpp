@@ -63,14 +63,6 @@ void PutKey(std::vector<Entry>& entries, AEKeyword key, Node node)
         entries.emplace_back(key, std::move(node));
 }
 
-} // namespace macae
-
-using macae::Node;
-using macae::NodeOf;
-
-namespace {
-
-// A node for the given type and bytes, or false for bad arguments.
 bool MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& node)
 {
     if (dataSize < 0 || (dataSize > 0 && !dataPtr))
@@ -81,7 +73,6 @@ bool MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& n
     return true;
 }
 
-// The node of a descriptor as a value (a null descriptor gives a typeNull node).
 Node ValueOf(const AEDesc* desc)
 {
     if (const Node* node = NodeOf(desc))
@@ -90,6 +81,15 @@ Node ValueOf(const AEDesc* desc)
     null.type = desc ? desc->descriptorType : typeNull;
     return null;
 }
+
+} // namespace macae
+
+using macae::MakeDataNode;
+using macae::Node;
+using macae::NodeOf;
+using macae::ValueOf;
+
+namespace {
 
 Node* ListNode(const AEDescList* list)
 {

@@ -8,12 +8,10 @@
 namespace macae {
 namespace {
 
-Node DataNode(DescType type, const void* data, size_t size)
+Node DataNode(DescType type, const void* data, Size size)
 {
     Node node;
-    node.type = type;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    node.bytes.assign(bytes, bytes + size);
+    MakeDataNode(type, data, size, node);
     return node;
 }
 
@@ -110,15 +108,6 @@ OSErr SizeFrom(const std::vector<macae::Entry>& entries, AEKeyword key, DescType
     return noErr;
 }
 
-Node ValueOf(const AEDesc* desc)
-{
-    if (const Node* node = macae::NodeOf(desc))
-        return *node;
-    Node null;
-    null.type = desc->descriptorType;
-    return null;
-}
-
 } // namespace
 
 OSErr AECreateAppleEvent(AEEventClass theAEEventClass, AEEventID theAEEventID, const AEAddressDesc* target,
@@ -129,7 +118,7 @@ OSErr AECreateAppleEvent(AEEventClass theAEEventClass, AEEventID theAEEventID, c
     AEInitializeDesc(result);
     Node address;
     if (target)
-        address = ValueOf(target);
+        address = macae::ValueOf(target);
     macae::SetDesc(result, macae::NewEventNode(theAEEventClass, theAEEventID, address, returnID, transactionID));
     return noErr;
 }
@@ -191,12 +180,9 @@ OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword key, DescType typeCode, con
     Node* node;
     if (OSErr err = CheckEvent(event, node))
         return err;
-    if (dataSize < 0 || (dataSize > 0 && !dataPtr))
-        return paramErr;
     Node value;
-    value.type = typeCode;
-    const auto* bytes = static_cast<const uint8_t*>(dataPtr);
-    value.bytes.assign(bytes, bytes + dataSize);
+    if (!macae::MakeDataNode(typeCode, dataPtr, dataSize, value))
+        return paramErr;
     macae::PutKey(node->attributes, key, std::move(value));
     return noErr;
 }
@@ -208,7 +194,7 @@ OSErr AEPutAttributeDesc(AppleEvent* event, AEKeyword key, const AEDesc* desc)
         return err;
     if (!desc)
         return paramErr;
-    macae::PutKey(node->attributes, key, ValueOf(desc));
+    macae::PutKey(node->attributes, key, macae::ValueOf(desc));
     return noErr;
 }
 
