@@ -355,10 +355,8 @@ OSStatus SetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex index, MenuRef 
     Item* item = ItemAt(menu, index);
     if (!item)
         return ItemError(menu);
-    if (submenu && (!Live(submenu) || submenu == menu))
+    if (submenu && (submenu == menu || RetainMenu(submenu) != noErr))
         return paramErr;
-    if (submenu)
-        RetainMenu(submenu);
     MenuRef old = item->submenu;
     item->submenu = submenu;
     if (old)

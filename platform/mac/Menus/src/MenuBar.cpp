@@ -87,9 +87,8 @@ MenuRef AcquireRootMenu(void)
 
 OSStatus SetRootMenu(MenuRef menu)
 {
-    if (!Live(menu))
+    if (RetainMenu(menu) != noErr)
         return paramErr;
-    RetainMenu(menu);
     MenuRef old = bar().root;
     bar().root = menu;
     if (old)
@@ -103,9 +102,8 @@ void InvalMenuBar(void) { ++bar().drawCount; }
 void InsertMenu(MenuRef menu, MenuID beforeID)
 {
     if (!Live(menu) || FindIn(bar().menuList, GetMenuID(menu)) == menu ||
-        FindIn(bar().hierarchical, GetMenuID(menu)) == menu)
+        FindIn(bar().hierarchical, GetMenuID(menu)) == menu || RetainMenu(menu) != noErr)
         return;
-    RetainMenu(menu);
     if (beforeID == kInsertHierarchicalMenu) {
         bar().hierarchical.push_back(menu);
         return;

@@ -138,8 +138,8 @@ OSStatus CreateNewMenu(MenuID menuID, MenuAttributes attributes, MenuRef* outMen
 
 OSStatus RetainMenu(MenuRef menu)
 {
-    if (!Live(menu))
-        return paramErr;
+    if (!Live(menu) || menu->retainCount == 0)
+        return paramErr;  // a menu whose dispose event runs goes afterwards whatever its handlers do
     ++menu->retainCount;
     return noErr;
 }

@@ -94,6 +94,43 @@ TEST_F(MenuTest, LastReleaseSendsTheDisposeEventThenFreesTheMenu)
     EXPECT_EQ(kEventMenuDispose, mac::testing::DefaultHandledEvents().back().eventKind);
 }
 
+struct Holder {
+    MenuRef item;  // a menu whose item 1 may take the disposed menu as its submenu
+    std::vector<OSStatus> results;
+};
+
+OSStatus TryToKeep(EventHandlerCallRef call, EventRef event, void* data)
+{
+    auto* holder = static_cast<Holder*>(data);
+    MenuRef menu = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu);
+    holder->results.push_back(RetainMenu(menu));
+    holder->results.push_back(SetRootMenu(menu));
+    holder->results.push_back(SetMenuItemHierarchicalMenu(holder->item, 1, menu));
+    InsertMenu(menu, 0);
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(MenuTest, MenuBeingDisposedCannotBeKept)
+{
+    // The dispose event comes after the last release; nothing its handlers do keeps the menu.
+    Holder holder{NewMenu(1, "Holder", {"Item"}), {}};
+    MenuRef menu = nullptr;
+    CreateNewMenu(42, 0, &menu);
+    const EventTypeSpec dispose{kEventClassMenu, kEventMenuDispose};
+    InstallEventHandler(GetMenuEventTarget(menu), TryToKeep, 1, &dispose, &holder, nullptr);
+    ReleaseMenu(menu);
+    EXPECT_EQ((std::vector<OSStatus>{paramErr, paramErr, paramErr}), holder.results);
+    EXPECT_FALSE(IsValidMenu(menu));
+    MenuRef submenu = reinterpret_cast<MenuRef>(0xCCCC);
+    GetMenuItemHierarchicalMenu(holder.item, 1, &submenu);
+    EXPECT_EQ(nullptr, submenu);
+    EXPECT_EQ(nullptr, GetMenuHandle(42));
+    MenuRef root = AcquireRootMenu();
+    EXPECT_NE(menu, root);
+    ReleaseMenu(root);
+}
+
 TEST_F(MenuTest, ReleasedMenuIsRefusedEverywhere)
 {
     MenuRef menu = nullptr;

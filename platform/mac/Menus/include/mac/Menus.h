@@ -102,7 +102,8 @@ enum : SInt16 {
 // Menus.
 OSStatus CreateNewMenu(MenuID menuID, MenuAttributes attributes, MenuRef* outMenu);
 OSStatus RetainMenu(MenuRef menu);
-// The last release sends kEventMenuDispose to the menu's target, then frees the menu.
+// The last release sends kEventMenuDispose to the menu's target, then frees the menu; while that
+// event runs the menu can be read but no longer retained (nor made a root, listed or submenu).
 OSStatus ReleaseMenu(MenuRef menu);
 void DisposeMenu(MenuRef menu);
 ItemCount GetMenuRetainCount(MenuRef menu);
