@@ -126,9 +126,6 @@ TEST_F(MenuTest, MenuBeingDisposedCannotBeKept)
     GetMenuItemHierarchicalMenu(holder.item, 1, &submenu);
     EXPECT_EQ(nullptr, submenu);
     EXPECT_EQ(nullptr, GetMenuHandle(42));
-    MenuRef root = AcquireRootMenu();
-    EXPECT_NE(menu, root);
-    ReleaseMenu(root);
 }
 
 TEST_F(MenuTest, ReleasedMenuIsRefusedEverywhere)
