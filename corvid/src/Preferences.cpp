@@ -1,6 +1,7 @@
 #include "corvid/Preferences.h"
 
 #include "NativeFile.h"
+#include "corvid/FileLocations.h"
 #include "corvid/FileStreams.h"
 #include "corvid/PreferencesBuilder.h"
 #include "corvid/PreferencesWriter.h"
@@ -8,6 +9,7 @@
 #include <kstd/auto_buffer.h>
 #include <kstd/utf_convert.h>
 
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +25,20 @@ bool ReadWholeFile(const fmx::FilePath& path, std::string& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+bool IsDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// The folder need not exist yet: loading makes it. No folder or an unusable name gives an empty
+// path, which loading refuses.
+fmx::FilePath InPreferencesFolder(const char* fileName)
+{
+    fmx::FilePath path;
+    GetUserFolder(kUserPreferences, path, false);
+    if (path.GetKind() == fmx::FilePath::kNone || !fileName || !*fileName || IsDotName(fileName) ||
+        !path.SetFileName(fileName))
+        return fmx::FilePath();
+    return path;
 }
 
 fmx::FilePath Sibling(const fmx::FilePath& path, const std::string& suffix)
@@ -41,6 +57,11 @@ Preferences::Preferences(const fmx::FilePath& path, const kstd::const_string& de
       fDefault(defaultDocument.data(), defaultDocument.size(), kstd::const_string::shared)
 {
     Load();
+}
+
+Preferences::Preferences(const char* fileName, const kstd::const_string& defaultDocument)
+    : Preferences(InPreferencesFolder(fileName), defaultDocument)
+{
 }
 
 Preferences::Preferences(const unsigned short* systemPath, size_t length, const kstd::const_string& defaultDocument)

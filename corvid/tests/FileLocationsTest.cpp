@@ -12,6 +12,7 @@
 
 #include "corvid/Log.h"
 #include "corvid/PlugIn.h"
+#include "corvid/Preferences.h"
 #include "fmx/Plugin.h"
 #include "mac/CFBundle.h"
 
@@ -128,6 +129,24 @@ TEST_F(FileLocationsTest, ALocationIsWorkedOutOnce)
     std::filesystem::remove_all(sandbox.HostPath("/Users/tester/Library/Application Support"));
     EXPECT_FALSE(__Corvid__::GetUserFolder(__Corvid__::kUserAppSupport, second, false));
     EXPECT_EQ(Text(first), Text(second));
+}
+
+TEST_F(FileLocationsTest, PreferencesByNameLiveInThePlugInsPreferencesFolder)
+{
+    MakePlugin(1);
+    const char kDefault[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n\n"
+        "<!DOCTYPE kestro:preferences SYSTEM \"kestro.preferences.dtd\">\n\n"
+        "<kestro:preferences>\n</kestro:preferences>";
+    const kstd::const_string defaults(kDefault, kstd::const_string::npos);
+    {
+        // The folder is made by the load.
+        __Corvid__::Preferences prefs("Trellium.xml", defaults);
+        EXPECT_EQ("Trellium.xml", std::string(prefs.Path().Name().data(), prefs.Path().Name().size()));
+        EXPECT_EQ(kDefault, sandbox.ReadFile("/Users/tester/Library/Preferences/com.kestro.trellium/Trellium.xml"));
+    }
+    for (const char* bad : {"", "a/b.xml", ".", ".."})
+        EXPECT_THROW(__Corvid__::Preferences(bad, defaults), std::invalid_argument) << bad;
 }
 
 TEST_F(FileLocationsTest, VersionTag)

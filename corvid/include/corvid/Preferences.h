@@ -18,6 +18,8 @@ public:
     // Throws std::invalid_argument "invalid preferences file path" when the folders cannot be
     // made, std::runtime_error "load preferences failed" when the defaults cannot be used.
     Preferences(const fmx::FilePath& path, const kstd::const_string& defaultDocument);
+    // The file of that name in the plug-in's per-user preferences folder.
+    Preferences(const char* fileName, const kstd::const_string& defaultDocument);
     // A full system path in UTF-16.
     Preferences(const unsigned short* systemPath, size_t length, const kstd::const_string& defaultDocument);
     ~Preferences();
