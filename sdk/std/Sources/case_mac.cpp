@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "kstd/unichar_traits.h"
 #include "platform_text.h"
 
 namespace kstd::platform {
@@ -66,9 +67,7 @@ void map_case_utf8(basic_buffer<char>& dst, const char* src, bool upper)
 
 void map_case_utf16(basic_buffer<unsigned short>& dst, const unsigned short* src, bool upper)
 {
-    CFIndex length = 0;
-    while (src[length] != 0)
-        ++length;
+    const CFIndex length = static_cast<CFIndex>(unichar_traits<unsigned short>::length(src));
     const CFMutableStringRef mapped =
         mapped_copy(CFStringCreateWithCharacters(kCFAllocatorDefault, src, length), upper);
     cf_owner owner(mapped);

@@ -6,6 +6,7 @@
 
 #include "kstd/assert.h"
 #include "kstd/auto_buffer.h"
+#include "kstd/unichar_traits.h"
 #include "kstd/utf_convert.h"
 #include "platform_text.h"
 
@@ -67,10 +68,7 @@ void map_case_utf8(basic_buffer<char>& dst, const char* src, bool upper)
 
 void map_case_utf16(basic_buffer<unsigned short>& dst, const unsigned short* src, bool upper)
 {
-    size_t length = 0;
-    while (src[length] != 0)
-        ++length;
-    map_units(dst, src, length, upper);
+    map_units(dst, src, unichar_traits<unsigned short>::length(src), upper);
 }
 
 } // namespace kstd::platform

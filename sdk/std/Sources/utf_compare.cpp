@@ -4,6 +4,7 @@
 
 #include "kstd/auto_buffer.h"
 #include "kstd/mutex.h"
+#include "kstd/unichar_traits.h"
 #include "kstd/utf_convert.h"
 #include "platform_text.h"
 
@@ -12,15 +13,7 @@ namespace kstd {
 namespace {
 
 typedef auto_buffer<unsigned short, 256> utf16_text;
-
-template <class C>
-size_t counted(const C* text)
-{
-    size_t n = 0;
-    while (text[n] != C())
-        ++n;
-    return n;
-}
+typedef unichar_traits<unsigned short> utf16_traits;
 
 void to_utf16(utf16_text& out, const char* text, size_t length)
 {
@@ -74,12 +67,12 @@ int utf_memicmp(const unsigned short* a, size_t a_length, const unsigned short* 
 
 int utf_strcmp(const unsigned short* a, const unsigned short* b, bool* equivalent)
 {
-    return __utf::compare(a, counted(a), b, counted(b), true, equivalent);
+    return __utf::compare(a, utf16_traits::length(a), b, utf16_traits::length(b), true, equivalent);
 }
 
 int utf_stricmp(const unsigned short* a, const unsigned short* b, bool* equivalent)
 {
-    return __utf::compare(a, counted(a), b, counted(b), false, equivalent);
+    return __utf::compare(a, utf16_traits::length(a), b, utf16_traits::length(b), false, equivalent);
 }
 
 int utf_memcmp(const char* a, size_t a_length, const char* b, size_t b_length, bool* equivalent)

@@ -1,6 +1,7 @@
 #include "kstd/utf_convert.h"
 
 #include "kstd/assert.h"
+#include "kstd/unichar_traits.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -21,12 +22,7 @@ const std::uint32_t kMaxCodePoint = 0x10FFFF;
 template <class C>
 size_t counted(const C* src, size_t length)
 {
-    if (length != utf_npos)
-        return length;
-    size_t n = 0;
-    while (src[n] != C())
-        ++n;
-    return n;
+    return length != utf_npos ? length : unichar_traits<C>::length(src);
 }
 
 // Trailing bytes a lead byte announces; 0 for ASCII, stray continuation bytes and 0xFE/0xFF.
