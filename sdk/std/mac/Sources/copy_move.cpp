@@ -31,10 +31,6 @@ OSErr ForwardProgress(UInt64 chunkBytes, void* refCon) {
     return OSErr(reinterpret_cast<MacCopyProgressProc>(refCon)(chunkBytes));
 }
 
-OSErr Rename(const FSRef& item, const MacPath& name) {
-    return FSRenameUnicode(&item, name.size(), name.data(), kTextEncodingUnknown, nullptr);
-}
-
 // Moves an item into a folder under a new name. When the renaming fails the item goes back,
 // so that a failure leaves the item where it was.
 OSErr MoveAndRename(const FSRef& item, const Destination& to) {
@@ -42,7 +38,7 @@ OSErr MoveAndRename(const FSRef& item, const Destination& to) {
     HFSUniStr255 originalName;
     if (OSErr err = FSGetCatalogInfo(&item, kFSCatInfoNone, nullptr, &originalName, nullptr, &origin)) return err;
     if (OSErr err = FSMoveObject(&item, &to.folder, nullptr)) return err;
-    OSErr err = Rename(item, to.name);
+    OSErr err = RenameItem(item, to.name);
     if (err != noErr) FSMoveObject(&item, &origin, nullptr);
     return err;
 }
@@ -91,10 +87,10 @@ int MoveFile(const MacPath& source, const MacPath& destination, MacCopyProgressP
     if (GenerateUniqueFileNameEx(aside, true) != kMacNoErr) return kMacErrBadParam;
     MacPath asideName;
     GetFileNameFromPath(aside, true, asideName);
-    if (OSErr err = Rename(existing, SwapSeparators(asideName))) return GetErrorFromSystemErrorCode(err);
+    if (OSErr err = RenameItem(existing, SwapSeparators(asideName))) return GetErrorFromSystemErrorCode(err);
     OSErr err = MoveAndRename(from, to);
     if (err != noErr) {
-        Rename(existing, to.name);
+        RenameItem(existing, to.name);
         return GetErrorFromSystemErrorCode(err);
     }
     return GetErrorFromSystemErrorCode(FSDeleteObject(&existing));

@@ -63,8 +63,7 @@ bool MakeFileReadOnly(const MacPath& path, bool posix, bool readOnly) {
 int RenameFileEx(const MacPath& path, const MacPath& newName, bool posix) {
     Item item = Lookup(path, posix);
     if (!item.exists) return kMacErrNotFound;
-    return GetErrorFromSystemErrorCode(
-        FSRenameUnicode(&item.ref, newName.size(), newName.data(), kTextEncodingUnknown, nullptr));
+    return GetErrorFromSystemErrorCode(RenameItem(item.ref, newName));
 }
 
 bool RenameFile(const MacPath& path, const MacPath& newName, bool posix) {

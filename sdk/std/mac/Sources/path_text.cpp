@@ -37,6 +37,10 @@ MacPath SwapSeparators(const MacPath& name) {
     return swapped;
 }
 
+OSErr RenameItem(const FSRef& item, const MacPath& hfsName) {
+    return FSRenameUnicode(&item, hfsName.size(), hfsName.data(), kTextEncodingUnknown, nullptr);
+}
+
 namespace {
 
 // Name of the start-up volume.

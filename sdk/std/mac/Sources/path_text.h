@@ -4,6 +4,8 @@
 
 #include "kstd/mac/file_utils.h"
 
+#include <mac/Files.h>
+
 #include <optional>
 #include <string>
 
@@ -17,6 +19,9 @@ std::string ToUtf8(const MacPath& path);
 
 // HFS item names allow '/' and POSIX names ':'; the two are swapped between the forms.
 MacPath SwapSeparators(const MacPath& name);
+
+// Renames an item in place; the name is in the File Manager's (HFS) form.
+OSErr RenameItem(const FSRef& item, const MacPath& hfsName);
 
 // "Volume:folder:item" <-> "/folder/item" on the start-up volume or "/Volumes/Volume/folder/item".
 std::optional<std::string> PosixFromHfs(const MacPath& hfs);

@@ -41,11 +41,6 @@ int FreeName(const MacPath& folder, MacPath& name) {
     return GetFileNameFromPathEx(candidate, true, name);
 }
 
-OSErr Rename(const FSRef& item, const MacPath& posixName) {
-    MacPath hfsName = SwapSeparators(posixName);
-    return FSRenameUnicode(&item, hfsName.size(), hfsName.data(), kTextEncodingUnknown, nullptr);
-}
-
 // The item's name is taken in the trash: it goes there under a stamped name, renamed in place
 // first. Whatever fails after the renaming gives the item its own name back.
 int MoveRenamedToTrash(const FSRef& item, const MacPath& path, const FSRef& trash) {
@@ -59,7 +54,7 @@ int MoveRenamedToTrash(const FSRef& item, const MacPath& path, const FSRef& tras
     int result = kMacErrOther;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         if ((result = FreeName(trashPath, name))) break;
-        OSErr err = Rename(item, name);
+        OSErr err = RenameItem(item, SwapSeparators(name));
         if (err == dupFNErr) {
             if ((result = FreeName(folder, name))) break;
             continue;
@@ -75,7 +70,7 @@ int MoveRenamedToTrash(const FSRef& item, const MacPath& path, const FSRef& tras
         if (err == noErr) return result;
         break;
     }
-    if (renamed) Rename(item, original);
+    if (renamed) RenameItem(item, SwapSeparators(original));
     return result;
 }
 
