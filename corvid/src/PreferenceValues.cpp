@@ -1,6 +1,8 @@
 // Parsing and writing of the scalar preference values.
 #include "corvid/PreferenceItems.h"
 
+#include "XmlSpace.h"
+
 #include <limits>
 #include <type_traits>
 
@@ -8,20 +10,15 @@ namespace __Corvid__ {
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text without white space at both ends.
 std::string_view Trimmed(const kstd::const_string& text)
 {
     std::string_view s(text.data(), text.size());
-    while (!s.empty() && IsSpace(s.front()))
+    while (!s.empty() && IsXmlSpace(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
+    while (!s.empty() && IsXmlSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -37,7 +34,7 @@ bool ParseInteger(std::string_view s, T& out)
         if (!s.empty() && s.front() == '-') {
             negative = true;
             s.remove_prefix(1);
-            while (!s.empty() && IsSpace(s.front()))
+            while (!s.empty() && IsXmlSpace(s.front()))
                 s.remove_prefix(1);
         }
     }

@@ -1,6 +1,7 @@
 #include "corvid/PreferencesBuilder.h"
 
 #include "corvid/PreferencesWriter.h"
+#include "XmlSpace.h"
 
 #include <string_view>
 
@@ -13,7 +14,7 @@ std::string_view View(const kstd::const_string& s) { return std::string_view(s.d
 bool IsAllSpace(const kstd::const_string& text)
 {
     for (char c : View(text))
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
+        if (!IsXmlSpace(c))
             return false;
     return true;
 }

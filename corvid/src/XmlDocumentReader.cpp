@@ -1,5 +1,7 @@
 #include "corvid/XmlDocumentReader.h"
 
+#include "XmlSpace.h"
+
 #include <cstring>
 #include <streambuf>
 
@@ -122,11 +124,6 @@ XmlDocumentReader::XmlDocumentReader(ElementBuilder& builder, std::istream& in)
 {
 }
 
-bool XmlDocumentReader::IsSpace(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 void XmlDocumentReader::Parse()
 {
     int32_t code = 0;
@@ -162,7 +159,7 @@ void XmlDocumentReader::ParseDocument(Input& in)
             int c;
             do {
                 c = in.Get();
-            } while (IsSpace(c));
+            } while (IsXmlSpace(c));
             if (c == kEnd) {
                 if (fDepth == -1)
                     return;
@@ -202,7 +199,7 @@ void XmlDocumentReader::ReadName(Input& in, const char* delimiters)
         c = in.Peek();
         if (c == kEnd)
             Malformed();
-        if (IsSpace(c) || IsDelimiter(c, delimiters))
+        if (IsXmlSpace(c) || IsDelimiter(c, delimiters))
             return;
         if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != ':' && c != '-')
             Malformed();
@@ -218,12 +215,12 @@ void XmlDocumentReader::ReadAttributeValue(Input& in)
     int c;
     do {
         c = in.GetOrFail();
-    } while (IsSpace(c));
+    } while (IsXmlSpace(c));
     if (c != '=')
         Malformed();
     do {
         c = in.GetOrFail();
-    } while (IsSpace(c));
+    } while (IsXmlSpace(c));
     if (c != '"' && c != '\'')
         Malformed();
     int quote = c;
@@ -245,7 +242,7 @@ void XmlDocumentReader::ParseStartTag(Input& in)
         int c;
         do {
             c = in.GetOrFail();
-        } while (IsSpace(c));
+        } while (IsXmlSpace(c));
         if (c == '>' || c == '/') {
             if (c == '/' && in.Get() != '>')
                 Malformed();
@@ -280,7 +277,7 @@ void XmlDocumentReader::ParseEndTag(Input& in)
     int c;
     do {
         c = in.GetOrFail();
-    } while (IsSpace(c));
+    } while (IsXmlSpace(c));
     if (c != '>')
         Malformed();
     fBuilder.OnElementEnd(kstd::const_string(fBuffer.data(), fBuffer.size()));
@@ -368,7 +365,7 @@ void XmlDocumentReader::ParseInstruction(Input& in)
         int c;
         do {
             c = in.GetOrFail();
-        } while (IsSpace(c));
+        } while (IsXmlSpace(c));
         if (c == '?') {
             if (in.Get() != '>')
                 Malformed();

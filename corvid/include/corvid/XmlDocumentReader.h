@@ -52,7 +52,6 @@ private:
     void ReadName(Input& in, const char* delimiters);
     // Reads name = "value" pairs into fAttributeSpans until the tag's end; answers the end char.
     void ReadAttributeValue(Input& in);
-    static bool IsSpace(int c);
 
     ElementBuilder& fBuilder;
     std::istream& fStream;
