@@ -56,14 +56,22 @@ bool Plugin::HandleOldExternCall(Plugin& plugin, ExternCallBlock& block)
     auto mapped = plugin.oldIndex_.find(index);
     if (mapped == plugin.oldIndex_.end())
         return true;
-    const ExternFunctionRecord record = plugin.functions_.at(mapped->second);
     const int16_t id = mapped->second;
     HostHandle parameter = FromHostWord<char*>(block.param3);
     HostHandle result = FromHostWord<char*>(uint32_t(block.result));
+    auto function = plugin.functions_.find(id);
+    if (function == plugin.functions_.end()) {
+        AnswerQuestionMark(result);
+        return false;
+    }
+    // What the call needs, copied without allocating: the function may unregister itself.
+    const ExtPluginType callback = function->second.callback;
+    const int16_t minArgs = function->second.minArgs, maxArgs = function->second.maxArgs;
+    const uint32_t flags = function->second.flags;
     const bool differ = plugin.hostEncoding_ != plugin.pluginEncoding_;
 
     HostHandle copy = nullptr;
-    if (differ && (record.flags & kConvertParameterText)) {
+    if (differ && (flags & kConvertParameterText)) {
         try {
             copy = ConvertedParameter(parameter, plugin.hostEncoding_, plugin.pluginEncoding_);
         } catch (...) {
@@ -78,10 +86,10 @@ bool Plugin::HandleOldExternCall(Plugin& plugin, ExternCallBlock& block)
 
     bool ok = false;
     try {
-        fm6::ExternCall call(record.callback, id, record.minArgs, record.maxArgs, parameter, result);
+        fm6::ExternCall call(callback, id, minArgs, maxArgs, parameter, result);
         int16_t status = call.Call();
         call.WriteBack();
-        if (differ && (record.flags & kConvertResultText))
+        if (differ && (flags & kConvertResultText))
             ConvertResult(result, plugin.pluginEncoding_, plugin.hostEncoding_);
         ok = status == 0;
     } catch (...) {
