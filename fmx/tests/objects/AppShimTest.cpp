@@ -123,5 +123,19 @@ TEST_F(AppShimTest, TheLoadIsAttemptedOnce)
     EXPECT_EQ(ShimLibraryLoaded(), before);
 }
 
+TEST_F(AppShimTest, ACallBeforeTheRegistryExistsDoesNotUseUpTheLoad)
+{
+    // The load state is process-wide: check it in a fresh copy of this program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DestroyManagers();
+            bool early = ShimLibraryLoaded();
+            CreateManagers(bundle_);
+            std::exit(!early && ShimLibraryLoaded() == ShimPresent() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace fmx::testing

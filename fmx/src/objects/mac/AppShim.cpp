@@ -98,7 +98,7 @@ void LoadShimLibrary()
         try {
             havePath = ShimLibraryPath(path);
         } catch (...) {
-            havePath = false;  // no registry: the library stays unbound
+            return;  // no registry yet: nothing was tried, so a later call may still load it
         }
         if (havePath && !sImage)
             sImage = NSAddImage(path, NSADDIMAGE_OPTION_RETURN_ON_ERROR);
