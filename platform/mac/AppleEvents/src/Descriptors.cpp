@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace macae {
 
@@ -63,14 +64,20 @@ void PutKey(std::vector<Entry>& entries, AEKeyword key, Node node)
         entries.emplace_back(key, std::move(node));
 }
 
-bool MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& node)
+OSErr MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& node)
 {
     if (dataSize < 0 || (dataSize > 0 && !dataPtr))
-        return false;
+        return paramErr;
+    if (static_cast<unsigned long>(dataSize) > kMaxDataSize)
+        return memFullErr;
     node.type = typeCode;
     const auto* bytes = static_cast<const uint8_t*>(dataPtr);
-    node.bytes.assign(bytes, bytes + dataSize);
-    return true;
+    try {
+        node.bytes.assign(bytes, bytes + dataSize);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    return noErr;
 }
 
 Node ValueOf(const AEDesc* desc)
@@ -163,8 +170,8 @@ OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc
         return paramErr;
     AEInitializeDesc(result);
     Node node;
-    if (!MakeDataNode(typeCode, dataPtr, dataSize, node))
-        return paramErr;
+    if (OSErr err = MakeDataNode(typeCode, dataPtr, dataSize, node))
+        return err;
     macae::SetDesc(result, std::move(node));
     return noErr;
 }
@@ -221,8 +228,8 @@ OSErr AEReplaceDescData(DescType typeCode, const void* dataPtr, Size dataSize, A
     if (!desc)
         return paramErr;
     Node node;
-    if (!MakeDataNode(typeCode, dataPtr, dataSize, node))
-        return paramErr;
+    if (OSErr err = MakeDataNode(typeCode, dataPtr, dataSize, node))
+        return err;
     AEDisposeDesc(desc);
     macae::SetDesc(desc, std::move(node));
     return noErr;
@@ -256,8 +263,8 @@ OSErr AECountItems(const AEDescList* list, long* count)
 OSErr AEPutPtr(AEDescList* list, long index, DescType typeCode, const void* dataPtr, Size dataSize)
 {
     Node item;
-    if (!MakeDataNode(typeCode, dataPtr, dataSize, item))
-        return paramErr;
+    if (OSErr err = MakeDataNode(typeCode, dataPtr, dataSize, item))
+        return err;
     return PutItem(list, index, std::move(item));
 }
 
@@ -327,9 +334,11 @@ Boolean AECheckIsRecord(const AEDesc* desc) { return KeyedNode(desc) != nullptr;
 
 OSErr AEPutKeyPtr(AERecord* record, AEKeyword key, DescType typeCode, const void* dataPtr, Size dataSize)
 {
-    Node item;
-    if (!NodeOf(record) || !MakeDataNode(typeCode, dataPtr, dataSize, item))
+    if (!NodeOf(record))
         return paramErr;
+    Node item;
+    if (OSErr err = MakeDataNode(typeCode, dataPtr, dataSize, item))
+        return err;
     Node* node = KeyedNode(record);
     if (!node)
         return errAEWrongDataType;

@@ -181,8 +181,8 @@ OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword key, DescType typeCode, con
     if (OSErr err = CheckEvent(event, node))
         return err;
     Node value;
-    if (!macae::MakeDataNode(typeCode, dataPtr, dataSize, value))
-        return paramErr;
+    if (OSErr err = macae::MakeDataNode(typeCode, dataPtr, dataSize, value))
+        return err;
     macae::PutKey(node->attributes, key, std::move(value));
     return noErr;
 }

@@ -35,8 +35,11 @@ struct Entry {
 Node* NodeOf(const AEDesc* desc);
 // The node of a descriptor as a value (a null descriptor gives a node of its type without data).
 Node ValueOf(const AEDesc* desc);
-// A data node for the type and bytes, or false for a negative size or missing bytes.
-bool MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& node);
+// Largest data a descriptor holds: its size travels as a 4-byte word and a Handle is at most 2 GB.
+constexpr unsigned long kMaxDataSize = 0x7FFFFFFF;
+// A data node for the type and bytes: paramErr for a negative size or missing bytes, memFullErr when
+// the bytes cannot be held.
+OSErr MakeDataNode(DescType typeCode, const void* dataPtr, Size dataSize, Node& node);
 // A descriptor that holds a copy of the node (a null descriptor for a plain typeNull node).
 void SetDesc(AEDesc* desc, Node node);
 // The node converted to another type; errAECoercionFail when there is no such conversion.

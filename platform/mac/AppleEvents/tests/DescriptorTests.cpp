@@ -52,6 +52,50 @@ TEST(DescriptorTest, InvalidArgumentsLeaveANullDescriptor)
     EXPECT_EQ(paramErr, AEDisposeDesc(nullptr));
 }
 
+void MakeText(AEDesc* d) { AECreateDesc(typeUTF8Text, "kept", 4, d); }
+void MakeList(AEDesc* d) { AECreateList(nullptr, 0, false, d); }
+void MakeRecord(AEDesc* d) { AECreateList(nullptr, 0, true, d); }
+void MakeEvent(AEDesc* d)
+{
+    Desc signature;
+    AECreateDesc(typeApplSignature, "Zel5", 4, &signature);
+    AECreateAppleEvent('FMSG', 'FMDB', &signature, kAutoGenerateReturnID, kAnyTransactionID, d);
+}
+
+// Data too large to hold answers memFullErr and leaves the target as it was; no exception leaves the call.
+TEST(DescriptorTest, HugeDataAnswersMemFullAndChangesNothing)
+{
+    static const char byte = 'x';
+    struct Case {
+        const char* call;
+        void (*make)(AEDesc*);
+        OSErr (*put)(AEDesc* target, Size size);
+    };
+    const Case cases[] = {
+        {"AECreateDesc", nullptr, [](AEDesc* d, Size n) { return AECreateDesc(typeUTF8Text, &byte, n, d); }},
+        {"AEReplaceDescData", MakeText,
+         [](AEDesc* d, Size n) { return AEReplaceDescData(typeUTF8Text, &byte, n, d); }},
+        {"AEPutPtr", MakeList, [](AEDesc* d, Size n) { return AEPutPtr(d, 0, typeUTF8Text, &byte, n); }},
+        {"AEPutKeyPtr", MakeRecord, [](AEDesc* d, Size n) { return AEPutKeyPtr(d, 'kkkk', typeUTF8Text, &byte, n); }},
+        {"AEPutParamPtr", MakeEvent,
+         [](AEDesc* d, Size n) { return AEPutParamPtr(d, 'kkkk', typeUTF8Text, &byte, n); }},
+        {"AEPutAttributePtr", MakeEvent,
+         [](AEDesc* d, Size n) { return AEPutAttributePtr(d, 'kkkk', typeUTF8Text, &byte, n); }},
+    };
+    const Size sizes[] = {Size(0x80000000L), Size(0x7FFFFFFFFFFFFFFFL)};
+    for (const Case& c : cases) {
+        for (Size size : sizes) {
+            SCOPED_TRACE(std::string(c.call) + " size " + std::to_string(size));
+            Desc target;
+            if (c.make)
+                c.make(&target);
+            const std::string before = mac::testing::DescribeDesc(&target);
+            EXPECT_EQ(memFullErr, c.put(&target, size));
+            EXPECT_EQ(before, mac::testing::DescribeDesc(&target));
+        }
+    }
+}
+
 TEST(DescriptorTest, DuplicateIsIndependentOfTheOriginal)
 {
     Desc list, copy;
