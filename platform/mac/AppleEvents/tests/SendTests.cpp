@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,35 @@ TEST_F(SendTest, ProcessThatIsGoneAnswersProcNotFound)
     EXPECT_EQ(procNotFound, GetProcessInformation(&gone, &info));
     for (const auto& entry : std::filesystem::directory_iterator(registry.path))
         ADD_FAILURE() << "left in the registry: " << entry.path();
+}
+
+// An entry left by a dead process whose pid another process now has is gone all the same: the start
+// time recorded beside it is not the new process's.
+TEST_F(SendTest, ReusedProcessIdAnswersProcNotFound)
+{
+    pid_t other = fork();
+    if (other == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(other, 0);
+    char socketName[64];
+    std::snprintf(socketName, sizeof socketName, "%08X-%08X-%d.sock", unsigned('APPL'), unsigned('FMP7'), int(other));
+    const std::string socketPath = registry.path + "/" + socketName;
+    const std::string infoPath = registry.path + "/" + std::to_string(other) + ".info";
+    std::ofstream(socketPath).put('x');
+    std::ofstream(infoPath) << "FileMaker Pro\n\n1\n";  // started one tick after boot
+
+    ProcessSerialNumber reused{0, static_cast<UInt32>(other)};
+    Desc reply;
+    EXPECT_EQ(procNotFound, Send('FMSG', 'FMDB', kAEWaitReply, 60, &reply, nullptr, reused));
+    ProcessInfoRec info{};
+    info.processInfoLength = sizeof info;
+    EXPECT_EQ(procNotFound, GetProcessInformation(&reused, &info));
+    EXPECT_FALSE(std::filesystem::exists(socketPath));
+    EXPECT_FALSE(std::filesystem::exists(infoPath));
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
 }
 
 TEST_F(SendTest, ProcessWalkFindsTheHostByTypeAndCreator)

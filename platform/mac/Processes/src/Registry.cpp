@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -72,7 +73,43 @@ bool ParseSocketName(const char* name, OSType& type, OSType& creator, pid_t& pid
     return true;
 }
 
-bool IsAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+// When the process started, from /proc/<pid>/stat (field 22, after the parenthesised name); 0 when
+// it cannot be read.
+unsigned long long StartTime(pid_t pid)
+{
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buffer[1024];
+    ssize_t size = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (size <= 0)
+        return 0;
+    buffer[size] = '\0';
+    const char* field = std::strrchr(buffer, ')');
+    if (!field)
+        return 0;
+    // Fields 3 to 21 lie between the name and the start time.
+    for (int skipped = 0; skipped < 20; ++skipped) {
+        field = std::strchr(field + 1, ' ');
+        if (!field)
+            return 0;
+    }
+    return std::strtoull(field + 1, nullptr, 10);
+}
+
+// The entry's process still runs: its pid is in use, and by the process that registered it when the
+// entry recorded a start time.
+bool IsAlive(const ProcessEntry& entry)
+{
+    if (kill(entry.pid, 0) != 0 && errno != EPERM)
+        return false;
+    if (entry.startTime == 0)
+        return true;
+    unsigned long long now = StartTime(entry.pid);
+    return now == 0 || now == entry.startTime;
+}
 
 void ReadInfo(const std::string& path, ProcessEntry& entry)
 {
@@ -87,10 +124,12 @@ void ReadInfo(const std::string& path, ProcessEntry& entry)
     std::string text(buffer, static_cast<size_t>(size));
     size_t end = text.find('\n');
     entry.name = text.substr(0, end);
-    if (end != std::string::npos) {
-        size_t pathEnd = text.find('\n', end + 1);
-        entry.bundlePath = text.substr(end + 1, pathEnd == std::string::npos ? pathEnd : pathEnd - end - 1);
-    }
+    if (end == std::string::npos)
+        return;
+    size_t pathEnd = text.find('\n', end + 1);
+    entry.bundlePath = text.substr(end + 1, pathEnd == std::string::npos ? pathEnd : pathEnd - end - 1);
+    if (pathEnd != std::string::npos)
+        entry.startTime = std::strtoull(text.c_str() + pathEnd + 1, nullptr, 10);
 }
 
 bool FileExists(const std::string& path)
@@ -153,12 +192,12 @@ std::vector<ProcessEntry> ListProcesses()
             if (!ParseSocketName(d->d_name, entry.type, entry.creator, entry.pid) || entry.pid == getpid())
                 continue;
             entry.socketPath = folder + "/" + d->d_name;
-            if (!IsAlive(entry.pid)) {
+            ReadInfo(InfoPath(folder, entry.pid), entry);
+            if (!IsAlive(entry)) {
                 unlink(entry.socketPath.c_str());
                 unlink(InfoPath(folder, entry.pid).c_str());
                 continue;
             }
-            ReadInfo(InfoPath(folder, entry.pid), entry);
             auto same = std::find_if(entries.begin(), entries.end(),
                                      [&](const ProcessEntry& e) { return e.pid == entry.pid; });
             if (same == entries.end())
@@ -209,7 +248,8 @@ bool PublishCurrentInfo()
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    std::string text = OneLine(identity().name) + "\n" + OneLine(identity().bundlePath) + "\n";
+    std::string text = OneLine(identity().name) + "\n" + OneLine(identity().bundlePath) + "\n" +
+                       std::to_string(StartTime(getpid())) + "\n";
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = close(fd) == 0 && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {

@@ -1,6 +1,7 @@
 // The per-user registry of processes that take Apple events: one socket per process in a private
 // folder, named <type>-<creator>-<pid>.sock (type and creator in hex), and beside it <pid>.info with
-// the process's name and bundle path.
+// the process's name, bundle path and start time (so that an entry left by a dead process is not
+// taken for a later process that got the same pid).
 #pragma once
 
 #include <mac/Processes.h>
@@ -17,6 +18,7 @@ struct ProcessEntry {
     std::string name;
     std::string bundlePath;
     std::string socketPath;  // empty when the process does not listen
+    unsigned long long startTime = 0;  // clock ticks after boot; 0 when unknown
 };
 
 // The folder, made private when missing; empty when it is unusable (not ours, not private, a link).
