@@ -1,4 +1,5 @@
 // Menu tracking: opening events, choices, key matching and pop-up menus.
+#include "KeyGlyphs.h"
 #include "MenuObject.h"
 
 #include <mac/carbonevents/ObjectTargets.h>
@@ -27,10 +28,6 @@ TrackingState& tracking()
     return s;
 }
 
-// Virtual key codes of F1 to F12, in glyph order.
-constexpr UInt16 kFunctionKeyCodes[12] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61,
-                                          0x62, 0x64, 0x65, 0x6D, 0x67, 0x6F};
-
 bool ModifiersMatch(UInt8 itemModifiers, UInt32 eventModifiers)
 {
     auto wants = [&](UInt8 bit) { return (itemModifiers & bit) != 0; };
@@ -45,8 +42,8 @@ bool KeyMatches(const Item& item, char character, UInt32 keyCode, UInt32 modifie
         return false;
     if (!ModifiersMatch(item.modifiers, modifiers))
         return false;
-    if (item.glyph >= kMenuF1Glyph && item.glyph <= kMenuF12Glyph)
-        return keyCode == kFunctionKeyCodes[item.glyph - kMenuF1Glyph];
+    if (item.glyph != kMenuNullGlyph && GlyphKeyMatches(item.glyph, character, keyCode))
+        return true;
     if (item.commandKey == 0)
         return false;
     if (item.virtualKey)

@@ -286,6 +286,62 @@ TEST_F(TrackingTest, KeyMatching)
     }
 }
 
+// Items whose shortcut is a named key show its glyph; that key's code, or the character it alone
+// types, chooses them.
+TEST_F(TrackingTest, NamedKeyGlyphsMatchTheirKey)
+{
+    const SInt16 glyphs[] = {kMenuLeftArrowGlyph, kMenuRightArrowGlyph, kMenuUpArrowGlyph, kMenuDownArrowGlyph,
+                             kMenuPageUpGlyph, kMenuPageDownGlyph, kMenuNorthwestArrowGlyph,
+                             kMenuSoutheastArrowGlyph, kMenuEscapeGlyph, kMenuEnterGlyph, kMenuReturnGlyph,
+                             kMenuClearGlyph, kMenuDeleteLeftGlyph, kMenuTabRightGlyph, kMenuHelpGlyph};
+    MenuRef menu = NewMenu(4, "Keys");
+    for (SInt16 glyph : glyphs) {
+        MenuItemIndex index = 0;
+        AppendMenuItemTextWithCFString(menu, S("key"), 0, 0, &index);
+        SetMenuItemKeyGlyph(menu, index, glyph);
+    }
+    SetMenuItemModifiers(menu, 9, kMenuNoCommandModifier);  // Escape alone
+
+    struct Row {
+        const char* name;
+        char character;
+        UInt32 keyCode;
+        UInt32 modifiers;
+        MenuItemIndex index;  // 0: no match
+    } rows[] = {
+        {"left", 0x1C, 0x7B, cmdKey, 1},
+        {"right", 0x1D, 0x7C, cmdKey, 2},
+        {"up", 0x1E, 0x7E, cmdKey, 3},
+        {"down", 0x1F, 0x7D, cmdKey, 4},
+        {"page up", 0x0B, 0x74, cmdKey, 5},
+        {"page down", 0x0C, 0x79, cmdKey, 6},
+        {"home", 0x01, 0x73, cmdKey, 7},
+        {"end", 0x04, 0x77, cmdKey, 8},
+        {"escape", 0x1B, 0x35, 0, 9},
+        {"enter", 0x03, 0x4C, cmdKey, 10},
+        {"return", 0x0D, 0x24, cmdKey, 11},
+        {"clear", 0x1B, 0x47, cmdKey, 12},
+        {"delete", 0x08, 0x33, cmdKey, 13},
+        {"tab", 0x09, 0x30, cmdKey, 14},
+        {"help", 0x05, 0x72, cmdKey, 15},
+        {"return by its character", 0x0D, 0xFF, cmdKey, 11},
+        {"left by its key code", 0, 0x7B, cmdKey, 1},
+        {"escape with command", 0x1B, 0x35, cmdKey, 0},
+        {"clear without command", 0x1B, 0x47, 0, 0},
+        {"clear's character is escape's", 0x1B, 0xFF, cmdKey, 0},
+        {"plain letter", 'a', 0x00, cmdKey, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventRef key = mac::testing::NewRawKeyEvent(row.character, row.keyCode, row.modifiers);
+        MenuRef found = reinterpret_cast<MenuRef>(0xCCCC);
+        MenuItemIndex index = 0xCCCC;
+        EXPECT_EQ(row.index != 0, IsMenuKeyEvent(menu, key, kMenuEventQueryOnly, &found, &index) != 0);
+        EXPECT_EQ(row.index != 0 ? row.index : MenuItemIndex(0xCCCC), index);
+        ReleaseEvent(key);
+    }
+}
+
 TEST_F(TrackingTest, KeyMatchWithoutQueryOnlyProcessesTheCommand)
 {
     MenuRef menu = Menu3();

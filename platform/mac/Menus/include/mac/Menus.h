@@ -82,12 +82,14 @@ enum : CharParameter {
 // Key glyphs of SetMenuItemKeyGlyph.
 enum : SInt16 {
     kMenuNullGlyph = 0x00,
+    kMenuTabRightGlyph = 0x02,
     kMenuEnterGlyph = 0x04,
     kMenuReturnGlyph = 0x0B,
     kMenuDeleteLeftGlyph = 0x17,
     kMenuEscapeGlyph = 0x1B,
     kMenuClearGlyph = 0x1C,
     kMenuPageUpGlyph = 0x62,
+    kMenuHelpGlyph = 0x67,
     kMenuLeftArrowGlyph = 0x64,
     kMenuRightArrowGlyph = 0x65,
     kMenuNorthwestArrowGlyph = 0x66,
