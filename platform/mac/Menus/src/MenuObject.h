@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,20 +86,28 @@ OSStatus ItemError(MenuRef menu);
 // The root menu, created empty on first use.
 MenuRef Root();
 // Calls f(menu, index) for every item of the menu and, depth first, of its submenus; stops when
-// f answers true and answers that.
+// f answers true and answers that. A menu reached twice (shared, or in a cycle) is walked once, and
+// no deeper than kMaxSubmenuDepth.
+constexpr int kMaxSubmenuDepth = 64;
 template <typename F>
-bool ForEachItemDeep(MenuRef menu, F&& f, int depth = 0)
+bool ForEachItemDeep(MenuRef menu, F&& f, std::set<MenuRef>& visited, int depth = 0)
 {
-    if (!Live(menu) || depth > 64)
+    if (!Live(menu) || depth > kMaxSubmenuDepth || !visited.insert(menu).second)
         return false;
     for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
         if (f(menu, i))
             return true;
         MenuRef sub = menu->items[i - 1].submenu;
-        if (sub && ForEachItemDeep(sub, f, depth + 1))
+        if (sub && ForEachItemDeep(sub, f, visited, depth + 1))
             return true;
     }
     return false;
+}
+template <typename F>
+bool ForEachItemDeep(MenuRef menu, F&& f)
+{
+    std::set<MenuRef> visited;
+    return ForEachItemDeep(menu, f, visited);
 }
 // Opening events always carry kEventParamMenuFirstOpen.
 OSStatus SendMenuEvent(MenuRef menu, UInt32 kind, UInt32 context, bool firstOpen = false);

@@ -51,10 +51,12 @@ bool KeyMatches(const Item& item, char character, UInt32 keyCode, UInt32 modifie
     return std::tolower(static_cast<unsigned char>(character)) == std::tolower(item.commandKey & 0xFF);
 }
 
+// The first item whose shortcut the key is; each menu is searched once.
 bool FindKey(MenuRef menu, bool includeDisabled, bool submenus, char character, UInt32 keyCode,
-             UInt32 modifiers, MenuRef& outMenu, MenuItemIndex& outIndex, int depth = 0)
+             UInt32 modifiers, MenuRef& outMenu, MenuItemIndex& outIndex, std::set<MenuRef>& searched,
+             int depth = 0)
 {
-    if (!Live(menu) || depth > 64 || (!includeDisabled && !menu->enabled))
+    if (!Live(menu) || depth > kMaxSubmenuDepth || !searched.insert(menu).second || (!includeDisabled && !menu->enabled))
         return false;
     for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
         const Item& item = menu->items[i - 1];
@@ -66,22 +68,22 @@ bool FindKey(MenuRef menu, bool includeDisabled, bool submenus, char character, 
         }
         if (submenus && item.submenu &&
             FindKey(item.submenu, includeDisabled, submenus, character, keyCode, modifiers, outMenu,
-                    outIndex, depth + 1))
+                    outIndex, searched, depth + 1))
             return true;
     }
     return false;
 }
 
-// The menus from `top` down to `wanted` through item submenus, or empty.
-bool PathTo(MenuRef top, MenuRef wanted, std::vector<MenuRef>& path, int depth = 0)
+// The menus from `top` down to `wanted` through item submenus, or empty; each menu is tried once.
+bool PathTo(MenuRef top, MenuRef wanted, std::vector<MenuRef>& path, std::set<MenuRef>& tried, int depth = 0)
 {
-    if (!Live(top) || depth > 64)
+    if (!Live(top) || depth > kMaxSubmenuDepth || !tried.insert(top).second)
         return false;
     path.push_back(top);
     if (top == wanted)
         return true;
     for (const Item& item : top->items)
-        if (item.submenu && PathTo(item.submenu, wanted, path, depth + 1))
+        if (item.submenu && PathTo(item.submenu, wanted, path, tried, depth + 1))
             return true;
     path.pop_back();
     return false;
@@ -185,8 +187,9 @@ Boolean IsMenuKeyEvent(MenuRef startMenu, EventRef event, MenuEventOptions optio
     UpdateForKeyMatching(menu, !(options & kMenuEventDontCheckSubmenus), updated);
     MenuRef found = nullptr;
     MenuItemIndex index = 0;
+    std::set<MenuRef> searched;
     if (!FindKey(menu, options & kMenuEventIncludeDisabledItems, !(options & kMenuEventDontCheckSubmenus),
-                 character, keyCode, modifiers, found, index))
+                 character, keyCode, modifiers, found, index, searched))
         return false;
     if (outMenu)
         *outMenu = found;
@@ -214,8 +217,9 @@ SInt32 PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem)
     SInt32 selection = 0;
     if (mac::testing::OpenMenu(menu, context) != userCanceledErr) {
         std::vector<MenuRef> path;
+        std::set<MenuRef> tried;
         Item* item = choice.menu ? ItemAt(choice.menu, choice.item) : nullptr;
-        if (item && PathTo(menu, choice.menu, path) && !(item->attributes & kMenuItemAttrDisabled)) {
+        if (item && PathTo(menu, choice.menu, path, tried) && !(item->attributes & kMenuItemAttrDisabled)) {
             SubmenuChain shown(path, context);
             selection = (SInt32(UInt16(GetMenuID(choice.menu))) << 16) | choice.item;
             for (auto m = path.rbegin(); m != path.rend(); ++m)

@@ -399,6 +399,46 @@ TEST_F(TrackingTest, KeyMatchingUpdatesASharedSubmenuOnce)
     ReleaseEvent(key);
 }
 
+// Menus reached through several items, or around a cycle longer than one menu, are searched once:
+// a ladder of 40 menus whose two items both lead to the next would take 2^40 steps otherwise.
+TEST_F(TrackingTest, SharedAndCyclicSubmenusAreSearchedOnce)
+{
+    std::vector<MenuRef> ladder;
+    for (MenuID id = 1; id <= 40; ++id)
+        ladder.push_back(NewMenu(id, "Rung", {"Left", "Right"}));
+    for (size_t i = 0; i + 1 < ladder.size(); ++i) {
+        SetMenuItemHierarchicalMenu(ladder[i], 1, ladder[i + 1]);
+        SetMenuItemHierarchicalMenu(ladder[i], 2, ladder[i + 1]);
+    }
+    MenuRef last = ladder.back();
+    SetMenuItemHierarchicalMenu(last, 1, ladder.front());  // the cycle back to the top
+    SetMenuItemCommandID(last, 2, 'Last');
+    SetItemCmd(last, 2, 'L');
+    SetRootMenu(ladder.front());
+
+    EventRef miss = mac::testing::NewRawKeyEvent('q', 12, cmdKey);
+    EXPECT_FALSE(IsMenuKeyEvent(nullptr, miss, kMenuEventQueryOnly, nullptr, nullptr));
+    ReleaseEvent(miss);
+    EventRef hit = mac::testing::NewRawKeyEvent('l', 37, cmdKey);
+    MenuRef found = nullptr;
+    MenuItemIndex index = 0;
+    EXPECT_TRUE(IsMenuKeyEvent(nullptr, hit, kMenuEventQueryOnly, &found, &index));
+    EXPECT_EQ(last, found);
+    EXPECT_EQ(2, index);
+    ReleaseEvent(hit);
+
+    EXPECT_EQ(menuItemNotFoundErr, GetIndMenuItemWithCommandID(nullptr, 'none', 1, nullptr, nullptr));
+    EXPECT_EQ(nullptr, GetMenuHandle(999));
+
+    MenuRef stray = NewMenu(77, "Stray", {"Away"});
+    mac::testing::QueueMenuChoice(stray, 1);  // not reachable from the pop-up
+    EXPECT_EQ(0, PopUpMenuSelect(ladder.front(), 0, 0, 0));
+    mac::testing::QueueMenuChoice(last, 2);
+    EXPECT_EQ((SInt32(40) << 16) | 2, PopUpMenuSelect(ladder.front(), 0, 0, 0));
+
+    SetMenuItemHierarchicalMenu(last, 1, nullptr);  // break the cycle so every menu goes
+}
+
 TEST_F(TrackingTest, KeyMatchingRefusesWhatIsNoKeyEvent)
 {
     MenuRef menu = Menu3();
