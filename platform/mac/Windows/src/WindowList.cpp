@@ -58,6 +58,25 @@ bool KnownClass(WindowClass c)
     return false;
 }
 
+SInt16 TitleBarHeight(WindowClass c)
+{
+    switch (c) {
+    case kDocumentWindowClass: case kMovableModalWindowClass: case kMovableAlertWindowClass:
+        return 22;
+    case kFloatingWindowClass: case kUtilityWindowClass:
+        return 16;
+    }
+    return 0;
+}
+
+Rect TitleBarBounds(const WindowRecord* r)
+{
+    Rect bar = r->bounds;
+    bar.bottom = bar.top;
+    bar.top = static_cast<SInt16>(bar.top - TitleBarHeight(r->windowClass));
+    return bar;
+}
+
 void MoveTo(WindowRecord* r, size_t index)
 {
     auto& list = List();
@@ -277,26 +296,67 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setTheseAttri
     return noErr;
 }
 
-OSStatus GetWindowBounds(WindowRef window, WindowRegionCode, Rect* globalBounds)
+OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds)
 {
     WindowRecord* r = Rec(window);
     if (!r)
         return errInvalidWindowRef;
     if (!globalBounds)
         return paramErr;
-    *globalBounds = r->bounds;
+    switch (regionCode) {
+    case kWindowContentRgn:
+        *globalBounds = r->bounds;
+        return noErr;
+    case kWindowTitleBarRgn:
+    case kWindowDragRgn:
+        *globalBounds = TitleBarBounds(r);
+        return noErr;
+    case kWindowStructureRgn:
+        *globalBounds = r->bounds;
+        globalBounds->top = TitleBarBounds(r).top;
+        return noErr;
+    }
+    return errWindowRegionCodeInvalid;
+}
+
+OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect* globalBounds)
+{
+    WindowRecord* r = Rec(window);
+    if (!r)
+        return errInvalidWindowRef;
+    if (!globalBounds)
+        return paramErr;
+    if (regionCode != kWindowContentRgn && regionCode != kWindowStructureRgn)
+        return errWindowRegionCodeInvalid;
+    r->bounds = *globalBounds;
+    if (regionCode == kWindowStructureRgn)
+        r->bounds.top = static_cast<SInt16>(r->bounds.top + TitleBarHeight(r->windowClass));
     return noErr;
 }
 
-OSStatus SetWindowBounds(WindowRef window, WindowRegionCode, const Rect* globalBounds)
+WindowPartCode FindWindow(Point thePoint, WindowRef* outWindow)
 {
-    WindowRecord* r = Rec(window);
-    if (!r)
-        return errInvalidWindowRef;
-    if (!globalBounds)
-        return paramErr;
-    r->bounds = *globalBounds;
-    return noErr;
+    if (outWindow)
+        *outWindow = nullptr;
+    if (thePoint.v >= 0 && thePoint.v < kMenuBarHeight)
+        return inMenuBar;
+    for (WindowRecord* r : List()) {
+        if (!r->visible || r->collapsed)
+            continue;
+        const Rect bar = TitleBarBounds(r);
+        WindowPartCode part = PtInRect(thePoint, &r->bounds) ? inContent : PtInRect(thePoint, &bar) ? inDrag : inDesk;
+        if (part != inDesk) {
+            if (outWindow)
+                *outWindow = Ref(r);
+            return part;
+        }
+    }
+    return inDesk;
+}
+
+Boolean PtInRect(Point pt, const Rect* r)
+{
+    return r && pt.v >= r->top && pt.v < r->bottom && pt.h >= r->left && pt.h < r->right;
 }
 
 OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)

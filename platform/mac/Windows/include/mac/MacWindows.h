@@ -45,13 +45,32 @@ enum : WindowAttributes {
                                         kWindowCollapseBoxAttribute | kWindowResizableAttribute,
 };
 
+// Regions of a window. The title bar sits above the content, as tall as the class's title bar
+// (22 for document and movable modal windows, 16 for floating and utility ones, none otherwise); the
+// structure is the title bar and the content together.
 enum : WindowRegionCode {
+    kWindowTitleBarRgn = 0,
+    kWindowDragRgn = 5,
     kWindowStructureRgn = 32,
     kWindowContentRgn = 33,
 };
 
+// Where a global point falls, as FindWindow answers.
+typedef SInt16 WindowPartCode;
+enum : WindowPartCode {
+    inDesk = 0,
+    inNoWindow = 0,
+    inMenuBar = 1,
+    inContent = 3,
+    inDrag = 4,
+};
+
+// The menu bar across the top of the main screen.
+enum : SInt16 { kMenuBarHeight = 22 };
+
 enum : OSStatus {
     errInvalidWindowRef = -5600,
+    errWindowRegionCodeInvalid = -5601,
     errUnrecognizedWindowClass = -5602,
 };
 
@@ -98,8 +117,15 @@ void HiliteWindow(WindowRef window, Boolean fHilite);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* outAttributes);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setTheseAttributes,
                                 WindowAttributes clearTheseAttributes);
+// The bounds of a region (content, structure, title bar or drag region) in global coordinates.
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds);
+// Moves and sizes the window by its content or structure bounds.
 OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect* globalBounds);
+// The part under a global point and, for a window part, the frontmost visible, uncollapsed window
+// there (else null): the menu bar, a window's content, its title bar (drag), or the desk.
+WindowPartCode FindWindow(Point thePoint, WindowRef* outWindow);
+// Whether a point lies in a rectangle (its bottom and right edges excluded).
+Boolean PtInRect(Point pt, const Rect* r);
 
 OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
 // The title (retained) into *outTitle.
