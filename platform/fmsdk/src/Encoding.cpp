@@ -2,6 +2,10 @@
 
 #include "fmx/FMXBase.h"
 
+#include <mac/CFString.h>
+
+#include <algorithm>
+
 namespace fmsdk {
 namespace {
 
@@ -91,23 +95,21 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
     return out;
 }
 
-void EncodeUtf8(uint32_t cp, std::string& out)
+// UTF-8 through CoreFoundation's conversion, which stops before a character that does not fit;
+// a lone surrogate has no UTF-8 form and becomes '?'.
+std::string EncodeUtf8(const char16_t* units, size_t count, size_t capacity)
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    CFStringRef text =
+        CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units), CFIndex(count));
+    if (!text)
+        return std::string();
+    std::string out(std::min(capacity, count * 3), '\0');  // a unit takes at most 3 bytes, a pair 4
+    CFIndex used = 0;
+    CFStringGetBytes(text, CFRangeMake(0, CFIndex(count)), kCFStringEncodingUTF8, '?', false,
+                     reinterpret_cast<UInt8*>(out.data()), CFIndex(out.size()), &used);
+    CFRelease(text);
+    out.resize(size_t(used));
+    return out;
 }
 
 }  // namespace
@@ -126,23 +128,12 @@ std::u16string Decode(const char* bytes, size_t length, int32_t encoding)
 
 std::string Encode(const char16_t* units, size_t count, int32_t encoding, size_t capacity)
 {
+    if (encoding == fmx::kEncoding_UTF8)
+        return EncodeUtf8(units, count, capacity);
     std::string out;
-    for (size_t i = 0; i < count; ++i) {
-        std::string piece;
-        if (encoding == fmx::kEncoding_UTF8) {
-            uint32_t cp = units[i];
-            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-                ++i;
-            }
-            EncodeUtf8(cp, piece);
-        } else {
-            int b = EncodeUnit(units[i], encoding);
-            piece += b < 0 ? '?' : char(b);
-        }
-        if (out.size() + piece.size() > capacity)
-            break;
-        out += piece;
+    for (size_t i = 0; i < count && out.size() < capacity; ++i) {
+        int b = EncodeUnit(units[i], encoding);
+        out += b < 0 ? '?' : char(b);
     }
     return out;
 }

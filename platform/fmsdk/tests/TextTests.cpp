@@ -60,6 +60,12 @@ TEST(Text, GetBytesClipsToCapacityAndRange)
     EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, fmx::kEncoding_MacRoman), "h\x8Ello");
     t->Assign("\xE2\x82\xAC\xE2\x98\x83", fmx::kEncoding_UTF8);  // euro, snowman
     EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, fmx::kEncoding_Windows), "\x80?");
+    t->Assign("a\xF0\x9F\x98\x80", fmx::kEncoding_UTF8);
+    EXPECT_EQ(Bytes(*t, 5), "a");  // a surrogate pair is one character
+    EXPECT_EQ(Bytes(*t, 6), "a\xF0\x9F\x98\x80");
+    const uint16_t lone[] = {'a', 0xD800, 'b', 0};
+    t->AssignUnicode(lone);
+    EXPECT_EQ(Bytes(*t, 64), "a?b");  // a lone surrogate has no UTF-8 form
 }
 
 TEST(Text, EditsRanges)

@@ -17,23 +17,29 @@ CFStringRef MakeString(const std::string& utf8)
                                    CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
+// Appends a code point (at most 0x10FFFF) as UTF-8 through CoreFoundation's conversion; false for
+// a surrogate, which has no UTF-8 form.
+bool AppendUtf8(std::string& out, uint32_t cp)
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+    UniChar units[2] = {UniChar(cp), 0};
+    CFIndex count = 1;
+    if (cp >= 0x10000) {
+        units[0] = UniChar(0xD800 + ((cp - 0x10000) >> 10));
+        units[1] = UniChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        count = 2;
     }
+    CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, units, count);
+    if (!text)
+        return false;
+    UInt8 bytes[4];
+    CFIndex used = 0;
+    CFIndex converted = CFStringGetBytes(text, CFRangeMake(0, count), kCFStringEncodingUTF8, 0, false, bytes,
+                                         CFIndex(sizeof bytes), &used);
+    CFRelease(text);
+    if (converted != count)
+        return false;
+    out.append(reinterpret_cast<const char*>(bytes), size_t(used));
+    return true;
 }
 
 // A small reader of the XML that property lists use: elements, text and entities.
@@ -136,9 +142,8 @@ private:
             else if (entity.size() > 1 && entity[0] == '#') {
                 bool hex = entity[1] == 'x';
                 uint32_t cp = uint32_t(std::strtoul(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
-                if (cp == 0 || cp > 0x10FFFF)
+                if (cp == 0 || cp > 0x10FFFF || !AppendUtf8(out, cp))
                     return false;
-                AppendUtf8(out, cp);
             } else {
                 return false;
             }

@@ -22,6 +22,8 @@ TEST(ReadXmlPlist, ReadsValuesAndRefusesMalformedText)
         {Wrap("<dict><string>no key</string></dict>"), false},
         {Wrap("<integer>4x</integer>"), false},
         {Wrap("<string>&bogus;</string>"), false},
+        {Wrap("<string>&#xD800;</string>"), false},  // a surrogate has no UTF-8 form
+        {Wrap("<string>&#x110000;</string>"), false},
         {Wrap("<date>2026</date>"), false},
         {"<plist><string>unterminated", false},
         {"", false},
@@ -41,11 +43,11 @@ TEST(ReadXmlPlist, ReadsValuesAndRefusesMalformedText)
 
 TEST(ReadXmlPlist, ResolvesEntities)
 {
-    CFTypeRef v = cfbundle::ReadXmlPlist(Wrap("<string>&lt;a&gt; &#233;&#x20AC;</string>"));
+    CFTypeRef v = cfbundle::ReadXmlPlist(Wrap("<string>&lt;a&gt; &#233;&#x20AC;&#x1F600;</string>"));
     ASSERT_NE(v, nullptr);
     char buf[64];
     CFStringGetCString(static_cast<CFStringRef>(v), buf, sizeof buf, kCFStringEncodingUTF8);
-    EXPECT_STREQ(buf, "<a> \xC3\xA9\xE2\x82\xAC");
+    EXPECT_STREQ(buf, "<a> \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     CFRelease(v);
 }
 
