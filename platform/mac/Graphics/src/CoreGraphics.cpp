@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 struct CGDataProvider {
     void* info;
@@ -129,14 +128,6 @@ void CGContextRelease(CGContextRef context) {
 }
 
 void CGContextFlush(CGContextRef context) { Record("CGContextFlush"); }
-
-OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* inProcess, OptionBits inOptions) {
-    if (!inProcess) return paramErr;
-    UInt32 words[2];
-    std::memcpy(words, inProcess, sizeof words);
-    Record("SetFrontProcessWithOptions(%u,%u)", words[1], inOptions);
-    return noErr;
-}
 
 }  // extern "C"
 

@@ -1,5 +1,6 @@
 // The Process Manager calls over the registry.
 #include <mac/processes/Registry.h>
+#include <mac/testing/Processes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,12 @@ OSErr BundleRef(const ProcessEntry& entry, FSRef& ref)
     Boolean isDirectory = false;
     OSStatus status = FSPathMakeRef(reinterpret_cast<const UInt8*>(entry.bundlePath.c_str()), &ref, &isDirectory);
     return static_cast<OSErr>(status);
+}
+
+std::vector<std::string>& FrontRequests()
+{
+    static std::vector<std::string> requests;
+    return requests;
 }
 
 } // namespace
@@ -148,3 +155,19 @@ OSStatus GetProcessBundleLocation(const ProcessSerialNumber* psn, FSRef* locatio
         return err;
     return BundleRef(entry, *location);
 }
+
+OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* inProcess, OptionBits inOptions)
+{
+    if (!inProcess)
+        return paramErr;
+    FrontRequests().push_back("SetFrontProcessWithOptions(" + std::to_string(inProcess->lowLongOfPSN) + "," +
+                              std::to_string(inOptions) + ")");
+    return noErr;
+}
+
+namespace mac::testing {
+
+std::vector<std::string> FrontProcessRequests() { return FrontRequests(); }
+void ResetFrontProcessRequests() { FrontRequests().clear(); }
+
+} // namespace mac::testing

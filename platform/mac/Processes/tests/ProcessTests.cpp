@@ -81,6 +81,15 @@ TEST_F(ProcessTest, InformationRefusals)
     EXPECT_EQ(procNotFound, GetProcessForPID(0x7FFFFFF0, &nobody));
 }
 
+TEST_F(ProcessTest, FrontProcessRequestsAreRecorded)
+{
+    mac::testing::ResetFrontProcessRequests();
+    ProcessSerialNumber process{0, 2};
+    EXPECT_EQ(paramErr, SetFrontProcessWithOptions(nullptr, 1));
+    EXPECT_EQ(noErr, SetFrontProcessWithOptions(&process, 1));
+    EXPECT_EQ(std::vector<std::string>{"SetFrontProcessWithOptions(2,1)"}, mac::testing::FrontProcessRequests());
+}
+
 TEST_F(ProcessTest, AloneTheWalkFindsOnlyItself)
 {
     ProcessSerialNumber psn{0, kNoProcess};

@@ -84,8 +84,7 @@ void CGContextFlush(CGContextRef context) {
 }
 
 OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* process, OptionBits options) {
-    typedef OSStatus (*Function)(const ProcessSerialNumber*, OptionBits);
-    static const auto bound = Bind<Function>("SetFrontProcessWithOptions");
+    KSTD_BIND(SetFrontProcessWithOptions);
     return bound ? bound(process, options) : OSStatus(paramErr);
 }
 

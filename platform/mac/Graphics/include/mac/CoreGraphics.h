@@ -58,8 +58,4 @@ void CGContextSetRGBFillColor(CGContextRef context, CGFloat red, CGFloat green, 
 void CGContextRelease(CGContextRef context);
 void CGContextFlush(CGContextRef context);
 
-// Brings a process to the front; recorded with the process's low word and the options.
-struct ProcessSerialNumber;
-OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* inProcess, OptionBits inOptions);
-
 }  // extern "C"

@@ -56,3 +56,7 @@ OSStatus GetProcessForPID(pid_t pid, ProcessSerialNumber* psn);
 OSStatus CopyProcessName(const ProcessSerialNumber* psn, CFStringRef* name);
 // The application bundle of the process, in the File Manager's sandbox.
 OSStatus GetProcessBundleLocation(const ProcessSerialNumber* psn, FSRef* location);
+
+// Brings a process to the front; here the request is only recorded. C linkage: callers find it
+// by name at run time.
+extern "C" OSStatus SetFrontProcessWithOptions(const ProcessSerialNumber* inProcess, OptionBits inOptions);

@@ -3,6 +3,7 @@
 #include <mac/testing/CoreFoundation.h>
 #include <mac/Processes.h>
 #include <mac/testing/Graphics.h>
+#include <mac/testing/Processes.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@ namespace {
 
 class MachoSupportTest : public ::testing::Test {
 protected:
-    void SetUp() override { mac::testing::ResetGraphicsCalls(); }
+    void SetUp() override {
+        mac::testing::ResetGraphicsCalls();
+        mac::testing::ResetFrontProcessRequests();
+    }
 };
 
 int gReleased = 0;
@@ -54,7 +58,7 @@ TEST_F(MachoSupportTest, DrawingCallsReachTheSystemByName) {
 TEST_F(MachoSupportTest, FrontProcessReachesTheSystemByName) {
     ProcessSerialNumber process{0, 2};
     EXPECT_EQ(noErr, MachoSupport::SetFrontProcessWithOptions(&process, 1));
-    EXPECT_EQ(std::vector<std::string>{"SetFrontProcessWithOptions(2,1)"}, mac::testing::GraphicsCalls());
+    EXPECT_EQ(std::vector<std::string>{"SetFrontProcessWithOptions(2,1)"}, mac::testing::FrontProcessRequests());
 }
 
 TEST_F(MachoSupportTest, TypeIdentifiersAndTagClasses) {

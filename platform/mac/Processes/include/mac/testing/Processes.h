@@ -4,6 +4,7 @@
 #include <mac/Processes.h>
 
 #include <string>
+#include <vector>
 
 namespace mac::testing {
 
@@ -16,5 +17,9 @@ void SetCurrentProcessIdentity(OSType type, OSType creator, const std::string& n
 // run a folder of its own; it is made with mode 0700 when missing.
 void SetProcessRegistryFolder(const std::string& folder);
 std::string ProcessRegistryFolder();
+
+// Each SetFrontProcessWithOptions call as one line: "SetFrontProcessWithOptions(<low word>,<options>)".
+std::vector<std::string> FrontProcessRequests();
+void ResetFrontProcessRequests();
 
 } // namespace mac::testing

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <mac/CoreGraphics.h>
+#include <mac/Processes.h>
 #include <mac/UTType.h>
-
-struct ProcessSerialNumber;
 
 namespace MachoSupport {
 
