@@ -28,7 +28,7 @@ struct Spec {
     bool leftJustify() const { return flags.find('-') != std::string::npos; }
 };
 
-// The spec rebuilt for snprintf with the given conversion and length.
+// The conversion rebuilt for snprintf with the given length modifier and conversion character.
 std::string cSpec(const Spec& spec, const char* length, char conversion) {
     std::string s = "%" + spec.flags;
     if (spec.width >= 0) {
