@@ -6,7 +6,6 @@
 #include "StringObject.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -91,16 +90,7 @@ private:
         }
     }
     std::string describe(const void* value) const {
-        if (callBacks_.copyDescription) {
-            if (CFStringRef d = callBacks_.copyDescription(value)) {
-                std::string text = cf::toUTF8(cf::String::from(d, "CFArray description")->units());
-                CFRelease(d);
-                return text;
-            }
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", value);
-        return text;
+        return cf::describeMember(value, callBacks_.copyDescription, "CFArray description");
     }
 
     CFArrayCallBacks callBacks_;

@@ -6,7 +6,6 @@
 
 #include "StringObject.h"
 
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -142,16 +141,7 @@ private:
         }
     }
     static std::string describe(const void* value, CFDictionaryCopyDescriptionCallBack copyDescription) {
-        if (copyDescription) {
-            if (CFStringRef d = copyDescription(value)) {
-                std::string text = cf::toUTF8(cf::String::from(d, "CFDictionary description")->units());
-                CFRelease(d);
-                return text;
-            }
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", value);
-        return text;
+        return cf::describeMember(value, copyDescription, "CFDictionary description");
     }
 
     CFDictionaryKeyCallBacks keys_;

@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -92,6 +93,19 @@ String* String::fromMutable(CFTypeRef ref, const char* function) {
         return nullptr;
     }
     return s;
+}
+
+std::string describeMember(const void* value, CFStringRef (*copyDescription)(const void*), const char* function) {
+    if (copyDescription) {
+        if (CFStringRef d = copyDescription(value)) {
+            std::string text = toUTF8(String::from(d, function)->units());
+            CFRelease(d);
+            return text;
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", value);
+    return text;
 }
 
 std::string toUTF8(const std::u16string& units) {

@@ -50,6 +50,9 @@ std::string toUTF8(const std::u16string& units);
 // UTF-16 of UTF-8 bytes; false for malformed input.
 bool fromUTF8(const char* bytes, size_t length, std::u16string& out);
 
+// A collection member's text in a description: what its callback gives, else its address.
+std::string describeMember(const void* value, CFStringRef (*copyDescription)(const void*), const char* function);
+
 // Checks a range against a length, recording a misuse when it does not fit.
 bool checkRange(CFRange range, CFIndex length, const char* function);
 

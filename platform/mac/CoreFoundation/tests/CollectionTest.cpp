@@ -3,6 +3,7 @@
 #include "CFTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -61,6 +62,28 @@ TEST_F(CFTest, ArrayWithoutCallbacksStoresPlainPointers) {
     CFArrayAppendValue(a, s);
     EXPECT_EQ(CFGetRetainCount(s), 1);
     EXPECT_FALSE(CFArrayContainsValue(a, CFRangeMake(0, 4), equal));
+}
+
+// Descriptions list each member through its description callback, or by address without one.
+TEST_F(CFTest, CollectionDescriptionsListTheirMembers) {
+    Owned<CFMutableArrayRef> a(newArray());
+    CFArrayAppendValue(a, CFSTR("x"));
+    CFArrayAppendValue(a, CFSTR("y"));
+    Owned<CFStringRef> text(CFCopyDescription(a));
+    EXPECT_EQ(utf8(text), "(\n    x,\n    y\n)");
+
+    Owned<CFMutableDictionaryRef> d(newDictionary());
+    CFDictionarySetValue(d, CFSTR("k"), CFSTR("v"));
+    text.reset(CFCopyDescription(d));
+    EXPECT_EQ(utf8(text), "{\n    k = v;\n}");
+
+    int x = 0;
+    Owned<CFMutableArrayRef> plain(CFArrayCreateMutable(nullptr, 0, nullptr));
+    CFArrayAppendValue(plain, &x);
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(&x));
+    text.reset(CFCopyDescription(plain));
+    EXPECT_EQ(utf8(text), "(\n    " + std::string(address) + "\n)");
 }
 
 TEST_F(CFTest, ArrayEditsAndQueries) {
