@@ -4,6 +4,9 @@
 #include "FMTokenizerInline.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -129,32 +132,39 @@ bool FMSyntaxParserBase::GetLine(const char** start, size_t* length)
 
 namespace {
 
-// Finds line ends with memchr, remembering the next CR and the next LF so that each byte is
-// scanned once.
-class LineEndFinder {
-public:
-    explicit LineEndFinder(const char* end) : mEnd(end) {}
+bool IsLineEndByte(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
-    const char* Next(const char* p)
-    {
-        if (mNextCR < p)
-            mNextCR = Find(p, '\r');
-        if (mNextLF < p)
-            mNextLF = Find(p, '\n');
-        return mNextCR < mNextLF ? mNextCR : mNextLF;
+// Number of positions q in [from, limit) where a line starts: a line end before q and none at q.
+// from must be above the start of the text.
+int CountLineStarts(const char* from, const char* limit)
+{
+    int starts = 0;
+    const char* q = from;
+#if defined(__SSE2__)
+    // Sixteen positions at a time: the bytes at q and the bytes before them, compared with CR and
+    // LF; byte counters stay below 256 by folding them into the total every 255 rounds.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (limit - q >= 16) {
+        __m128i counters = _mm_setzero_si128();
+        for (int round = 0; round < 255 && limit - q >= 16; ++round, q += 16) {
+            __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+            __m128i endHere = _mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, lf));
+            __m128i endBefore = _mm_or_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(before, lf));
+            counters = _mm_sub_epi8(counters, _mm_andnot_si128(endHere, endBefore));
+        }
+        __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        starts += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
-
-private:
-    const char* Find(const char* p, char c) const
-    {
-        const void* found = std::memchr(p, c, static_cast<size_t>(mEnd - p));
-        return found != nullptr ? static_cast<const char*>(found) : mEnd;
-    }
-
-    const char* mEnd;
-    const char* mNextCR = nullptr;
-    const char* mNextLF = nullptr;
-};
+#endif
+    for (; q < limit; ++q)
+        starts += IsLineEndByte(q[-1]) && !IsLineEndByte(*q);
+    return starts;
+}
 
 }  // namespace
 
@@ -173,18 +183,6 @@ int FMSyntaxParserBase::GetCurrentLineNumber()
         return 0;
     bool inNoLine = cursor < p || cursor >= end;
     const char* limit = inNoLine ? end : cursor + 1;
-    int starts = 0;  // line starts after the first line, before limit
-    LineEndFinder finder(end);
-    for (;;) {
-        const char* lineEnd = finder.Next(p);
-        if (lineEnd >= end)
-            break;
-        p = lineEnd;
-        while (p < end && mIndex.IsLineEnd(static_cast<unsigned char>(*p)))
-            ++p;
-        if (p >= limit)
-            break;
-        ++starts;
-    }
+    int starts = limit > p + 1 ? CountLineStarts(p + 1, limit) : 0;  // line starts after the first line
     return inNoLine ? starts + 1 : starts;
 }

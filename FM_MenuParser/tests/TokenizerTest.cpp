@@ -313,6 +313,28 @@ TEST(GetCurrentLineNumber, SameAsWalkingTheLines)
     }
 }
 
+// Texts long enough that the count runs over whole blocks of sixteen bytes and a ragged tail, with
+// line ends falling on both sides of every block edge.
+TEST(GetCurrentLineNumber, SameAsWalkingTheLinesOverLongTexts)
+{
+    const char alphabet[] = {'A', '\r', '\n', ' ', 'A', 'A'};
+    uint32_t seed = 12345;
+    for (int sample = 0; sample < 200; ++sample) {
+        std::string text;
+        size_t length = 15 + sample * 7 % 301;
+        for (size_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % sizeof(alphabet)];
+        }
+        for (size_t cursor = 0; cursor <= text.size(); ++cursor) {
+            Tokenizer t(text);
+            t.MoveTo(cursor);
+            ASSERT_EQ(t->GetCurrentLineNumber(), LineByWalkingLines(text, cursor))
+                << "cursor " << cursor << " in sample " << sample;
+        }
+    }
+}
+
 TEST(KeyTables, KeyNamesAndCharacterMap)
 {
     EXPECT_STREQ(shortcutMap[6], "HOME");
