@@ -24,6 +24,12 @@ FMKeywordIndex::FMKeywordIndex(const Row* rows, int count)
         uint64_t tokenRows = mRowsOfToken[token];
         if (tokenRows != 0 && (tokenRows & (tokenRows - 1)) == 0 && mLengths[LowestBit(tokenRows)] == 1)
             mSingleByteTokens |= uint64_t(1) << token;
+        uint64_t longRows = 0;
+        for (uint64_t rest = tokenRows; rest != 0; rest &= rest - 1)
+            if (mLengths[LowestBit(rest)] != 1)
+                longRows |= rest & ~(rest - 1);
+        if (tokenRows != 0 && longRows == 0)
+            mOneByteTokens |= uint64_t(1) << token;
     }
     Build(false, &mExact);
     Build(true, &mFolded);

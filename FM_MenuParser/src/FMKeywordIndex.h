@@ -36,6 +36,10 @@ public:
         return -1;
     }
 
+    // Whether every row of every wanted token is one byte long, so that a position where one of
+    // them can start is a match.
+    bool OnlyOneByteRows(uint64_t tokenMask) const { return (tokenMask & ~mOneByteTokens) == 0; }
+
     // Whether a row of a wanted token can begin with the byte.
     bool CanStartWith(char c, uint64_t tokenMask, bool ignoreCase) const
     {
@@ -98,6 +102,7 @@ private:
     std::vector<int> mTokens;  // the row's token, 64 when outside the masks
     uint64_t mRowsOfToken[64] = {};  // rows as bits
     uint64_t mSingleByteTokens = 0;  // tokens whose one row is one byte long
+    uint64_t mOneByteTokens = 0;     // tokens all of whose rows are one byte long
     ByFirstByte mExact;
     ByFirstByte mFolded;
     int mSoleFirstByte[FMSyntaxParserBase::kTokenCount];

@@ -1,12 +1,10 @@
 #include "FMSyntaxParserBase.h"
 
+#include "FMByteScan.h"
 #include "FMKeywordIndex.h"
 #include "FMTokenizerInline.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -77,19 +75,25 @@ int FMSyntaxParserBase::GetOffsetToAnyToken(const eKeyWordValue* filter, int cou
 int FMSyntaxParserBase::GetOffsetToAny(uint64_t tokens, size_t* offset) const
 {
     const char* end = End();
-    // Only positions holding the one first byte of a lone token can match.
-    bool lone = tokens != 0 && (tokens & (tokens - 1)) == 0;
-    int first = lone ? mIndex.SoleFirstByte(__builtin_ctzll(tokens)) : -1;
+    // One or two tokens that are each one byte: the first of those bytes is the match.
+    int first = -1;
+    int second = -1;
+    if (mIndex.OnlyOneByteRows(tokens) && tokens != 0) {
+        first = mIndex.SoleFirstByte(__builtin_ctzll(tokens));
+        uint64_t rest = tokens & (tokens - 1);
+        second = rest == 0 ? first : (rest & (rest - 1)) == 0 ? mIndex.SoleFirstByte(__builtin_ctzll(rest)) : -1;
+    }
+    if (first >= 0 && second >= 0) {
+        const char* p = FindEitherByte(mCursor, end, static_cast<char>(first), static_cast<char>(second));
+        if (p == end)
+            return kEndOfText;
+        *offset = static_cast<size_t>(p - mCursor);
+        return kFound;
+    }
     for (const char* p = mCursor; p < end; ++p) {
-        if (first >= 0) {
-            p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(end - p)));
-            if (p == nullptr)
-                break;
-        } else {
-            p = mIndex.SkipToPossibleStart(p, end, tokens);
-            if (p == end)
-                break;
-        }
+        p = mIndex.SkipToPossibleStart(p, end, tokens);
+        if (p == end)
+            break;
         if (mIndex.FindRowAt(p, end, tokens, false) >= 0) {
             *offset = static_cast<size_t>(p - mCursor);
             return kFound;
@@ -129,44 +133,6 @@ bool FMSyntaxParserBase::GetLine(const char** start, size_t* length)
     *length = static_cast<size_t>(mCursor - lineStart);
     return true;
 }
-
-namespace {
-
-bool IsLineEndByte(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// Number of positions q in [from, limit) where a line starts: a line end before q and none at q.
-// from must be above the start of the text.
-int CountLineStarts(const char* from, const char* limit)
-{
-    int starts = 0;
-    const char* q = from;
-#if defined(__SSE2__)
-    // Sixteen positions at a time: the bytes at q and the bytes before them, compared with CR and
-    // LF; byte counters stay below 256 by folding them into the total every 255 rounds.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (limit - q >= 16) {
-        __m128i counters = _mm_setzero_si128();
-        for (int round = 0; round < 255 && limit - q >= 16; ++round, q += 16) {
-            __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
-            __m128i endHere = _mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, lf));
-            __m128i endBefore = _mm_or_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(before, lf));
-            counters = _mm_sub_epi8(counters, _mm_andnot_si128(endHere, endBefore));
-        }
-        __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        starts += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    }
-#endif
-    for (; q < limit; ++q)
-        starts += IsLineEndByte(q[-1]) && !IsLineEndByte(*q);
-    return starts;
-}
-
-}  // namespace
 
 int FMSyntaxParserBase::GetCurrentLineNumber()
 {

@@ -190,6 +190,29 @@ TEST(GetOffsetToToken, DistanceOrEndOfText)
     EXPECT_EQ(t->GetOffsetToToken(T::eCloseParen, &offset), 2);
 }
 
+// The scan for a comma or closing parenthesis, and for a closing quote, at every distance from the
+// cursor across blocks of sixteen bytes, and over texts that hold neither.
+TEST(GetOffsetToToken, EveryDistanceAndNoneAtAll)
+{
+    const T either[] = {T::eComma, T::eCloseParen};
+    for (size_t distance = 0; distance < 40; ++distance) {
+        for (char found : {',', ')', '"'}) {
+            Tokenizer t(" " + std::string(distance, 'x') + found + "x,)\"");
+            t.MoveTo(1);
+            size_t offset = 99;
+            int result = found == '"' ? t->GetOffsetToToken(T::eCloseQuote, &offset)
+                                      : t->GetOffsetToAnyToken(either, 2, &offset);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(offset, distance) << "'" << found << "' after " << distance << " bytes";
+        }
+        Tokenizer none(std::string(distance, 'x'));
+        size_t offset = 99;
+        EXPECT_EQ(none->GetOffsetToAnyToken(either, 2, &offset), 2) << distance;
+        EXPECT_EQ(none->GetOffsetToToken(T::eCloseQuote, &offset), 2) << distance;
+        EXPECT_EQ(offset, 99u);
+    }
+}
+
 struct StringCase {
     const char* text;
     int result;
