@@ -16,6 +16,8 @@ TEST(ParseCalculation, ReadsLiteralsGetsAndCalls)
         {u"  -12.5 ", true, host::CalcNode::kNumber, 0},
         {u"Get( ScriptName )", true, host::CalcNode::kGet, 0},
         {u"Get(ScriptParameter)", true, host::CalcNode::kGet, 0},
+        {u"Get ( ScriptName )", true, host::CalcNode::kGet, 0},
+        {u"Zelo_Version ( 1 )", true, host::CalcNode::kCall, 1},
         {u"Zelo_Version", false, host::CalcNode::kText, 0},
         {u"Zelo_Version()", true, host::CalcNode::kCall, 0},
         {u"Zelo_BuildMenu( \"a\\\"b\" ; 2 ; Get( ScriptName ) )", true, host::CalcNode::kCall, 3},
@@ -38,6 +40,8 @@ TEST(ParseCalculation, ReadsLiteralsGetsAndCalls)
     host::CalcNode node;
     ASSERT_TRUE(host::ParseCalculation(u"F( \"a\\\"b\" )", node));
     EXPECT_EQ(node.args[0].text, u"a\"b");
+    ASSERT_TRUE(host::ParseCalculation(u"F\t(1)", node));
+    EXPECT_EQ(node.text, u"F");
 }
 
 TEST(ParseCalculation, RefusesRunawayNesting)

@@ -84,10 +84,9 @@ private:
         size_t start = pos_;
         while (pos_ < s_.size() && NameChar(s_[pos_]))
             ++pos_;
-        if (pos_ == start || !At('('))
+        std::u16string name = s_.substr(start, pos_ - start);  // before any space ahead of '('
+        if (name.empty() || !At('('))
             return false;
-        std::u16string name = s_.substr(start, pos_ - start);
-        SkipSpace();
         ++pos_;  // '('
         if (name == u"Get") {
             SkipSpace();
