@@ -140,6 +140,24 @@ TEST_F(ProbeHost, ScriptsStartThroughTheHostCallback)
     EXPECT_EQ(Eval("Probe_RunScript( \"Invoices.fmp12\" ; \"Broken\" )"), "42");
 }
 
+TEST_F(ProbeHost, ClosingADatabaseKeepsTheOthersAndEndsItsScripts)
+{
+    ASSERT_EQ(host_->Init(), 56);
+    host_->OpenDatabase("A.fmp12");
+    host::Database& b = host_->OpenDatabase("B.fmp12");
+    host::Database& c = host_->OpenDatabase("C.fmp12");
+    host_->SetFrontDatabase(&c);
+    host::Script& waiting = host_->AddScript(b, "Waiting", {{host::ScriptStep::kPause, ""}});
+    ASSERT_EQ(host_->PerformScript(b, waiting, "", 0), 0);
+    ASSERT_TRUE(host_->Runner().IsPaused());
+
+    host_->CloseDatabase("B.fmp12");
+    EXPECT_FALSE(host_->Runner().IsActive());
+    ASSERT_EQ(host_->CurrentDatabase(), &c);
+    EXPECT_EQ(host_->CurrentDatabase()->name, "C.fmp12");
+    EXPECT_EQ(Eval("Probe_Context()"), "|");
+}
+
 TEST_F(ProbeHost, ShutdownUnregistersEverything)
 {
     ASSERT_EQ(host_->Init(), 56);

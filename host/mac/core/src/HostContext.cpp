@@ -61,6 +61,8 @@ void MacHost::CloseDatabase(const std::string& name)
     auto it = std::find_if(databases_.begin(), databases_.end(), [&](const Database& d) { return d.name == name; });
     if (it == databases_.end())
         return;
+    runner_.HaltIn(*it);
+    std::replace(callingStack_.begin(), callingStack_.end(), &*it, static_cast<Database*>(nullptr));
     if (onDatabaseClosing)
         onDatabaseClosing(*it);
     if (front_ == &*it)

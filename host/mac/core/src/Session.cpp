@@ -1,5 +1,6 @@
 #include "host/Session.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace host {
@@ -55,6 +56,16 @@ bool ScriptRunner::Resume()
         onStateChange();
     RunSteps();
     return true;
+}
+
+void ScriptRunner::HaltIn(const Database& db)
+{
+    bool uses = std::any_of(frames_.begin(), frames_.end(), [&](const ScriptFrame& f) { return f.database == &db; });
+    if (!uses)
+        return;
+    frames_.clear();
+    if (onStateChange)
+        onStateChange();
 }
 
 void ScriptRunner::RunSteps()

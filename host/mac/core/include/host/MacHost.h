@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ public:
     // Documents and scripts ---------------------------------------------------------------------
     Database& OpenDatabase(const std::string& name, const std::string& folder = "/Macintosh HD/Solutions/");
     Database* FindDatabase(const std::string& name);
-    std::deque<Database>& Databases() { return databases_; }
+    std::list<Database>& Databases() { return databases_; }
     void CloseDatabase(const std::string& name);
     Script& AddScript(Database& db, const std::string& name, std::vector<ScriptStep> steps = {});
     Layout& AddLayout(Database& db, const std::string& name, bool hidden = false);
@@ -119,7 +120,7 @@ private:
     uint32_t callbacks_[kHostCallbackCount];
     EffectLog log_;
     FunctionRegistry functions_;
-    std::deque<Database> databases_;
+    std::list<Database> databases_;  // a list: closing one leaves the others where they are
     Database* front_ = nullptr;
     std::vector<Database*> callingStack_;
     ScriptRunner runner_{*this};

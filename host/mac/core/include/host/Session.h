@@ -83,6 +83,8 @@ public:
     bool Resume();
     // Drops every frame (the user halted the scripts).
     void Halt() { frames_.clear(); }
+    // Halts the scripts when one of them runs in the database (it is being closed).
+    void HaltIn(const Database& db);
 
     bool IsActive() const { return !frames_.empty(); }
     bool IsPaused() const { return !frames_.empty() && frames_.back().paused; }
