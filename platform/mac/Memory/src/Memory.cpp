@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
 
 #include "LowHeap.h"
 #include "mac/testing/Memory.h"
@@ -28,12 +31,38 @@ OSErr Set(OSErr e)
 
 OSErr BadHandleError(Handle h) { return h ? OSErr(memWZErr) : OSErr(nilHandleErr); }
 
+// The master records of the live handles: any other block (a pointer, a handle's own data) is
+// no handle, even when it is large enough to look like one.
+struct LiveHandles {
+    std::mutex lock;
+    std::unordered_set<const void*> records;
+};
+
+LiveHandles& Live()
+{
+    static LiveHandles* live = new LiveHandles;  // handles may be disposed of until exit
+    return *live;
+}
+
+void Remember(const MasterRecord* rec)
+{
+    std::lock_guard guard(Live().lock);
+    Live().records.insert(rec);
+}
+
+void Forget(const MasterRecord* rec)
+{
+    std::lock_guard guard(Live().lock);
+    Live().records.erase(rec);
+}
+
 // The record of a handle this heap handed out, or null.
 MasterRecord* RecordOf(Handle h)
 {
-    if (!h || !InLowHeap(h) || LowBlockSize(h) < sizeof(MasterRecord))
+    if (!h || !InLowHeap(h))
         return nullptr;
-    return reinterpret_cast<MasterRecord*>(h);
+    std::lock_guard guard(Live().lock);
+    return Live().records.count(h) ? reinterpret_cast<MasterRecord*>(h) : nullptr;
 }
 
 Ptr AllocatePtr(Size byteCount, bool clear)
@@ -65,6 +94,14 @@ Handle AllocateHandle(Size byteCount, bool clear)
         return nullptr;
     }
     *rec = MasterRecord{block, byteCount, false};
+    try {
+        Remember(rec);
+    } catch (const std::bad_alloc&) {
+        LowFree(rec);
+        LowFree(block);
+        Set(memFullErr);
+        return nullptr;
+    }
     return reinterpret_cast<Handle>(rec);
 }
 
@@ -81,7 +118,8 @@ void DisposePtr(Ptr p)
         Set(noErr);
         return;
     }
-    Set(LowFree(p) ? OSErr(noErr) : OSErr(memWZErr));
+    bool isHandle = RecordOf(reinterpret_cast<Handle>(p)) != nullptr;  // DisposeHandle's job
+    Set(!isHandle && LowFree(p) ? OSErr(noErr) : OSErr(memWZErr));
 }
 
 Handle NewHandle(Size byteCount) { return AllocateHandle(byteCount, false); }
@@ -94,6 +132,7 @@ void DisposeHandle(Handle h)
         Set(BadHandleError(h));
         return;
     }
+    Forget(rec);
     LowFree(rec->block);
     LowFree(rec);
     Set(noErr);

@@ -75,8 +75,35 @@ TEST(Memory, ForeignAndNullHandlesAreRefused)
     }
     EXPECT_EQ(NewPtr(-1), nullptr);
     EXPECT_EQ(MemError(), paramErr);
+    EXPECT_EQ(NewHandle(-1), nullptr);
+    EXPECT_EQ(MemError(), paramErr);
     DisposePtr(stack);
     EXPECT_EQ(MemError(), memWZErr);
+}
+
+TEST(Memory, BlocksThatAreNoHandlesAreRefusedAsHandles)
+{
+    Handle real = NewHandle(64);
+    std::memcpy(*real, "kept", 5);
+    Ptr p = NewPtr(64);
+    struct Case {
+        const char* what;
+        Handle h;
+    } cases[] = {{"a pointer block", reinterpret_cast<Handle>(p)}, {"a handle's data", reinterpret_cast<Handle>(*real)}};
+    for (const auto& c : cases) {
+        DisposeHandle(c.h);
+        EXPECT_EQ(MemError(), memWZErr) << c.what;
+        SetHandleSize(c.h, 1 << 16);
+        EXPECT_EQ(MemError(), memWZErr) << c.what;
+    }
+    DisposePtr(reinterpret_cast<Ptr>(real));
+    EXPECT_EQ(MemError(), memWZErr);
+    EXPECT_EQ(GetHandleSize(real), 64);
+    EXPECT_STREQ(*real, "kept");
+    DisposePtr(p);
+    EXPECT_EQ(MemError(), noErr);
+    DisposeHandle(real);
+    EXPECT_EQ(MemError(), noErr);
 }
 
 }  // namespace
