@@ -44,6 +44,9 @@ TEST_F(ProbeHost, AnswersStringRequestsBeforeInit)
     };
     for (const auto& c : cases)
         EXPECT_EQ(host_->RequestString(c.id, c.capacity), c.answer) << int(c.id) << "/" << c.capacity;
+    // A capacity whose buffer the host cannot give is refused before the plug-in is asked.
+    EXPECT_THROW(host_->RequestString(128, UINT32_MAX), std::bad_alloc);
+    EXPECT_EQ(host_->Log().Topic("string").size(), std::size(cases));
 }
 
 TEST_F(ProbeHost, InitRegistersTheProbeFunctions)

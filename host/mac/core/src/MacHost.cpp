@@ -155,7 +155,7 @@ void MacHost::Idle()
 
 std::u16string MacHost::RequestString(uint8_t id, uint32_t capacity)
 {
-    auto* buffer = reinterpret_cast<uint16_t*>(NewPtrClear(Size(capacity + 1) * 2));
+    auto* buffer = reinterpret_cast<uint16_t*>(NewPtrClear(Size((uint64_t(capacity) + 1) * 2)));
     if (!buffer)
         throw std::bad_alloc();
     ExternCallBlock block = NewBlock(identity_, kCallGetString, bundleWord_, resourceRef_);
