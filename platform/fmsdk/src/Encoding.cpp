@@ -84,7 +84,9 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
             else
                 cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF) {
+        static constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+        bool character = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (!ok || !character || cp < kShortest[extra]) {
             out += char16_t(0xFFFD);
             ++i;
             continue;

@@ -30,6 +30,12 @@ TEST(Text, AssignsAndReadsEachEncoding)
         {"\x80\xA5\xD0", fmx::kEncoding_MacRoman, u"\u00C4\u2022\u2013"},
         {"\xC4\x95\x96", fmx::kEncoding_Windows, u"\u00C4\u2022\u2013"},
         {"\xC3", fmx::kEncoding_UTF8, u"\uFFFD"},
+        // Overlong forms and encoded surrogates are no characters: a hidden '/' or NUL stays out.
+        {"a\xC0\xAF", fmx::kEncoding_UTF8, u"a\uFFFD\uFFFD"},
+        {"\xE0\x80\x80", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x80\x80\xAF", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD"},
+        {"\xF4\x90\x80\x80", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) {
         fmx::TextAutoPtr t;
@@ -38,7 +44,7 @@ TEST(Text, AssignsAndReadsEachEncoding)
         std::u16string got(c.units.size(), u'#');
         t->GetUnicode(reinterpret_cast<uint16_t*>(got.data()), 0, t->GetSize());
         EXPECT_EQ(got, c.units) << c.in;
-        if (c.units != u"\uFFFD") {
+        if (c.units.find(u'\uFFFD') == std::u16string::npos) {
             EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, c.enc), c.in);
         }
     }
