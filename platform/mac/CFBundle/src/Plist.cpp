@@ -220,8 +220,13 @@ private:
             std::string tag, key;
             bool emptyKey = false;
             CFTypeRef value = nullptr;
-            if (OpenTag(tag, &emptyKey) && tag == "key" && Content(tag, emptyKey, key) && (value = Value())) {
-                CFStringRef k = MakeString(key);
+            CFStringRef k = nullptr;  // null for a key that is no UTF-8 text
+            if (OpenTag(tag, &emptyKey) && tag == "key" && Content(tag, emptyKey, key) && (k = MakeString(key))) {
+                if (!(value = Value())) {
+                    CFRelease(k);
+                    CFRelease(dict);
+                    return nullptr;
+                }
                 CFDictionarySetValue(dict, k, value);
                 CFRelease(k);
                 CFRelease(value);

@@ -28,6 +28,8 @@ TEST(ReadXmlPlist, ReadsValuesAndRefusesMalformedText)
         {"<plist><string>unterminated", false},
         {"", false},
         {Wrap(std::string(100, '<') ), false},
+        {Wrap("<dict><key>\xFF</key><string>x</string></dict>"), false},
+        {Wrap("<array><string>\xC3</string></array>"), false},
     };
     for (const auto& c : cases) {
         CFTypeRef v = cfbundle::ReadXmlPlist(c.xml);
