@@ -67,20 +67,21 @@ Handle Load(OpenFile& f, ResType type, ResID id)
     return nullptr;
 }
 
-// Searches from the current file towards the first opened one (or only the current file).
+// Searches from the current file towards the first opened one (or only the current file). A
+// resource found but not loadable ends the search with memFullErr: an older file's resource of
+// the same type and id is not the one asked for.
 Handle Find(ResType type, ResID id, bool currentOnly)
 {
+    Set(noErr);
     auto& files = S().files;
     int start = -1;
     for (int i = 0; i < int(files.size()); ++i)
         if (files[i].refNum == S().current)
             start = i;
     for (int i = start; i >= 0; --i) {
-        if (Handle h = Load(files[i], type, id)) {
-            Set(noErr);
+        if (Handle h = Load(files[i], type, id))
             return h;
-        }
-        if (currentOnly)
+        if (S().error == memFullErr || currentOnly)
             break;
     }
     if (S().error != memFullErr)

@@ -147,4 +147,27 @@ TEST_F(ResourceTest, TheToolBuildsFilesFromADescription)
     EXPECT_NE(std::system((std::string(MKRSRC) + " " + bad + " " + out + " 2>/dev/null").c_str()), 0);
 }
 
+TEST_F(ResourceTest, AFailedLoadStopsTheSearchAndLeavesNoStaleError)
+{
+    std::string big(1 << 20, 'x');
+    Open(Write("old.rsrc", mac::resources::WriteResourceFile({{'DATA', 1, "", "old"}})));
+    ASSERT_GT(Open(Write("new.rsrc", mac::resources::WriteResourceFile({{'DATA', 1, "", big}}))), 0);
+    std::vector<Ptr> filler;  // the heap full but for a few kilobytes: room for "old", not for the big one
+    for (Size chunk : {Size(256 << 10), Size(4 << 10)})
+        for (Ptr p; (p = NewPtr(chunk));)
+            filler.push_back(p);
+    DisposePtr(filler.back());
+    filler.pop_back();
+    EXPECT_EQ(GetResource('DATA', 1), nullptr);  // not the older file's resource of that id
+    EXPECT_EQ(ResError(), memFullErr);
+    for (Ptr p : filler)
+        DisposePtr(p);
+    EXPECT_EQ(GetResource('DATA', 2), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+    Handle h = GetResource('DATA', 1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetHandleSize(h), Size(big.size()));
+    EXPECT_EQ(ResError(), noErr);
+}
+
 }  // namespace
