@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "Bundle.h"
 #include "mac/CFArray.h"
 #include "mac/CFDictionary.h"
 #include "mac/CFNumber.h"
@@ -10,12 +11,6 @@
 
 namespace cfbundle {
 namespace {
-
-CFStringRef MakeString(const std::string& utf8)
-{
-    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.data()),
-                                   CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
-}
 
 // Appends a code point (at most 0x10FFFF) as UTF-8 through CoreFoundation's conversion; false for
 // a surrogate, which has no UTF-8 form.
