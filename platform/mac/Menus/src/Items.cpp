@@ -20,6 +20,30 @@ Item NewItem(CFStringRef text, MenuItemAttributes attributes, MenuCommand comman
 
 bool IsEnabled(const Item& item) { return !(item.attributes & kMenuItemAttrDisabled); }
 
+// Sets one plain field of an item.
+template <class Field, class Value>
+OSStatus SetField(MenuRef menu, MenuItemIndex index, Field Item::*field, Value value)
+{
+    Item* item = ItemAt(menu, index);
+    if (!item)
+        return ItemError(menu);
+    item->*field = value;
+    return noErr;
+}
+
+// Reads one plain field of an item.
+template <class Field, class Out>
+OSStatus GetField(MenuRef menu, MenuItemIndex index, Field Item::*field, Out* out)
+{
+    Item* item = ItemAt(menu, index);
+    if (!item)
+        return ItemError(menu);
+    if (!out)
+        return paramErr;
+    *out = item->*field;
+    return noErr;
+}
+
 void SetEnabled(Item& item, bool enabled)
 {
     if (enabled)
@@ -130,22 +154,12 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef menu, MenuItemIndex index, CFStringR
 
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex index, MenuCommand* outCommandID)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    if (!outCommandID)
-        return paramErr;
-    *outCommandID = item->command;
-    return noErr;
+    return GetField(menu, index, &Item::command, outCommandID);
 }
 
 OSStatus SetMenuItemCommandID(MenuRef menu, MenuItemIndex index, MenuCommand commandID)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    item->command = commandID;
-    return noErr;
+    return SetField(menu, index, &Item::command, commandID);
 }
 
 OSStatus GetIndMenuItemWithCommandID(MenuRef menu, MenuCommand commandID, UInt32 itemIndex,
@@ -166,13 +180,7 @@ OSStatus GetIndMenuItemWithCommandID(MenuRef menu, MenuCommand commandID, UInt32
 
 OSStatus GetMenuItemAttributes(MenuRef menu, MenuItemIndex index, MenuItemAttributes* outAttributes)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    if (!outAttributes)
-        return paramErr;
-    *outAttributes = item->attributes;
-    return noErr;
+    return GetField(menu, index, &Item::attributes, outAttributes);
 }
 
 OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex index, MenuItemAttributes setThese,
@@ -279,22 +287,12 @@ void CheckMenuItem(MenuRef menu, MenuItemIndex index, Boolean checked)
 
 OSStatus SetMenuItemModifiers(MenuRef menu, MenuItemIndex index, UInt8 modifiers)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    item->modifiers = modifiers;
-    return noErr;
+    return SetField(menu, index, &Item::modifiers, modifiers);
 }
 
 OSStatus GetMenuItemModifiers(MenuRef menu, MenuItemIndex index, UInt8* outModifiers)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    if (!outModifiers)
-        return paramErr;
-    *outModifiers = item->modifiers;
-    return noErr;
+    return GetField(menu, index, &Item::modifiers, outModifiers);
 }
 
 void SetItemCmd(MenuRef menu, MenuItemIndex index, CharParameter cmdChar)
@@ -332,22 +330,12 @@ OSStatus GetMenuItemCommandKey(MenuRef menu, MenuItemIndex index, Boolean virtua
 
 OSStatus SetMenuItemKeyGlyph(MenuRef menu, MenuItemIndex index, SInt16 glyph)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    item->glyph = glyph;
-    return noErr;
+    return SetField(menu, index, &Item::glyph, glyph);
 }
 
 OSStatus GetMenuItemKeyGlyph(MenuRef menu, MenuItemIndex index, SInt16* outGlyph)
 {
-    Item* item = ItemAt(menu, index);
-    if (!item)
-        return ItemError(menu);
-    if (!outGlyph)
-        return paramErr;
-    *outGlyph = item->glyph;
-    return noErr;
+    return GetField(menu, index, &Item::glyph, outGlyph);
 }
 
 OSStatus SetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex index, MenuRef submenu)
