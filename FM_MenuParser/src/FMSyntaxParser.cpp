@@ -34,10 +34,15 @@ template <class Handle>
 class FMSyntaxParser::Owned {
 public:
     explicit Owned(void (*deleter)(Handle*)) : mDeleter(deleter) {}
+    // A deleter that throws cannot pass its exception on from here: the handle counts as given back.
     ~Owned()
     {
-        if (mHandle != nullptr && mDeleter != nullptr)
+        if (mHandle == nullptr || mDeleter == nullptr)
+            return;
+        try {
             mDeleter(mHandle);
+        } catch (...) {
+        }
     }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;

@@ -175,6 +175,8 @@ void Recorder::MbarDelete(tag_opaque_mbar* bar)
     self.mLog.push_back(MemberName(Member::kMbarDelete));
     ++self.mCalls[static_cast<int>(Member::kMbarDelete)];
     self.Delete(bar, Node::kBar, "mbar_delete");
+    if (self.mDeletesThrow)
+        throw std::runtime_error("injected failure of mbar_delete");
 }
 
 bool Recorder::MbarAppendMenu(tag_opaque_mbar* bar, tag_opaque_menu* menu, const tag_menu_info* info)
@@ -206,6 +208,8 @@ void Recorder::MenuDelete(tag_opaque_menu* menu)
     self.mLog.push_back(MemberName(Member::kMenuDelete));
     ++self.mCalls[static_cast<int>(Member::kMenuDelete)];
     self.Delete(menu, Node::kMenu, "menu_delete");
+    if (self.mDeletesThrow)
+        throw std::runtime_error("injected failure of menu_delete");
 }
 
 namespace {

@@ -60,6 +60,8 @@ public:
 
     // The k-th call (1-based) of the member answers null or false, or throws.
     void FailCall(Member member, int k, Failure how = Failure::kFail);
+    // Every call of the two delete members throws after recording the deletion.
+    void ThrowFromDeletes() { mDeletesThrow = true; }
 
     int Calls(Member member) const { return mCalls[static_cast<int>(member)]; }
     const std::vector<RecordedItem>& Items() const { return mItems; }
@@ -128,6 +130,7 @@ private:
     int mFailMember = -1;
     int mFailAt = 0;
     Failure mFailHow = Failure::kFail;
+    bool mDeletesThrow = false;
 };
 
 std::string Describe(const RecordedItem& item);

@@ -202,6 +202,21 @@ TEST(CallbackFailure, EveryCallOfEveryMember)
     }
 }
 
+// Delete members that throw while the parse gives back what it made: the parse still answers.
+TEST(CallbackFailure, DeleteMembersThatThrowAreContained)
+{
+    for (Recorder::Failure how : {Recorder::Failure::kFail, Recorder::Failure::kThrow}) {
+        Recorder recorder;
+        recorder.FailCall(Member::kMenuAppendItem, 3, how);
+        recorder.ThrowFromDeletes();
+        Parsed parsed = Parse(recorder, recorder.Callbacks(), Entry::kMenuBar, kEveryMember);
+        SCOPED_TRACE(how == Recorder::Failure::kThrow ? "append throws" : "append fails");
+        EXPECT_EQ(parsed.code, mb_parse_callback_failed);
+        EXPECT_EQ(parsed.ownership, "");
+        EXPECT_GT(recorder.Calls(Member::kMenuDelete) + recorder.Calls(Member::kMbarDelete), 0);
+    }
+}
+
 // A refused append stops the parse on the line of the statement that was refused.
 TEST(CallbackFailure, LineOfTheRefusedStatement)
 {
