@@ -29,6 +29,10 @@ std::string EffectLog::Text() const
 
 extern "C" __attribute__((visibility("default"))) void KstHostRecord(const char* topic, const char* text)
 {
-    if (host::MacHost* h = host::MacHost::Current())
-        h->Log().Add(topic ? topic : "?", text ? text : "");
+    // A C entry: nothing may leave it, so a line that cannot be stored is dropped.
+    try {
+        if (host::MacHost* h = host::MacHost::Current())
+            h->Log().Add(topic ? topic : "?", text ? text : "");
+    } catch (...) {
+    }
 }
