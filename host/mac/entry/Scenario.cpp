@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "host/UserActions.h"
 #include "mac/Resources.h"
 #include <vector>
 
@@ -259,6 +260,9 @@ private:
             h_.Log().Add("note", w[1]);
             return "";
         }
+        std::string error;
+        if (RunUserCommand(sim_, w, error))
+            return error;
         return "unknown command: " + c;
     }
 

@@ -13,6 +13,8 @@
 #include "mac/Menus.h"
 #include "mac/Resources.h"
 #include "mac/testing/CFBundle.h"
+#include "mac/testing/CarbonEvents.h"
+#include "mac/testing/Menus.h"
 #include "mac/testing/Processes.h"
 
 namespace host {
@@ -88,28 +90,103 @@ void SimulatedHost::InstallMenuBar(uint8_t appType)
     host_->onAfterCall = [this, previous] {
         if (previous)
             previous();
-        NoticeMenuBar();
+        RunEventLoop();
     };
+    InstallStandardHandling();
 }
+
+template <typename Proc>
+Proc SimulatedHost::MenuBarEntry(const char* name) const
+{
+    return menuBarModule_ ? reinterpret_cast<Proc>(dlsym(menuBarModule_, name)) : nullptr;
+}
+
+namespace {
+// The top level of a bar: each item's text and submenu.
+std::string TopLevelOf(MenuRef bar)
+{
+    std::string out;
+    for (MenuItemIndex i = 1; i <= CountMenuItems(bar); ++i) {
+        CFStringRef text = nullptr;
+        char buffer[256] = "";
+        if (CopyMenuItemTextAsCFString(bar, i, &text) == noErr) {
+            CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+            CFRelease(text);
+        }
+        MenuRef sub = nullptr;
+        GetMenuItemHierarchicalMenu(bar, i, &sub);
+        out += std::string(buffer) + "|" + std::to_string(reinterpret_cast<uintptr_t>(sub)) + "\n";
+    }
+    return out;
+}
+}  // namespace
 
 void SimulatedHost::NoticeMenuBar()
 {
     MenuRef root = AcquireRootMenu();
-    if (root && root != lastRoot_) {
-        auto hostRoot = reinterpret_cast<KstHostMenuBarRootProc>(dlsym(menuBarModule_, "KstHostMenuBarRoot"));
-        if (hostRoot && root == hostRoot())
-            host_->Log().Add("menubar", "the host's bar is back");
-        else
+    if (!root)
+        return;
+    auto hostRoot = MenuBarEntry<KstHostMenuBarRootProc>("KstHostMenuBarRoot");
+    bool hostsOwn = hostRoot && root == hostRoot();
+    if (root != lastRoot_) {
+        if (!hostsOwn)
             host_->Log().Add("menubar", "the plug-in installed a bar of " + std::to_string(CountMenuItems(root)) +
                                             " menus");
+        else if (!lastWasHosts_)
+            host_->Log().Add("menubar", "the host's bar is back");
         lastRoot_ = root;
+        lastWasHosts_ = hostsOwn;
+        lastBar_.clear();
     }
-    if (root)
-        ReleaseMenu(root);
+    if (!hostsOwn) {
+        std::string top = TopLevelOf(root);
+        if (top != lastBar_) {
+            lastBar_ = top;
+            LogRootMenu();
+        }
+    }
+    ReleaseMenu(root);
+}
+
+void SimulatedHost::LogRootMenu()
+{
+    std::string dump = mac::testing::DumpRootMenu();
+    size_t start = 0;
+    while (start < dump.size()) {
+        size_t end = dump.find('\n', start);
+        if (end == std::string::npos)
+            end = dump.size();
+        host_->Log().Add("bar", dump.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool SimulatedHost::RebuildHostBar()
+{
+    auto rebuild = MenuBarEntry<KstRebuildHostMenuBarProc>("KstRebuildHostMenuBar");
+    bool ok = rebuild && rebuild() == 0;
+    RunEventLoop();
+    return ok;
+}
+
+bool SimulatedHost::InsertHostMenu(const std::string& title)
+{
+    auto insert = MenuBarEntry<KstInsertHostMenuProc>("KstInsertHostMenu");
+    bool ok = insert && insert(title.c_str());
+    RunEventLoop();
+    return ok;
+}
+
+std::string SimulatedHost::CommandName(uint32_t command) const
+{
+    auto name = MenuBarEntry<KstHostCommandNameProc>("KstHostCommandName");
+    const char* text = name ? name(command) : nullptr;
+    return text ? text : "";
 }
 
 SimulatedHost::~SimulatedHost()
 {
+    mac::testing::SetDefaultEventHandler(nullptr);
     if (menuBarModule_) {
         if (auto remove = reinterpret_cast<KstRemoveHostMenuBarProc>(dlsym(menuBarModule_, "KstRemoveHostMenuBar")))
             remove();

@@ -1,5 +1,6 @@
 #include "HostMenuBar.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,15 +10,17 @@
 #include "TRDefaultMenus.h"
 #include "mac/AEObjects.h"
 #include "mac/AppleEvents.h"
+#include "mac/CFBundle.h"
 #include "mac/Menus.h"
 
 namespace {
 
 constexpr OSErr kNoSuchObject = -1728;
+const char* const kAppleLogo = "\xEF\xA3\xBF";
 
 TRHostIdentity gIdentity{};
 KstMenuBarLog gLog = nullptr;
-MenuRef gRoot = nullptr;
+MenuRef gRoot = nullptr;  // retained
 MenuID gNextID = 1000;
 
 void Log(const std::string& topic, const std::string& text)
@@ -107,9 +110,69 @@ bool MenuAppendMenu(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_me
     return AppendSubmenu(reinterpret_cast<MenuRef>(parent), reinterpret_cast<MenuRef>(menu), MenuTitle(info));
 }
 tag_opaque_menu* AppleMenuCreate() { return MenuCreate(nullptr); }
-bool BarAppendApple(tag_opaque_mbar* bar, tag_opaque_menu* menu, const char* caption)
+
+std::string ApplicationName()
 {
-    return AppendSubmenu(reinterpret_cast<MenuRef>(bar), reinterpret_cast<MenuRef>(menu), caption ? caption : "");
+    CFBundleRef main = CFBundleGetMainBundle();
+    CFTypeRef name = main ? CFBundleGetValueForInfoDictionaryKey(main, kCFBundleNameKey) : nullptr;
+    std::string text = name && CFGetTypeID(name) == CFStringGetTypeID() ? Utf8(static_cast<CFStringRef>(name)) : "";
+    return text.empty() ? "FileMaker Pro" : text;
+}
+
+// Appends an item with a command and a Command-key shortcut (key 0: none).
+void AppendSystemItem(MenuRef menu, const std::string& text, MenuCommand command, char key = 0, UInt8 modifiers = 0)
+{
+    CFStringRef t = Text(text.c_str());
+    MenuItemIndex index = 0;
+    AppendMenuItemTextWithCFString(menu, t, text == "-" ? MenuItemAttributes(kMenuItemAttrSeparator) : 0, command,
+                                   &index);
+    CFRelease(t);
+    if (key) {
+        SetItemCmd(menu, index, key);
+        SetMenuItemModifiers(menu, index, modifiers);
+    }
+}
+
+// What the system puts below the application's own items in its application menu.
+void AppendSystemItems(MenuRef menu)
+{
+    const std::string app = ApplicationName();
+    AppendSystemItem(menu, "-", 0);
+    AppendSystemItem(menu, "Preferences...", kHICommandPreferences, ',');
+    AppendSystemItem(menu, "-", 0);
+    MenuRef services = nullptr;
+    if (CreateNewMenu(gNextID++, 0, &services) == noErr)
+        AppendSubmenu(menu, services, "Services");
+    AppendSystemItem(menu, "-", 0);
+    AppendSystemItem(menu, "Hide " + app, kHICommandHide, 'H');
+    AppendSystemItem(menu, "Hide Others", kHICommandHideOthers, 'H', kMenuOptionModifier);
+    AppendSystemItem(menu, "Show All", 'shal');
+    AppendSystemItem(menu, "-", 0);
+    AppendSystemItem(menu, "Quit " + app, kHICommandQuit, 'Q');
+}
+
+// The application menu goes first in the bar, titled with the Apple logo whatever its caption.
+bool BarAppendApple(tag_opaque_mbar* bar, tag_opaque_menu* menu, const char*)
+{
+    MenuRef m = reinterpret_cast<MenuRef>(menu);
+    AppendSystemItems(m);
+    return AppendSubmenu(reinterpret_cast<MenuRef>(bar), m, kAppleLogo);
+}
+
+// Before version 55 the host's Help items go into the system Help menu, which the Menu Manager
+// shows as the bar's last menu: the bar's own Help menu is emptied into it and removed.
+void MoveHelpIntoSystemHelpMenu(MenuRef bar)
+{
+    MenuRef help = nullptr, system = nullptr;
+    MenuItemIndex first = 0;
+    UInt16 last = CountMenuItems(bar);
+    if (!last || GetMenuItemHierarchicalMenu(bar, last, &help) != noErr || !help ||
+        HMGetHelpMenu(&system, &first) != noErr || !system)
+        return;
+    if (CountMenuItems(system) >= first)
+        DeleteMenuItems(system, first, CountMenuItems(system) - first + 1);  // a rebuilt bar's items replace them
+    CopyMenuItems(help, 1, CountMenuItems(help), system, CountMenuItems(system));
+    DeleteMenuItem(bar, last);
 }
 
 // The object specifiers of a 'menu' event, outermost container first.
@@ -129,6 +192,63 @@ bool Specifiers(const AEDesc& spec, std::vector<AEDesc>& chain)
     return true;
 }
 
+std::string TitleOf(MenuRef menu)
+{
+    CFStringRef title = nullptr;
+    if (!menu || CopyMenuTitleAsCFString(menu, &title) != noErr)
+        return "";
+    std::string text = Utf8(title);
+    CFRelease(title);
+    return text;
+}
+
+// The submenu of an item of `menu` whose title is the name: the item's own submenu, or the menu
+// of its hierarchical ID.
+MenuRef SubmenuNamed(MenuRef menu, const std::string& name)
+{
+    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i) {
+        MenuRef sub = nullptr;
+        MenuID id = 0;
+        if (GetMenuItemHierarchicalMenu(menu, i, &sub) != noErr || !sub)
+            sub = GetMenuItemHierarchicalID(menu, i, &id) == noErr && id ? GetMenuHandle(id) : nullptr;
+        if (sub && TitleOf(sub) == name)
+            return sub;
+    }
+    return nullptr;
+}
+
+bool IsHelpName(const std::string& name)
+{
+    return name.size() == 4 && std::tolower(name[0]) == 'h' && std::tolower(name[1]) == 'e' &&
+           std::tolower(name[2]) == 'l' && std::tolower(name[3]) == 'p';
+}
+
+// The system Help menu, where the host's Help items begin at the first custom index.
+MenuRef SystemHelpMenu(SInt32* indexOffset)
+{
+    MenuRef help = nullptr;
+    MenuItemIndex first = 1;
+    if (HMGetHelpMenu(&help, &first) != noErr)
+        return nullptr;
+    *indexOffset = first - 1;
+    return help;
+}
+
+// " (FM_NAME)" for a host command, " ('quit')" for a system command, else nothing.
+std::string CommandSuffix(MenuCommand command)
+{
+    const char* name = nullptr;
+    if (command && command < 0x10000 && TRGetFMMenuItemName(command, &name) && name)
+        return std::string(" (") + name + ")";
+    if (command >= 0x10000) {
+        std::string code = " ('";
+        for (int shift = 24; shift >= 0; shift -= 8)
+            code += char(command >> shift);
+        return code + "')";
+    }
+    return "";
+}
+
 // Selects the item a 'misc'/'menu' event names: menus by name ('cmnu'), the item by index ('cmen').
 OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
 {
@@ -139,6 +259,7 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
     bool ok = Specifiers(direct, chain);
     AEDisposeDesc(&direct);
     MenuRef current = gRoot;
+    SInt32 indexOffset = 0;  // the system Help menu's own items come before the host's
     std::string path;
     OSErr result = ok && !chain.empty() ? OSErr(noErr) : OSErr(kNoSuchObject);
     for (size_t level = 0; result == noErr && level < chain.size(); ++level) {
@@ -150,17 +271,9 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
         if (!last && cls == 'cmnu' && form == formName) {
             char name[1024] = {};
             AEGetKeyPtr(&chain[level], keyAEKeyData, typeUTF8Text, &type, name, sizeof name - 1, &size);
-            MenuRef next = nullptr;
-            for (MenuItemIndex i = 1; current && i <= CountMenuItems(current) && !next; ++i) {
-                MenuRef sub = nullptr;
-                CFStringRef title = nullptr;
-                if (GetMenuItemHierarchicalMenu(current, i, &sub) == noErr && sub &&
-                    CopyMenuTitleAsCFString(sub, &title) == noErr) {
-                    if (Utf8(title) == name)
-                        next = sub;
-                    CFRelease(title);
-                }
-            }
+            MenuRef next = SubmenuNamed(current, name);
+            if (!next && level == 0 && IsHelpName(name))
+                next = SystemHelpMenu(&indexOffset);
             path += std::string(name) + " > ";
             current = next;
             if (!current)
@@ -168,6 +281,8 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
         } else if (last && cls == 'cmen' && form == formAbsolutePosition) {
             SInt32 index = 0;
             AEGetKeyPtr(&chain[level], keyAEKeyData, typeSInt32, &type, &index, sizeof index, &size);
+            if (index > 0)
+                index += indexOffset;
             CFStringRef text = nullptr;
             if (!current || index < 1 || index > CountMenuItems(current) ||
                 CopyMenuItemTextAsCFString(current, MenuItemIndex(index), &text) != noErr) {
@@ -176,9 +291,7 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
             }
             MenuCommand command = 0;
             GetMenuItemCommandID(current, MenuItemIndex(index), &command);
-            const char* name = nullptr;
-            TRGetFMMenuItemName(command, &name);
-            Log("menu", "ran " + path + Utf8(text) + (name ? std::string(" (") + name + ")" : std::string()));
+            Log("menu", "ran " + path + Utf8(text) + CommandSuffix(command));
             CFRelease(text);
         } else {
             result = kNoSuchObject;
@@ -191,18 +304,13 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
     return result;
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int16_t extnVersion, uint8_t hostVersion,
-                                                                           uint8_t appType, KstMenuBarLog log, int* line)
+// Builds the bar from the default menu text; the caller owns the answer.
+MenuRef BuildBar(int* line)
 {
-    gIdentity = TRHostIdentity{extnVersion, hostVersion, appType};
-    gLog = log;
-    TRSetHostIdentitySource(Identity);
     const char* code = TRGetDefaultMenuCode();
     if (!code) {
-        Log("menubar", "no default bar for version " + std::to_string(extnVersion));
-        return mb_parse_no_text;
+        Log("menubar", "no default bar for version " + std::to_string(gIdentity.extnVersion));
+        return nullptr;
     }
     static const menu_callbacks_t callbacks = {BarCreate,      BarDelete,       BarAppend,       MenuCreate,
                                                MenuDelete,     MenuAppendItem,  MenuAppendMenu,  AppleMenuCreate,
@@ -212,15 +320,76 @@ extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int1
     if (result != mb_parse_ok || !bar) {
         Log("menubar", "the default bar does not parse: " + std::to_string(result) + " at line " +
                            std::to_string(line ? *line : 0));
-        return result ? result : mb_parse_callback_failed;
+        return nullptr;
     }
-    gRoot = reinterpret_cast<MenuRef>(bar);
-    SetRootMenu(gRoot);
-    ReleaseMenu(gRoot);  // the menu bar holds it now
+    MenuRef root = reinterpret_cast<MenuRef>(bar);
+    if (gIdentity.extnVersion < 55)
+        MoveHelpIntoSystemHelpMenu(root);
+    return root;
+}
+
+// Makes a new bar the host's own and the root menu.
+void Adopt(MenuRef bar)
+{
+    SetRootMenu(bar);
+    if (gRoot)
+        ReleaseMenu(gRoot);
+    gRoot = bar;  // our reference: the root may be replaced by a plug-in
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int16_t extnVersion, uint8_t hostVersion,
+                                                                           uint8_t appType, KstMenuBarLog log, int* line)
+{
+    gIdentity = TRHostIdentity{extnVersion, hostVersion, appType};
+    gLog = log;
+    TRSetHostIdentitySource(Identity);
+    MenuRef bar = BuildBar(line);
+    if (!bar)
+        return mb_parse_callback_failed;
+    Adopt(bar);
     AEInstallEventHandler('misc', 'menu', NewAEEventHandlerUPP(HandleMenuEvent), nullptr, false);
     Log("menubar", "installed " + std::to_string(CountMenuItems(gRoot)) + " menus (bar " +
                        std::to_string(TRGetDefaultMenuIndex()) + ")");
     return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int KstRebuildHostMenuBar()
+{
+    int line = 0;
+    MenuRef bar = BuildBar(&line);
+    if (!bar)
+        return mb_parse_callback_failed;
+    Adopt(bar);
+    Log("menubar", "the host rebuilt its bar of " + std::to_string(CountMenuItems(gRoot)) + " menus");
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) bool KstInsertHostMenu(const char* title)
+{
+    std::string wanted = title ? title : "";
+    for (MenuItemIndex i = 1; gRoot && i <= CountMenuItems(gRoot); ++i) {
+        MenuRef sub = nullptr;
+        if (GetMenuItemHierarchicalMenu(gRoot, i, &sub) != noErr || !sub || TitleOf(sub) != wanted)
+            continue;
+        MenuRef root = AcquireRootMenu();
+        MenuItemIndex at = i <= CountMenuItems(root) ? i : MenuItemIndex(CountMenuItems(root) + 1);
+        CFStringRef t = Text(wanted.c_str());
+        InsertMenuItemTextWithCFString(root, t, MenuItemIndex(at - 1), 0, 0);
+        CFRelease(t);
+        SetMenuItemHierarchicalMenu(root, at, sub);
+        ReleaseMenu(root);
+        Log("menubar", "the host inserted its menu " + wanted + " at " + std::to_string(at));
+        return true;
+    }
+    return false;
+}
+
+extern "C" __attribute__((visibility("default"))) const char* KstHostCommandName(uint32_t command)
+{
+    const char* name = nullptr;
+    return TRGetFMMenuItemName(command, &name) ? name : nullptr;
 }
 
 extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
@@ -236,6 +405,8 @@ extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
     }
     if (current)
         ReleaseMenu(current);
+    if (gRoot)
+        ReleaseMenu(gRoot);
     gRoot = nullptr;
     TRSetHostIdentitySource(nullptr);
     gLog = nullptr;

@@ -1,5 +1,9 @@
 // The host's own menu bar: built from the default menu text of its version and edition as Carbon
 // menus, installed as the root menu, and the 'misc'/'menu' Apple events that select its items.
+// Like a Carbon application's bar it opens with the application menu (titled with the Apple
+// logo) that ends in the system's items (Preferences, Services, Hide, Quit with their commands);
+// before interface version 55 its Help items live in the system Help menu instead of a menu of
+// its own.
 // It lives in a module of its own that the host loads privately, so that its copy of the menu
 // code reader never meets the plug-in's.
 #pragma once
@@ -17,5 +21,12 @@ typedef int (*KstInstallHostMenuBarProc)(int16_t extnVersion, uint8_t hostVersio
 typedef void (*KstRemoveHostMenuBarProc)();
 // The host's own bar (null before it is built).
 typedef void* (*KstHostMenuBarRootProc)();
+// Builds the bar anew and makes it the root menu, as the host does after some of its own changes.
+typedef int (*KstRebuildHostMenuBarProc)();
+// Puts the host's menu of that title into the current root menu at its place in the host's bar;
+// false when the host's bar has no such menu.
+typedef bool (*KstInsertHostMenuProc)(const char* title);
+// The name of a host command of the host's bar (its command id), or null.
+typedef const char* (*KstHostCommandNameProc)(uint32_t command);
 
 }

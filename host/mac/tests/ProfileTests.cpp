@@ -14,6 +14,7 @@
 #include "host/SimulatedHost.h"
 #include "mac/DynamicLoader.h"
 #include "mac/MacWindows.h"
+#include "MenuEvents.h"
 
 namespace {
 
@@ -454,6 +455,27 @@ TEST_F(ProfileTest, ThePluginSeesTheProfilesVersion)
               0u)
         << info;
     sim_->Host().Shutdown();
+}
+
+// Before version 55 the host's Help items sit in the system Help menu after its own items, and a
+// 'menu' event naming "Help" counts the host's items; later hosts keep a Help menu in the bar.
+TEST_F(ProfileTest, TheHostsHelpItemsLiveWhereTheVersionKeepsThem)
+{
+    MenuRef root = AcquireRootMenu();
+    std::string last = hosttest::ItemTitle(root, CountMenuItems(root));
+    ReleaseMenu(root);
+    MenuRef help = nullptr;
+    MenuItemIndex first = 0;
+    HMGetHelpMenu(&help, &first);
+    if (V() >= 55) {
+        EXPECT_EQ(last, "Help");
+        EXPECT_EQ(CountMenuItems(help), first - 1);
+        return;
+    }
+    EXPECT_NE(last, "Help");
+    EXPECT_EQ(hosttest::ItemTitle(help, first), "FileMaker Pro Help");
+    ASSERT_EQ(hosttest::SelectHostItem({"Help"}, 1), noErr);
+    EXPECT_EQ(sim_->Host().Log().Topic("menu").back(), "ran Help > FileMaker Pro Help (FM_HELP)");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "host/Scenario.h"
 #include "host/SimulatedHost.h"
+#include "mac/Alerts.h"
+#include "mac/testing/Alerts.h"
 
 namespace {
 
@@ -18,7 +20,11 @@ std::string ReadFile(const std::string& path)
 
 class ScenarioTest : public ::testing::Test {
 protected:
-    void SetUp() override { sim_ = std::make_unique<host::SimulatedHost>(*host::FindProfile(56, 2), PROFILE_ROOT); }
+    void SetUp() override
+    {
+        sim_.reset();  // one host at a time: the old one takes its bar along
+        sim_ = std::make_unique<host::SimulatedHost>(*host::FindProfile(56, 2), PROFILE_ROOT);
+    }
     host::ScenarioResult Run(const std::string& text)
     {
         std::istringstream in(text);
@@ -57,6 +63,61 @@ TEST_F(ScenarioTest, MalformedLinesStopTheScenarioWithTheirLine)
         host::ScenarioResult r = Run(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
+    }
+}
+
+TEST_F(ScenarioTest, UserActionsOnTheHostsOwnBarAndWindows)
+{
+    host::ScenarioResult r = Run("open A.fmp12\nlayout A.fmp12 List\nlayout A.fmp12 Detail\nwindow A.fmp12 W List\n"
+                                 "choose File Open...\nkey Q cmd\nkey H cmd option\nclick W 10 20 right\n"
+                                 "click W 10 20 control\nclick W 10 20\ngoto W Detail\nhostbar insert Edit\n"
+                                 "hostbar rebuild\n");
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+    EXPECT_EQ(sim_->Host().Log().Topic("host"),
+              (std::vector<std::string>{"profile 56-2 version 52 \"Pro 12.0v2\"", "command FM_OPEN", "quit",
+                                        "command 'hido'", "showed its context menu", "showed its context menu"}));
+    EXPECT_EQ(sim_->Host().Log().Topic("user"),
+              (std::vector<std::string>{"choose File > Open...", "key Q cmd", "key H cmd option",
+                                        "right-click \"W\" at 10,20", "control-click \"W\" at 10,20",
+                                        "click \"W\" at 10,20"}));
+    auto bar = sim_->Host().Log().Topic("menubar");
+    EXPECT_EQ(std::vector<std::string>(bar.end() - 2, bar.end()),
+              (std::vector<std::string>{"the host inserted its menu Edit at 3", "the host rebuilt its bar of 10 menus"}));
+    EXPECT_EQ(sim_->Host().Log().Topic("window").back(), "layout \"W\" Detail");
+}
+
+TEST_F(ScenarioTest, AlertsShownAreLoggedAfterTheEventLoop)
+{
+    DialogRef alert = nullptr;
+    CreateStandardAlert(kAlertStopAlert, CFSTR("Missing"), nullptr, nullptr, &alert);
+    SetWindowTitleWithCFString(GetDialogWindow(alert), CFSTR("Solution"));
+    RunStandardAlert(alert, nullptr, nullptr);
+    sim_->RunEventLoop();
+    EXPECT_EQ(sim_->Host().Log().Topic("alert"), std::vector<std::string>{"stop \"Solution\" \"Missing\" [OK]"});
+}
+
+TEST_F(ScenarioTest, MalformedUserActionsStopTheScenario)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"choose Nope", "no item Nope"},
+        {"choose File Open... More", "Open... opens no menu"},
+        {"key F13", "unknown key F13"},
+        {"key q hyper", "unknown modifier hyper"},
+        {"click W x 1", "bad point x 1"},
+        {"click W 1 1 middle", "unknown click middle"},
+        {"click Nope 1 1", "no window Nope"},
+        {"goto W Nope", "no layout Nope"},
+        {"hostbar insert Nope", "the host has no menu Nope"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host::ScenarioResult r = Run(std::string("open A.fmp12\nwindow A.fmp12 W\n") + c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.line, 3) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
 }

@@ -65,6 +65,7 @@ mac::testing::AlertRecord Record(AlertType type, std::string error, std::string 
 
 struct OpaqueDialogPtr {
     mac::testing::AlertRecord alert;
+    WindowRef window = nullptr;  // hidden until the alert runs
 };
 
 extern "C" {
@@ -90,17 +91,31 @@ OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef
     if (!outAlert) return paramErr;
     AlertStdCFStringAlertParamRec defaults;
     GetStandardAlertDefaultParams(&defaults, kStdCFStringAlertVersionOne);
-    *outAlert = new OpaqueDialogPtr{Record(alertType, FromCF(error), FromCF(explanation), param ? *param : defaults, FromCF)};
+    auto* alert = new OpaqueDialogPtr{Record(alertType, FromCF(error), FromCF(explanation), param ? *param : defaults, FromCF)};
+    Rect bounds{100, 100, 220, 520};
+    CreateNewWindow((param ? param->movable : defaults.movable) ? kMovableAlertWindowClass : kAlertWindowClass,
+                    kWindowNoAttributes, &bounds, &alert->window);
+    *outAlert = alert;
     return noErr;
 }
 
 OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc, DialogItemIndex* outItemHit) {
     if (!inAlert) return paramErr;
+    if (inAlert->window) {
+        CFStringRef title = nullptr;
+        if (CopyWindowTitleAsCFString(inAlert->window, &title) == noErr && title) {
+            inAlert->alert.title = FromCF(title);
+            CFRelease(title);
+        }
+        DisposeWindow(inAlert->window);
+    }
     DialogItemIndex answer = Show(inAlert->alert);
     delete inAlert;
     if (outItemHit) *outItemHit = answer;
     return noErr;
 }
+
+WindowRef GetDialogWindow(DialogRef dialog) { return dialog ? dialog->window : nullptr; }
 
 }  // extern "C"
 

@@ -29,6 +29,24 @@ TEST_F(AlertsTest, SystemStringAlertRecordsItsTextsAndAnswersTheQueuedButton) {
     EXPECT_TRUE(shown.movable);
 }
 
+TEST_F(AlertsTest, TheAlertsWindowCarriesTheTitleItWasGivenAndGoesWithTheAlert) {
+    DialogRef alert = nullptr;
+    ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, CFSTR("Missing"), nullptr, nullptr, &alert));
+    WindowRef window = GetDialogWindow(alert);
+    ASSERT_NE(nullptr, window);
+    WindowClass windowClass = 0;
+    GetWindowClass(window, &windowClass);
+    EXPECT_EQ(kMovableAlertWindowClass, windowClass);  // the default parameters are movable
+    ASSERT_EQ(noErr, SetWindowTitleWithCFString(window, CFSTR("Solution")));
+    ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, nullptr));
+    EXPECT_EQ("Solution", mac::testing::ShownAlerts().back().title);
+    EXPECT_FALSE(IsValidWindowPtr(window));
+    EXPECT_EQ(nullptr, GetDialogWindow(nullptr));
+    ASSERT_EQ(noErr, CreateStandardAlert(kAlertNoteAlert, CFSTR("Plain"), nullptr, nullptr, &alert));
+    ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, nullptr));
+    EXPECT_EQ("", mac::testing::ShownAlerts().back().title);
+}
+
 TEST_F(AlertsTest, WithoutQueuedAnswerTheDefaultButtonIsPressed) {
     Str255 error = "\x05Oops!";
     SInt16 hit = 0;

@@ -362,6 +362,8 @@ ItemCount CountEventHandlers(EventTargetRef ref, UInt32 eventClass, UInt32 event
                          [&](const InstallationPtr& h) { return h->Takes(eventClass, eventKind); });
 }
 
+ItemCount CountAllEventHandlers() { return state().installations.size(); }
+
 void ForgetWindowEventTarget(WindowRef window) { macevents::DisposeWindowEventTarget(window); }
 
 void ResetTargets()

@@ -151,6 +151,21 @@ TEST_F(DispatchTest, RemovedHandlerIsNoLongerCalledNorCounted)
     EXPECT_EQ(paramErr, RemoveEventHandler(ref));
 }
 
+TEST_F(DispatchTest, EveryLiveHandlerIsCountedUntilRemovedOrItsTargetGoes)
+{
+    Behaviour any{"any", Behaviour::PassOn};
+    EventHandlerRef app = Install(GetApplicationEventTarget(), any);
+    Install(GetEventDispatcherTarget(), any);
+    Install(GetWindowEventTarget(kWindow), any);
+    EXPECT_EQ(3u, mac::testing::CountAllEventHandlers());
+    mac::testing::ForgetWindowEventTarget(kWindow);
+    EXPECT_EQ(2u, mac::testing::CountAllEventHandlers());
+    RemoveEventHandler(app);
+    EXPECT_EQ(1u, mac::testing::CountAllEventHandlers());
+    mac::testing::ResetCarbonEvents();
+    EXPECT_EQ(0u, mac::testing::CountAllEventHandlers());
+}
+
 TEST_F(DispatchTest, HandlerRemovedDuringDispatchIsSkipped)
 {
     Behaviour victim{"victim", Behaviour::Handle};

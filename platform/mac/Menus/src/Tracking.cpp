@@ -13,8 +13,9 @@ namespace macmenus {
 namespace {
 
 struct Choice {
-    MenuRef menu;  // null: cancel
+    MenuRef menu;  // null: cancel, unless titles name the item
     MenuItemIndex item;
+    std::vector<std::string> titles;  // item texts from the menu shown down
 };
 
 struct TrackingState {
@@ -159,6 +160,28 @@ private:
     std::vector<EventTargetRef> saved_;
 };
 
+// The menu and item that item texts name from `menu` down; false when one is missing.
+bool ResolveTitles(MenuRef menu, const std::vector<std::string>& titles, Choice& choice)
+{
+    for (size_t level = 0; level < titles.size(); ++level) {
+        if (!Live(menu))
+            return false;
+        MenuItemIndex found = 0;
+        for (MenuItemIndex i = 1; !found && i <= menu->items.size(); ++i)
+            if (menu->items[i - 1].text.Utf8() == titles[level])
+                found = i;
+        if (!found)
+            return false;
+        if (level + 1 == titles.size()) {
+            choice.menu = menu;
+            choice.item = found;
+            return true;
+        }
+        menu = menu->items[found - 1].submenu;
+    }
+    return false;
+}
+
 } // namespace
 
 void ResetTracking()
@@ -209,13 +232,15 @@ SInt32 PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem)
     MenuHold hold(menu);
     tracking().popUps.push_back({menu, top, left, popUpItem});
     const UInt32 context = kMenuContextPopUp | kMenuContextPopUpTracking;
-    Choice choice{nullptr, 0};
+    Choice choice{nullptr, 0, {}};
     if (!tracking().choices.empty()) {
         choice = tracking().choices.front();
         tracking().choices.pop_front();
     }
     SInt32 selection = 0;
     if (mac::testing::OpenMenu(menu, context) != userCanceledErr) {
+        if (!choice.titles.empty() && !ResolveTitles(menu, choice.titles, choice))
+            choice.menu = nullptr;  // populated while opening, so resolved only now
         std::vector<MenuRef> path;
         std::set<MenuRef> tried;
         Item* item = choice.menu ? ItemAt(choice.menu, choice.item) : nullptr;
@@ -239,8 +264,12 @@ SInt32 PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem)
 
 namespace mac::testing {
 
-void QueueMenuChoice(MenuRef menu, MenuItemIndex item) { tracking().choices.push_back({menu, item}); }
-void QueueMenuCancel() { tracking().choices.push_back({nullptr, 0}); }
+void QueueMenuChoice(MenuRef menu, MenuItemIndex item) { tracking().choices.push_back({menu, item, {}}); }
+void QueueMenuCancel() { tracking().choices.push_back({nullptr, 0, {}}); }
+void QueueMenuChoiceByTitles(std::vector<std::string> titles)
+{
+    tracking().choices.push_back({nullptr, 0, std::move(titles)});
+}
 std::vector<PopUpRecord> PopUps() { return tracking().popUps; }
 
 OSStatus OpenMenu(MenuRef menu, UInt32 menuContext, bool beginTracking)

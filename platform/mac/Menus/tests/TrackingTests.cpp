@@ -169,6 +169,40 @@ TEST_F(TrackingTest, SubmenuChoiceAnswersTheSubmenuIdAndReachesTheParentsHandler
     EXPECT_EQ('ital', mac::testing::DefaultHandledEvents().back().commandID);
 }
 
+OSStatus PopulateWithRecent(EventHandlerCallRef call, EventRef event, void* data)
+{
+    MenuRef menu = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu);
+    AppendMenuItemTextWithCFString(menu, static_cast<CFStringRef>(data), 0, 'rcnt', nullptr);
+    return CallNextEventHandler(call, event);
+}
+
+TEST_F(TrackingTest, PopUpChoiceByTitlesFindsItemsAddedWhileThePopUpOpens)
+{
+    MenuRef menu = Menu3();
+    MenuRef format = NewMenu(140, "Format", {"Bold", "Italic"});
+    SetMenuItemHierarchicalMenu(menu, 2, format);
+    const EventTypeSpec populate{kEventClassMenu, kEventMenuPopulate};
+    InstallEventHandler(GetMenuEventTarget(menu), PopulateWithRecent, 1, &populate, (void*)S("Recent"), nullptr);
+    struct Case {
+        std::vector<std::string> titles;
+        SInt32 selection;
+    } cases[] = {
+        {{"Three"}, 3},
+        {{"Recent"}, 4},              // appended by the populate handler
+        {{"-", "Italic"}, (140 << 16) | 2},
+        {{"Nothing"}, 0},
+        {{"One", "Bold"}, 0},         // One opens no submenu
+        {{"-", "Bold", "More"}, 0},
+    };
+    for (const Case& c : cases) {
+        mac::testing::QueueMenuChoiceByTitles(c.titles);
+        EXPECT_EQ(c.selection, PopUpMenuSelect(menu, 0, 0, 0)) << c.titles.back();
+        while (CountMenuItems(menu) > 3)
+            DeleteMenuItem(menu, CountMenuItems(menu));
+    }
+}
+
 TEST_F(TrackingTest, ChoosingAnItemOfAnOpenMenu)
 {
     MenuRef menu = Menu3();

@@ -17,6 +17,7 @@
 //   resume | halt
 //   inject <script> <error>                    the script answers that error instead of running
 //   log <text>                                 a note in the log
+// and what a user does (host/UserActions.h): choose, pick, key, click, goto, hostbar, bar.
 // Every effect lands in the host's log.
 #pragma once
 

@@ -29,15 +29,39 @@ public:
     // Opens the plug-in bundle, hands its bundle over at offset 20 and loads its executable.
     bool LoadPlugin(const std::string& bundlePath, std::string& error);
 
+    // The host's event loop: dispatches the Carbon events and the Apple events waiting (also
+    // those posted meanwhile), then logs what changed: the root menu, alerts shown. Runs after
+    // every plug-in call and every user action.
+    void RunEventLoop();
+    // The host builds its own bar anew and makes it the root menu; false when it cannot.
+    bool RebuildHostBar();
+    // The host puts its own menu of that title into the current root menu; false when it has none.
+    bool InsertHostMenu(const std::string& title);
+    // The host command's name ("FM_OPEN"), or empty.
+    std::string CommandName(uint32_t command) const;
+    // Logs the root menu as the Menus stand-in dumps it, one line each under the topic "bar".
+    void LogRootMenu();
+
 private:
     // The host's own bar from the default menu text of its version and edition.
     void InstallMenuBar(uint8_t appType);
-    // Logs when a plug-in puts another root menu in place of the host's bar, or gives it back.
+    // Logs when a plug-in puts another root menu in place of the host's bar, or gives it back,
+    // and the plug-in's bar whenever its menus change.
     void NoticeMenuBar();
+    // Logs the alerts shown since the last look.
+    void NoticeAlerts();
+    // What the host does with an event that no handler took: menu keys, its own commands.
+    void InstallStandardHandling();
+    template <typename Proc>
+    Proc MenuBarEntry(const char* name) const;
 
     const Profile& profile_;
     void* menuBarModule_ = nullptr;
     void* lastRoot_ = nullptr;
+    bool lastWasHosts_ = true;
+    std::string lastBar_;  // the top level of the plug-in's bar as last logged
+    size_t alertsSeen_ = 0;
+    bool inEventLoop_ = false;
     std::string appPath_;
     std::unique_ptr<MacHost> host_;
     std::unique_ptr<HostObjects> objects_;

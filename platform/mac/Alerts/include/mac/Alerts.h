@@ -4,6 +4,7 @@
 
 #include <mac/CFString.h>
 #include <mac/MacTypes.h>
+#include <mac/MacWindows.h>
 
 typedef SInt16 AlertType;
 typedef SInt16 DialogItemIndex;
@@ -66,5 +67,7 @@ OSStatus GetStandardAlertDefaultParams(AlertStdCFStringAlertParamRec* param, UIn
 OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation,
                              const AlertStdCFStringAlertParamRec* param, DialogRef* outAlert);
 OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc, DialogItemIndex* outItemHit);
+// The window of an alert made by CreateStandardAlert (untitled until the caller titles it), or null.
+WindowRef GetDialogWindow(DialogRef dialog);
 
 }  // extern "C"

@@ -11,6 +11,7 @@ namespace mac::testing {
 
 struct AlertRecord {
     AlertType type = kAlertPlainAlert;
+    std::string title;        // of the alert's window, when the caller gave one
     std::string error;        // the texts as their bytes
     std::string explanation;
     std::vector<std::string> buttons;  // texts of buttons 1, 2 and 3 that exist, in order

@@ -25,6 +25,8 @@ void ClearDefaultHandledEvents();
 // Installed handlers of a target: all of them, or those that take one class and kind.
 ItemCount CountEventHandlers(EventTargetRef target);
 ItemCount CountEventHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventKind);
+// Installed handlers on every live target (leak checks).
+ItemCount CountAllEventHandlers();
 
 struct PostedEvent {
     UInt32 eventClass;

@@ -20,6 +20,10 @@ std::string DumpRootMenu();
 // submenus) or cancel. Without a queued answer the pop-up is cancelled.
 void QueueMenuChoice(MenuRef menu, MenuItemIndex item);
 void QueueMenuCancel();
+// What the user does in the next PopUpMenuSelect, named by item texts from the menu shown down:
+// each text but the last names an item whose submenu opens, the last the item chosen. A path
+// that names no item cancels the pop-up.
+void QueueMenuChoiceByTitles(std::vector<std::string> titles);
 
 struct PopUpRecord {
     MenuRef menu;
