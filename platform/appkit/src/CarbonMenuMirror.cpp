@@ -1,0 +1,80 @@
+#include "CarbonMenuMirror.h"
+
+#include <cctype>
+
+#include "mac/CFString.h"
+#include "mac/Menus.h"
+
+namespace appkit {
+namespace {
+
+MenuID gNextMenuID = 3000;
+
+CFStringRef Text(const std::string& s)
+{
+    return CFStringCreateWithCString(nullptr, s.c_str(), kCFStringEncodingUTF8);
+}
+
+UInt8 CarbonModifiers(const NSMenuItem& item)
+{
+    unsigned mask = item.keyEquivalentModifierMask();
+    UInt8 modifiers = 0;
+    if (mask & NSShiftKeyMask)
+        modifiers |= kMenuShiftModifier;
+    if (mask & NSAlternateKeyMask)
+        modifiers |= kMenuOptionModifier;
+    if (mask & NSControlKeyMask)
+        modifiers |= kMenuControlModifier;
+    if (!(mask & NSCommandKeyMask))
+        modifiers |= kMenuNoCommandModifier;
+    return modifiers;
+}
+
+void AppendMirrorItem(MenuRef carbon, NSMenuItem& item)
+{
+    MenuItemAttributes attributes = 0;
+    if (item.isSeparatorItem())
+        attributes |= kMenuItemAttrSeparator;
+    if (!item.isEnabled() && !item.isSeparatorItem())
+        attributes |= kMenuItemAttrDisabled;
+    if (item.isHidden())
+        attributes |= kMenuItemAttrHidden;
+    if (item.isAlternate())
+        attributes |= kMenuItemAttrDynamic;
+    CFStringRef title = Text(item.title());
+    MenuItemIndex index = 0;
+    OSStatus status = AppendMenuItemTextWithCFString(carbon, title, attributes, 0, &index);
+    CFRelease(title);
+    if (status != noErr || item.isSeparatorItem())
+        return;
+    if (!item.keyEquivalent().empty()) {
+        SetItemCmd(carbon, index, CharParameter(std::toupper(static_cast<unsigned char>(item.keyEquivalent()[0]))));
+        SetMenuItemModifiers(carbon, index, CarbonModifiers(item));
+    }
+    if (item.submenu())
+        SetMenuItemHierarchicalMenu(carbon, index, CarbonMenuOf(*item.submenu()));
+}
+
+}  // namespace
+
+MenuRef CarbonMenuOf(NSMenu& menu)
+{
+    if (!menu.carbon_ && CreateNewMenu(gNextMenuID++, 0, &menu.carbon_) != noErr)
+        return nullptr;
+    if (menu.changed_) {
+        menu.changed_ = false;
+        CFStringRef title = Text(menu.title());
+        SetMenuTitleWithCFString(menu.carbon_, title);
+        CFRelease(title);
+        DeleteMenuItems(menu.carbon_, 1, CountMenuItems(menu.carbon_));
+        for (long i = 0; i < menu.numberOfItems(); ++i)
+            AppendMirrorItem(menu.carbon_, *menu.itemAtIndex(i));
+    } else {
+        for (long i = 0; i < menu.numberOfItems(); ++i)
+            if (auto& sub = menu.itemAtIndex(i)->submenu())
+                CarbonMenuOf(*sub);
+    }
+    return menu.carbon_;
+}
+
+}  // namespace appkit

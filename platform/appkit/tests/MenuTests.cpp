@@ -1,0 +1,289 @@
+// Menus and items: positions, copies, the delegate's updating, choosing, the host's application
+// menu, and the Carbon menu behind an AppKit menu.
+#include "AppKitFixture.h"
+
+#include <mac/CFString.h>
+#include <mac/DynamicLoader.h>
+#include <mac/Menus.h>
+
+using namespace appkit;
+namespace kit = appkit::testing;
+
+namespace {
+
+using MenuTest = AppKitFixture;
+
+TEST_F(MenuTest, InsertAndRemoveKeepToTheMenusBounds)
+{
+    struct Row {
+        bool insert;
+        long index;
+        bool ok;
+        const char* left;
+    } rows[] = {
+        {true, 0, true, "new,a,b,c"}, {true, 3, true, "a,b,c,new"}, {true, 4, false, "a,b,c"},
+        {true, -1, false, "a,b,c"},   {false, 0, true, "b,c"},      {false, 2, true, "a,b"},
+        {false, 3, false, "a,b,c"},   {false, -1, false, "a,b,c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << (row.insert ? "insert " : "remove ") << row.index);
+        auto menu = MenuOf({"a", "b", "c"});
+        bool ok = row.insert ? menu->insertItem(NSMenuItem::Make("new", "", ""), row.index)
+                             : menu->removeItemAtIndex(row.index);
+        EXPECT_EQ(row.ok, ok);
+        EXPECT_EQ(row.left, Titles(*menu));
+    }
+}
+
+TEST_F(MenuTest, AnItemSitsInOneMenuAtATime)
+{
+    auto first = MenuOf({"a"});
+    auto second = MenuOf({});
+    auto item = first->sharedItemAtIndex(0);
+    EXPECT_EQ(first.get(), item->menu());
+    EXPECT_FALSE(second->addItem(item));
+    ASSERT_TRUE(first->removeItemAtIndex(0));
+    EXPECT_EQ(nullptr, item->menu());
+    EXPECT_TRUE(second->addItem(item));
+    EXPECT_EQ(0, second->indexOfItem(item.get()));
+    EXPECT_EQ(-1, first->indexOfItem(item.get()));
+    EXPECT_EQ(nullptr, first->itemAtIndex(0));
+}
+
+TEST_F(MenuTest, FreshItemsAndCopies)
+{
+    auto item = NSMenuItem::Make("Open", "open:", "o");
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(item->isAlternate());
+    EXPECT_EQ(NSCommandKeyMask, item->keyEquivalentModifierMask());
+    EXPECT_EQ(nullptr, item->target());
+
+    RecordingTarget target;
+    auto sub = MenuOf({"inner"});
+    auto data = std::make_shared<NSObject>();
+    item->setTarget(&target);
+    item->setEnabled(false);
+    item->setAlternate(true);
+    item->setKeyEquivalentModifierMask(NSAlternateKeyMask);
+    item->setSubmenu(sub);
+    item->setRepresentedObject(data);
+    auto menu = MenuOf({});
+    menu->addItem(item);
+
+    auto copy = item->copy();
+    EXPECT_EQ(nullptr, copy->menu());
+    EXPECT_EQ("Open", copy->title());
+    EXPECT_EQ("open:", copy->action());
+    EXPECT_EQ("o", copy->keyEquivalent());
+    EXPECT_EQ(&target, copy->target());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(copy->isAlternate());
+    EXPECT_EQ(NSAlternateKeyMask, copy->keyEquivalentModifierMask());
+    EXPECT_EQ(sub, copy->submenu());
+    EXPECT_EQ(data, copy->representedObject());
+    copy->setTitle("Changed");
+    EXPECT_EQ("Open", item->title());
+
+    auto separator = NSMenuItem::SeparatorItem();
+    EXPECT_TRUE(separator->isSeparatorItem());
+    EXPECT_FALSE(item->isSeparatorItem());
+}
+
+struct CountingDelegate : NSMenuDelegate {
+    long count = -1;
+    long stopAt = -1;  // the index whose update answers NO
+    std::vector<long> updated;
+    int needsUpdate = 0;
+    long numberOfItemsInMenu(NSMenu&) override { return count; }
+    bool updateItem(NSMenu&, NSMenuItem&, long index, bool) override
+    {
+        updated.push_back(index);
+        return index != stopAt;
+    }
+    void menuNeedsUpdate(NSMenu&) override { ++needsUpdate; }
+};
+
+TEST_F(MenuTest, OpeningAsksTheDelegate)
+{
+    struct Row {
+        long count, stopAt;
+        std::vector<long> updated;
+        int needsUpdate;
+    } rows[] = {
+        {-1, -1, {}, 1},           // no count: the whole menu at once
+        {3, -1, {0, 1, 2}, 0},     // one item at a time
+        {3, 1, {0, 1}, 0},         // NO stops the updating
+        {9, -1, {0, 1, 2, 3}, 0},  // never beyond the items there are
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.count);
+        CountingDelegate delegate;
+        delegate.count = row.count;
+        delegate.stopAt = row.stopAt;
+        auto menu = MenuOf({"a", "b", "c", "d"});
+        menu->setDelegate(&delegate);
+        kit::OpenMenu(*menu);
+        EXPECT_EQ(row.updated, delegate.updated);
+        EXPECT_EQ(row.needsUpdate, delegate.needsUpdate);
+    }
+    auto plain = MenuOf({"a"});
+    kit::OpenMenu(*plain);  // no delegate: nothing to ask
+}
+
+TEST_F(MenuTest, ChoosingSendsTheActionToTheTargetWithTheItem)
+{
+    RecordingTarget target;
+    auto menu = MenuOf({});
+    auto add = [&](const char* action, bool enabled) {
+        auto item = NSMenuItem::Make("x", action, "");
+        item->setTarget(&target);
+        item->setEnabled(enabled);
+        menu->addItem(item);
+    };
+    add("run:", true);
+    add("off:", false);
+    add("", true);
+    menu->addItem(NSMenuItem::SeparatorItem());
+    menu->addItem(NSMenuItem::Make("untargeted", "run:", ""));
+
+    EXPECT_TRUE(kit::ChooseItem(*menu, 0));
+    ASSERT_EQ(std::vector<std::string>{"run:"}, target.received);
+    EXPECT_EQ(menu->itemAtIndex(0), target.senders[0]);
+    target.answer = false;
+    EXPECT_FALSE(kit::ChooseItem(*menu, 0)) << "the action's answer";
+    for (long index : {1L, 2L, 3L, 4L, 5L, -1L})
+        EXPECT_FALSE(kit::ChooseItem(*menu, index)) << index;
+    EXPECT_EQ(2u, target.received.size());
+}
+
+TEST_F(MenuTest, HostApplicationMenu)
+{
+    RecordingTarget target;
+    NSMenuDelegate delegate;
+    auto menu = kit::InstallHostApplicationMenu({"Invoicing", &target, &delegate});
+    EXPECT_EQ(
+        "menu \"Invoicing\"\n"
+        "  0 \"About Invoicing\" action=cmdAbout:\n"
+        "  1 -\n"
+        "  2 \"Preferences...\" action=cmdPreferences: key=,\n"
+        "  3 -\n"
+        "  4 \"Services\"\n"
+        "    menu \"Services\"\n"
+        "  5 -\n"
+        "  6 \"Hide Invoicing\" action=hide: key=h\n"
+        "  7 \"Hide Others\" action=hideOtherApplications: key=h mask=0x180000\n"
+        "  8 \"Show All\" action=unhideAllApplications:\n"
+        "  9 -\n"
+        "  10 \"Quit Invoicing\" action=cmdQuit: key=q\n",
+        kit::DumpMenu(*menu));
+    EXPECT_EQ(kit::kHostLastItems, menu->numberOfItems() - 2);
+    EXPECT_EQ(&delegate, menu->delegate());
+    auto main = MainMenu();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(menu, main->itemAtIndex(0)->submenu());
+    EXPECT_EQ("Help", main->itemAtIndex(main->numberOfItems() - 1)->submenu()->title());
+    EXPECT_TRUE(kit::ChooseItem(*menu, 10));
+    EXPECT_EQ(std::vector<std::string>{"cmdQuit:"}, target.received);
+}
+
+std::string CarbonText(MenuRef menu, MenuItemIndex item)
+{
+    CFStringRef text = nullptr;
+    if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr)
+        return "<none>";
+    char buffer[256] = {};
+    CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    CFRelease(text);
+    return buffer;
+}
+
+TEST_F(MenuTest, TheCarbonMenuMirrorsTheItems)
+{
+    auto menu = MenuOf({"plain"});
+    menu->addItem(NSMenuItem::SeparatorItem());
+    auto shortcut = NSMenuItem::Make("Save", "save:", "s");
+    shortcut->setKeyEquivalentModifierMask(NSCommandKeyMask | NSShiftKeyMask);
+    menu->addItem(shortcut);
+    auto option = NSMenuItem::Make("Opt", "opt:", "k");
+    option->setKeyEquivalentModifierMask(NSAlternateKeyMask);
+    option->setEnabled(false);
+    menu->addItem(option);
+    auto parent = NSMenuItem::Make("More", "", "");
+    parent->setSubmenu(MenuOf({"inner"}));
+    menu->addItem(parent);
+
+    MenuRef carbon = kit::CarbonMenu(*menu);
+    ASSERT_NE(nullptr, carbon);
+    ASSERT_EQ(5, CountMenuItems(carbon));
+    struct Row {
+        MenuItemIndex item;
+        const char* text;
+        MenuItemAttributes attributes;
+        CharParameter key;
+        UInt8 modifiers;
+    } rows[] = {
+        {1, "plain", 0, 0, 0},
+        {2, "", kMenuItemAttrSeparator, 0, 0},
+        {3, "Save", 0, 'S', kMenuShiftModifier},
+        {4, "Opt", kMenuItemAttrDisabled, 'K', kMenuOptionModifier | kMenuNoCommandModifier},
+        {5, "More", 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(row.text, CarbonText(carbon, row.item));
+        MenuItemAttributes attributes = 0xFFFF;
+        GetMenuItemAttributes(carbon, row.item, &attributes);
+        EXPECT_EQ(row.attributes, attributes);
+        CharParameter key = -1;
+        GetItemCmd(carbon, row.item, &key);
+        EXPECT_EQ(row.key, key);
+        UInt8 modifiers = 0xFF;
+        GetMenuItemModifiers(carbon, row.item, &modifiers);
+        EXPECT_EQ(row.modifiers, modifiers);
+    }
+    MenuRef sub = nullptr;
+    ASSERT_EQ(noErr, GetMenuItemHierarchicalMenu(carbon, 5, &sub));
+    EXPECT_EQ(kit::CarbonMenu(*parent->submenu()), sub);
+}
+
+TEST_F(MenuTest, TheCarbonMenuKeepsItsIdentityAndFollowsOnlyAppKitChanges)
+{
+    auto menu = MenuOf({"a", "b"});
+    MenuRef carbon = kit::CarbonMenu(*menu);
+    ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);  // a Carbon-side change
+    EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(carbon, 1, &attributes);
+    EXPECT_EQ(kMenuItemAttrHidden, attributes) << "kept while AppKit's side did not change";
+
+    menu->itemAtIndex(1)->setTitle("B");
+    EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
+    EXPECT_EQ("B", CarbonText(carbon, 2));
+    GetMenuItemAttributes(carbon, 1, &attributes);
+    EXPECT_EQ(0u, attributes);
+
+    auto parent = NSMenuItem::Make("sub", "", "");
+    parent->setSubmenu(MenuOf({"x"}));
+    menu->addItem(parent);
+    MenuRef sub = nullptr;
+    kit::CarbonMenu(*menu);
+    GetMenuItemHierarchicalMenu(carbon, 3, &sub);
+    parent->submenu()->addItem(NSMenuItem::Make("y", "", ""));
+    kit::CarbonMenu(*menu);  // a look at the parent brings the submenu up to date
+    EXPECT_EQ(2, CountMenuItems(sub));
+}
+
+TEST_F(MenuTest, ThePrivateLookupIsThereOnlyOnceItsImageIsLoaded)
+{
+    EXPECT_FALSE(NSIsSymbolNameDefined("__NSGetCarbonMenu"));
+    ASSERT_TRUE(kit::LoadCarbonMenuLookup());
+    ASSERT_TRUE(NSIsSymbolNameDefined("__NSGetCarbonMenu"));
+    auto lookup = reinterpret_cast<MenuRef (*)(NSMenu*)>(
+        NSAddressOfSymbol(NSLookupAndBindSymbol("__NSGetCarbonMenu")));
+    ASSERT_NE(nullptr, lookup);
+    auto menu = MenuOf({"a"});
+    EXPECT_EQ(kit::CarbonMenu(*menu), lookup(menu.get()));
+    EXPECT_EQ(nullptr, lookup(nullptr));
+}
+
+}  // namespace
