@@ -24,5 +24,7 @@ constexpr int kFMMenuPathLength = 4;
 // Path of the first item, depth first, that carries the host command: item indexes from the top
 // menu down, ended by 0 when shorter than four. For FM_QUIT the last index becomes -1.
 bool TRGetFMMenuItemPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength]);
+// The same path without the Quit rule.
+bool TRFindFMCommandPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength]);
 // Path of the first submenu, depth first, whose menu carries the host menu id.
 bool TRGetFMSubmenuPath(const FMMenuTreeNode* menu, uint32_t menuID, int32_t path[kFMMenuPathLength]);

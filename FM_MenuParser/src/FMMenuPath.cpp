@@ -51,9 +51,14 @@ bool FindPath(const FMMenuTreeNode* menu, const Wanted& wanted, int32_t path[kFM
 
 }  // namespace
 
+bool TRFindFMCommandPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength])
+{
+    return FindPath(menu, {true, commandID}, path);
+}
+
 bool TRGetFMMenuItemPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength])
 {
-    if (!FindPath(menu, {true, commandID}, path))
+    if (!TRFindFMCommandPath(menu, commandID, path))
         return false;
     if (commandID == kFMCommandQuit) {
         // The host's Quit item is addressed as the last item of its menu.

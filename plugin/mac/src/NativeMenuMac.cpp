@@ -1,0 +1,86 @@
+// The menu model's native menus on the Mac: Carbon menus.
+#include <set>
+
+#include "TRMacMenus.h"
+#include "TRNativeMenu.h"
+
+namespace {
+
+EventHandlerUPP gCommandHandler = nullptr;
+void* gCommandHandlerData = nullptr;
+
+void VisitSubmenus(MenuRef menu, void (*f)(TRMenuHandle, void*), void* argument, std::set<MenuRef>& seen)
+{
+    if (!IsValidMenu(menu) || !seen.insert(menu).second)
+        return;  // a menu shared or reached again is visited once
+    f(menu, argument);
+    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i)
+        if (MenuRef submenu = TRItemSubmenu(menu, i))
+            VisitSubmenus(submenu, f, argument, seen);
+}
+
+bool HasApplicationMenu(MenuRef bar)
+{
+    return CountMenuItems(bar) >= 1 && TRItemSubmenu(bar, 1) && TRItemText(bar, 1) == kTRAppleMenuTitle;
+}
+
+}  // namespace
+
+void TRSetAppCommandHandler(EventHandlerUPP handler, void* userData)
+{
+    gCommandHandler = handler;
+    gCommandHandlerData = userData;
+}
+
+namespace trnative {
+
+void RetainMenu(TRMenuHandle menu) { ::RetainMenu(AsMenuRef(menu)); }
+void ReleaseMenu(TRMenuHandle menu) { ::ReleaseMenu(AsMenuRef(menu)); }
+
+std::string MenuTitle(TRMenuHandle menu)
+{
+    CFStringRef title = nullptr;
+    if (CopyMenuTitleAsCFString(AsMenuRef(menu), &title) != noErr || !title)
+        return std::string();
+    std::string out = TRToUtf8(title);
+    CFRelease(title);
+    return out;
+}
+
+void ForEachSubmenu(TRMenuHandle menu, void (*f)(TRMenuHandle, void*), void* argument)
+{
+    std::set<MenuRef> seen;
+    VisitSubmenus(AsMenuRef(menu), f, argument, seen);
+}
+
+void EnsureApplicationMenu(TRMenuHandle handle)
+{
+    MenuRef bar = AsMenuRef(handle);
+    if (HasApplicationMenu(bar))
+        return;
+    MenuRef apple = nullptr;
+    if (CreateNewMenu(0, kMenuAttrExcludesMarkColumn, &apple) != noErr)
+        return;
+    CFStringRef title = TRCreateCFString(kTRAppleMenuTitle);
+    if (SetMenuTitleWithCFString(apple, title) == noErr &&
+        InsertMenuItemTextWithCFString(bar, title, 0, kMenuItemAttrCustomDraw, 0) == noErr &&
+        SetMenuItemHierarchicalMenu(bar, 1, apple) != noErr)
+        DeleteMenuItem(bar, 1);  // no half-made application menu
+    CFRelease(title);
+    ::ReleaseMenu(apple);  // the bar's item holds it
+}
+
+std::shared_ptr<void> InstallCommandHandler(TRMenuHandle menu)
+{
+    if (!gCommandHandler || TRHostVersion() < 55)
+        return nullptr;
+    static const EventTypeSpec kinds[] = {{kEventClassCommand, kEventCommandProcess},
+                                          {kEventClassCommand, kEventCommandUpdateStatus}};
+    EventHandlerRef installed = nullptr;
+    if (InstallEventHandler(GetMenuEventTarget(AsMenuRef(menu)), gCommandHandler, 2, kinds, gCommandHandlerData,
+                            &installed) != noErr)
+        return nullptr;
+    return std::shared_ptr<void>(installed, [](void* ref) { RemoveEventHandler(static_cast<EventHandlerRef>(ref)); });
+}
+
+}  // namespace trnative

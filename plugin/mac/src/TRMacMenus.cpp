@@ -1,0 +1,111 @@
+#include "TRMacMenus.h"
+
+#include <vector>
+
+#include "FMMenuItemData.h"
+#include "fmx/Plugin.h"
+
+const char kTRAppleMenuTitle[] = "\xEF\xA3\xBF";
+
+CFStringRef TRCreateCFString(const std::string& utf8)
+{
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()), CFIndex(utf8.size()),
+                                   kCFStringEncodingUTF8, false);
+}
+
+std::string TRToUtf8(CFStringRef text)
+{
+    if (!text)
+        return std::string();
+    CFIndex length = CFStringGetLength(text);
+    CFIndex used = 0;
+    CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, nullptr, 0, &used);
+    std::string out(size_t(used), '\0');
+    CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false,
+                     reinterpret_cast<UInt8*>(out.data()), used, &used);
+    out.resize(size_t(used));
+    return out;
+}
+
+std::string TRItemText(MenuRef menu, MenuItemIndex item)
+{
+    CFStringRef text = nullptr;
+    if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr || !text)
+        return std::string();
+    std::string out = TRToUtf8(text);
+    CFRelease(text);
+    return out;
+}
+
+bool TRSetItemText(MenuRef menu, MenuItemIndex item, const std::string& utf8)
+{
+    CFStringRef text = TRCreateCFString(utf8);
+    if (!text)
+        return false;
+    bool ok = SetMenuItemTextWithCFString(menu, item, text) == noErr;
+    CFRelease(text);
+    return ok;
+}
+
+bool TRSetMenuTitle(MenuRef menu, const std::string& utf8)
+{
+    CFStringRef text = TRCreateCFString(utf8);
+    if (!text)
+        return false;
+    bool ok = SetMenuTitleWithCFString(menu, text) == noErr;
+    CFRelease(text);
+    return ok;
+}
+
+MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item)
+{
+    MenuRef submenu = nullptr;
+    GetMenuItemHierarchicalMenu(menu, item, &submenu);
+    return submenu;
+}
+
+bool SetMenuCustomData(MenuRef menu, uint32_t hostMenuID)
+{
+    return SetMenuItemProperty(menu, 0, FMMenuItemData::kPropertyCreator, FMMenuItemData::kPropertyTag,
+                               sizeof hostMenuID, &hostMenuID) == noErr;
+}
+
+uint32_t GetMenuCustomData(MenuRef menu)
+{
+    uint32_t id = 0;
+    ByteCount size = 0;
+    if (GetMenuItemProperty(menu, 0, FMMenuItemData::kPropertyCreator, FMMenuItemData::kPropertyTag, sizeof id,
+                            &size, &id) != noErr ||
+        size != sizeof id)
+        return 0;
+    return id;
+}
+
+int16_t TRHostVersion()
+{
+    const fmx::Plugin* plugin = fmx::Plugin::Instance();
+    return plugin ? fmx::Plugin::GetHostExtnVersion() : 0;
+}
+
+int32_t TRMacMenuTree::CountItems() const { return CountMenuItems(menu_); }
+
+FMMenuTreeNode::ItemData TRMacMenuTree::GetItemData(int32_t index, uint32_t* commandID) const
+{
+    FMMenuItemData data;
+    if (!FMMenuItemData::Probe(menu_, uint16_t(index), data))
+        return kNoData;
+    if (data.kind != FMMenuItemData::kHostCommand)
+        return kOtherData;
+    *commandID = uint32_t(data.commandID);
+    return kHostCommand;
+}
+
+const FMMenuTreeNode* TRMacMenuTree::GetSubmenu(int32_t index) const
+{
+    MenuRef submenu = TRItemSubmenu(menu_, MenuItemIndex(index));
+    if (!submenu)
+        return nullptr;
+    delete child_;
+    child_ = new TRMacMenuTree(submenu);
+    return child_;
+}

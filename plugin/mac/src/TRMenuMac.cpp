@@ -1,0 +1,24 @@
+// The menu model's item walks on Carbon menus.
+#include "TRMacMenus.h"
+#include "TRMenu.h"
+
+void TRMenu::ForEachItem(void (*f)(TRMenuHandle, uint16_t, void*), void* context) const
+{
+    MenuRef menu = AsMenuRef(menu_);
+    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i)
+        f(menu_, i, context);
+}
+
+bool TRMenu::FindItemPathByCommand(int32_t commandID, int32_t path[4]) const
+{
+    TRMacMenuTree tree(AsMenuRef(menu_));
+    path[0] = path[1] = path[2] = path[3] = 0;
+    return menu_ && TRFindFMCommandPath(&tree, uint32_t(commandID), path);
+}
+
+bool TRMenu::FindItemPathBySubmenuID(uint32_t hostMenuID, int32_t path[4]) const
+{
+    TRMacMenuTree tree(AsMenuRef(menu_));
+    path[0] = path[1] = path[2] = path[3] = 0;
+    return menu_ && TRGetFMSubmenuPath(&tree, hostMenuID, path);
+}

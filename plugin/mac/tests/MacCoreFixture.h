@@ -1,0 +1,82 @@
+// A clean Menu Manager and event layer per test, a plug-in identity of a chosen host interface
+// version, and helpers that build menus.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TRMacMenus.h"
+#include "fmx/Plugin.h"
+#include "mac/Menus.h"
+#include "mac/testing/CarbonEvents.h"
+#include "mac/testing/Menus.h"
+
+struct PluginAtVersion : fmx::Plugin {
+    static void Make(int16_t version)
+    {
+        if (fmx::Plugin* p = Instance())
+            p->DestroyInstance();
+        fmx::PluginResources r;
+        r.name = u"Trellium";
+        r.longName = u"Trellium Menu Control";
+        r.idAndOptions = u"Zel5nnnYnnn";
+        r.copyright = u"(c)";
+        r.platform = u"Mac OS X";
+        r.version = {2, 0, 0, 0, fmx::VersionRecord::kFinal};
+        Construct(version, uint8_t(1), std::u16string(u"Pro 12.0v1"), int16_t(0), nullptr, r);
+    }
+    static void Drop()
+    {
+        if (fmx::Plugin* p = Instance())
+            p->DestroyInstance();
+    }
+};
+
+struct MacCoreFixture : ::testing::Test {
+    std::vector<MenuRef> owned;
+
+    void SetUp() override
+    {
+        mac::testing::ResetMenus();
+        mac::testing::ResetCarbonEvents();
+        PluginAtVersion::Make(54);
+    }
+    void TearDown() override
+    {
+        for (MenuRef m : owned)
+            ReleaseMenu(m);
+        owned.clear();
+        PluginAtVersion::Drop();
+        mac::testing::ResetMenus();
+        EXPECT_EQ(0u, mac::testing::LiveMenuCount()) << "menus leaked";
+        mac::testing::ResetCarbonEvents();
+    }
+    // A menu that the test releases at its end.
+    MenuRef Menu(MenuID id, const std::string& title, std::vector<std::string> items = {})
+    {
+        MenuRef m = nullptr;
+        EXPECT_EQ(noErr, CreateNewMenu(id, 0, &m));
+        TRSetMenuTitle(m, title);
+        for (const std::string& text : items)
+            Append(m, text);
+        owned.push_back(m);
+        return m;
+    }
+    static MenuItemIndex Append(MenuRef menu, const std::string& text, MenuCommand command = 0)
+    {
+        CFStringRef s = TRCreateCFString(text);
+        MenuItemIndex index = 0;
+        AppendMenuItemTextWithCFString(menu, s, 0, command, &index);
+        CFRelease(s);
+        return index;
+    }
+    // Appends an item titled like the submenu that opens it.
+    static MenuItemIndex AppendSubmenu(MenuRef parent, MenuRef submenu)
+    {
+        MenuItemIndex index = Append(parent, trnative::MenuTitle(submenu));
+        SetMenuItemHierarchicalMenu(parent, index, submenu);
+        return index;
+    }
+};

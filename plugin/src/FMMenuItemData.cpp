@@ -1,0 +1,129 @@
+#include "FMMenuItemData.h"
+
+#include <stdexcept>
+
+#include "FMMenuTypes.h"
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text)
+{
+    PutU32(out, uint32_t(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// Reads a stored record front to back; every read is checked against the record's size.
+class Reader {
+public:
+    Reader(const void* data, size_t size) : p_(static_cast<const uint8_t*>(data)), size_(data ? size : 0) {}
+
+    bool U8(uint8_t& out) { return Bytes(&out, 1); }
+    bool U16(uint16_t& out)
+    {
+        uint8_t b[2];
+        if (!Bytes(b, 2))
+            return false;
+        out = uint16_t(b[0] | b[1] << 8);
+        return true;
+    }
+    bool U32(uint32_t& out)
+    {
+        uint8_t b[4];
+        if (!Bytes(b, 4))
+            return false;
+        out = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        return true;
+    }
+    bool Text(std::string& out)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || length > size_ - at_)
+            return false;
+        out.assign(reinterpret_cast<const char*>(p_ + at_), length);
+        at_ += length;
+        return true;
+    }
+
+private:
+    bool Bytes(uint8_t* out, size_t n)
+    {
+        if (n > size_ - at_)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = p_[at_ + i];
+        at_ += n;
+        return true;
+    }
+
+    const uint8_t* p_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+FMMenuItemData::FMMenuItemData(const tag_item_info& info)
+    : kind(info.kind),
+      enabled(info.enabled),
+      checked(info.kind == mb_item_kind_script ? info.checked : 0),
+      ownCaption(info.caption != nullptr),
+      userString(info.user_string ? info.user_string : "")
+{
+    if (kind == kHostCommand)
+        commandID = int32_t(info.item_data.fmaker.item_name_id);
+    else if (kind == kScript && info.item_data.script_name)
+        scriptName = info.item_data.script_name;
+}
+
+FMMenuItemData::FMMenuItemData(const uint8_t* blob, size_t size)
+{
+    if (!GetMenuItemData(blob, size))
+        throw std::invalid_argument("foreign data");
+}
+
+std::vector<uint8_t> FMMenuItemData::CreateFlattenData() const
+{
+    std::vector<uint8_t> out;
+    out.reserve(25 + scriptName.size() + userString.size());
+    PutU32(out, kSignature);
+    PutU32(out, uint32_t(kind));
+    out.push_back(enabled);
+    out.push_back(checked);
+    out.push_back(ownCaption);
+    out.push_back(uint8_t(listIndex));
+    out.push_back(uint8_t(listIndex >> 8));
+    if (kind == kHostCommand)
+        PutU32(out, uint32_t(commandID));
+    else if (kind == kScript)
+        PutText(out, scriptName);
+    PutText(out, userString);
+    if (kind != kScript)
+        PutU32(out, 0);
+    return out;
+}
+
+bool FMMenuItemData::GetMenuItemData(const void* blob, size_t size)
+{
+    Reader in(blob, size);
+    uint32_t signature = 0, storedKind = 0, command = 0;
+    FMMenuItemData read;
+    if (!in.U32(signature) || signature != kSignature || !in.U32(storedKind) ||
+        (storedKind != kHostCommand && storedKind != kScript))
+        return false;
+    read.kind = int32_t(storedKind);
+    if (!in.U8(read.enabled) || !in.U8(read.checked) || !in.U8(read.ownCaption) || !in.U16(read.listIndex))
+        return false;
+    if (read.kind == kHostCommand ? !in.U32(command) : !in.Text(read.scriptName))
+        return false;
+    read.commandID = int32_t(command);
+    if (!in.Text(read.userString))
+        return false;
+    *this = read;
+    return true;
+}
