@@ -1,8 +1,10 @@
-// The plug-in's binding of libappshim in a simulated host: the library beside the plug-in's
-// executable (KST_APPSHIM=full), one that lacks the application-menu exports (partial), or none
-// (absent). Whatever is missing answers nothing, false or null, and the rest keeps working.
+// The plug-in's binding of libappshim in a simulated host whose windows (from version 52) and
+// application menu (from 55) are AppKit's: the library beside the plug-in's executable
+// (KST_APPSHIM=full), one that lacks the application-menu exports (partial), or none (absent).
+// Whatever is missing answers nothing, false or null, and the rest keeps working.
 #include <appkit/testing/AppKit.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,7 +12,11 @@
 #include "HostFixture.h"
 #include "fmx/AppShim.h"
 #include "fmx/FmObjects.h"
+#include "host/HostAppKit.h"
+#include "host/UserActions.h"
+#include "mac/AEDataModel.h"
 #include "mac/CFBundle.h"
+#include "mac/CarbonEvents.h"
 #include "mac/MacWindows.h"
 
 namespace fmx::testing {
@@ -45,22 +51,11 @@ CFBundleRef MakePluginBundle(const fs::path& root)
     return bundle;
 }
 
-// The host's side of its AppKit application menu.
-struct HostApp : appkit::NSObject, appkit::NSMenuDelegate {
-    std::vector<std::string> actions;
-    bool performSelector(const std::string& selector, appkit::NSObject*) override
-    {
-        actions.push_back(selector);
-        return true;
-    }
-};
-
 class BindingTest : public HostTest {
 protected:
     static void SetUpTestSuite()
     {
         HostTest::SetUpTestSuite();
-        appkit::testing::LoadCarbonMenuLookup();
         root_ = fs::temp_directory_path() / ("kst-appshim-binding-" + std::to_string(getpid()));
         fs::remove_all(root_);
         bundle_ = MakePluginBundle(root_);
@@ -74,25 +69,32 @@ protected:
     {
         DestroyManagers();
         CreateManagers(bundle_);
-        appkit::testing::ResetAppKit();
-        applMenu_ = appkit::testing::InstallHostApplicationMenu({"FileMaker Pro", &app_, &app_});
     }
     void TearDown() override
     {
         ShimUninitApplMenu();
-        applMenu_.reset();
-        appkit::testing::ResetAppKit();
         HostTest::TearDown();
     }
+    static ::host::HostAppKit* AppKit() { return sim_->AppKit(); }
+    static bool Logged(const std::string& topic, const std::string& text)
+    {
+        const auto& lines = Host().Log().Topic(topic);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
 
-    HostApp app_;
-    std::shared_ptr<appkit::NSMenu> applMenu_;
     static fs::path root_;
     static CFBundleRef bundle_;
 };
 
 fs::path BindingTest::root_;
 CFBundleRef BindingTest::bundle_ = nullptr;
+
+TEST_F(BindingTest, TheHostsAppKitSideByVersion)
+{
+    EXPECT_EQ(V() >= 52, AppKit() != nullptr);
+    EXPECT_EQ(V() >= 55, AppKit() && AppKit()->ApplicationMenu());
+    EXPECT_EQ(V() >= 55, appkit::MainMenu() != nullptr);
+}
 
 TEST_F(BindingTest, ExportsAreBoundByName)
 {
@@ -105,55 +107,123 @@ TEST_F(BindingTest, ExportsAreBoundByName)
         EXPECT_EQ(MenusThere(), ShimFunctionBound(name)) << name;
 }
 
-TEST_F(BindingTest, WindowsSecuredFound)
+TEST_F(BindingTest, SecuringAndTheWindowQueries)
 {
     ::host::Database& db = Host().OpenDatabase("Secure.fmp12");
+    ::host::HostWindow& back = Objects().OpenWindow(db, "Back");
     ::host::HostWindow& hw = Objects().OpenWindow(db, "Secure");
-    auto window = appkit::NSWindow::Make(hw.window, appkit::NSTitledWindowMask | appkit::NSClosableWindowMask |
-                                                        appkit::NSMiniaturizableWindowMask, "Secure");
-    auto scroll = std::make_shared<appkit::NSScrollView>();
-    scroll->scrollTo({7, 120});
-    window->contentView().addSubview(scroll);
+    auto window = AppKit() ? AppKit()->WindowOf(hw) : nullptr;
+    ASSERT_EQ(V() >= 52, window != nullptr);
 
     const WindowAttributes controls = kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute;
     FmWindow::GetFront().SetSecure(true);
-    bool throughLibrary = V() >= 52;
-    bool secured = throughLibrary && WindowsThere();
-    EXPECT_EQ(!secured, window->standardWindowButton(appkit::NSWindowCloseButton)->isEnabled());
-    EXPECT_EQ(!secured, window->standardWindowButton(appkit::NSWindowZoomButton)->isEnabled());
+    bool secured = V() >= 52 && WindowsThere();
     WindowAttributes attributes = 0;
     GetWindowAttributes(hw.window, &attributes);
-    EXPECT_EQ(throughLibrary ? controls : 0u, attributes & controls) << "Carbon attributes only before 52";
+    EXPECT_EQ(V() >= 52 ? controls : 0u, attributes & controls) << "Carbon attributes only before 52";
+    if (window) {
+        for (int b : {appkit::NSWindowCloseButton, appkit::NSWindowMiniaturizeButton, appkit::NSWindowZoomButton})
+            EXPECT_EQ(!secured, window->standardWindowButton(b)->isEnabled()) << b;
+        AppKit()->NoticeChanges();
+        EXPECT_EQ(secured, Logged("window", "secured \"Secure\""));
+        EXPECT_TRUE(AppKit()->WindowOf(back)->standardWindowButton(0)->isEnabled());
+    }
     FmWindow::GetFront().SetSecure(false);
-    EXPECT_TRUE(window->standardWindowButton(appkit::NSWindowMiniaturizeButton)->isEnabled());
+    if (window) {
+        EXPECT_TRUE(window->standardWindowButton(appkit::NSWindowZoomButton)->isEnabled());
+        AppKit()->NoticeChanges();
+        EXPECT_EQ(secured, Logged("window", "unsecured \"Secure\""));
+    }
 
-    EXPECT_EQ(WindowsThere() ? hw.window : nullptr, ShimGetFrontCollapsableCocoaWindow());
-    int16_t position[2] = {0, 0};
+    // The front window and its scroll position, as the plug-in asks for them from version 55.
+    int16_t position[2] = {-1, -1};
+    if (AppKit())
+        AppKit()->Scroll(hw, 7, 120);
     ShimGetCocoaWindowScrollPosition(hw.window, position);
-    EXPECT_EQ(WindowsThere() ? 120 : 0, position[0]);
-    EXPECT_EQ(WindowsThere() ? 7 : 0, position[1]);
+    bool answered = V() >= 52 && WindowsThere();
+    int16_t untouched = WindowsThere() ? 0 : -1;  // no AppKit window: {0, 0}; no library: nothing written
+    EXPECT_EQ(answered ? 120 : untouched, position[0]);
+    EXPECT_EQ(answered ? 7 : untouched, position[1]);
+    EXPECT_EQ(answered ? hw.window : nullptr, ShimGetFrontCollapsableCocoaWindow());
+    Objects().SelectWindow(back);
+    EXPECT_EQ(answered ? back.window : nullptr, ShimGetFrontCollapsableCocoaWindow());
+    Objects().CloseWindow(back);
+    EXPECT_EQ(answered ? hw.window : nullptr, ShimGetFrontCollapsableCocoaWindow());
+    Objects().CloseWindow(hw);
+    EXPECT_EQ(nullptr, ShimGetFrontCollapsableCocoaWindow());
+}
+
+struct Click {
+    EventMouseButton button = 0;
+    WindowRef window = nullptr;
+    void* data = nullptr;
+};
+Click gClick;
+int gClicks = 0;
+void RecordClick(EventRef event, void* data)
+{
+    ++gClicks;
+    GetEventParameter(event, kEventParamMouseButton, typeMouseButton, nullptr, sizeof gClick.button, nullptr,
+                      &gClick.button);
+    GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof gClick.window, nullptr,
+                      &gClick.window);
+    gClick.data = data;
+}
+
+TEST_F(BindingTest, ClicksInTheHostsWindowsReachTheMouseDownCallback)
+{
+    ::host::Database& db = Host().OpenDatabase("Clicks.fmp12");
+    ::host::HostWindow& hw = Objects().OpenWindow(db, "Clicks");
+    int data = 0;
+    ShimSubclassCocoaWindows(RecordClick, &data);
+    std::string error;
+    ASSERT_TRUE(::host::RunUserCommand(*sim_, {"click", "Clicks", "20", "30", "right"}, error)) << error;
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(::host::RunUserCommand(*sim_, {"click", "Clicks", "20", "30"}, error)) << error;
+    bool reached = V() >= 52 && WindowsThere();
+    EXPECT_EQ(reached ? 2 : 0, gClicks);
+    if (reached) {
+        EXPECT_EQ(kEventMouseButtonPrimary, gClick.button) << "the last click's";
+        EXPECT_EQ(hw.window, gClick.window);
+        EXPECT_EQ(&data, gClick.data);
+        EXPECT_EQ(2u, AppKit()->WindowOf(hw)->handledEvents().size()) << "the window handles them too";
+    }
     Objects().CloseWindow(hw);
 }
 
-TEST_F(BindingTest, ApplicationMenuCallsAnswerNothingWithoutTheirExports)
+TEST_F(BindingTest, TheApplicationMenuThroughTheLibrary)
 {
+    bool hooked = MenusThere() && V() >= 55;
     void* hook = ShimInitApplMenu(1, nullptr);
-    EXPECT_EQ(MenusThere(), hook != nullptr);
-    EXPECT_EQ(MenusThere(), ShimDeleteCocoaMenuItemsFromAppleMenu(0, 2) != 0);
+    EXPECT_EQ(hooked, hook != nullptr);
+    EXPECT_EQ(hooked, ShimDeleteCocoaMenuItemsFromAppleMenu(0, 2) != 0);
     ShimResetSpecificApplMenuItems();
-    EXPECT_EQ(11, applMenu_->numberOfItems());
-    EXPECT_EQ(MenusThere(), ShimRunFMMenuItem(4) != 0);
-    EXPECT_EQ(MenusThere() ? std::vector<std::string>{"cmdQuit:"} : std::vector<std::string>{}, app_.actions);
+    if (V() >= 55) {
+        EXPECT_EQ(11, AppKit()->ApplicationMenu()->numberOfItems());
+    }
+    EXPECT_EQ(hooked, ShimRunFMMenuItem(4) != 0);
+    EXPECT_EQ(hooked, Logged("appmenu", "ran cmdQuit:"));
     EXPECT_EQ(0, ShimRunFMMenuItem(2));
     void* data = nullptr;
     EXPECT_EQ(0, ShimGetApplMenuItemData(0, &data));
     EXPECT_EQ(nullptr, data);
     MenuRef apple = ShimGetCarbonAppleMenu();
-    EXPECT_EQ(MenusThere() ? appkit::testing::CarbonMenu(*applMenu_) : nullptr, apple);
+    EXPECT_EQ(MenusThere() && V() >= 55 ? appkit::testing::CarbonMenu(*AppKit()->ApplicationMenu()) : nullptr, apple);
     const uint16_t past[] = {9, 0};
     EXPECT_EQ(nullptr, ShimGetCarbonSubmenu(past));
     ShimUninitApplMenu();
     EXPECT_EQ(0, ShimRunFMMenuItem(4)) << "no hook: nothing ran";
+}
+
+TEST_F(BindingTest, TheUserChoosesTheHostsOwnItems)
+{
+    if (V() < 55)
+        GTEST_SKIP() << "no AppKit application menu";
+    EXPECT_TRUE(AppKit()->ChooseApplicationMenuItem(0));
+    EXPECT_TRUE(Logged("appmenu", "ran cmdAbout:"));
+    EXPECT_FALSE(AppKit()->ChooseApplicationMenuItem(1)) << "a separator";
+    EXPECT_FALSE(AppKit()->ChooseApplicationMenuItem(40));
+    EXPECT_NE(std::string::npos, AppKit()->DumpApplicationMenu().find("\"Quit FileMaker Pro\" action=cmdQuit:"));
 }
 
 }  // namespace

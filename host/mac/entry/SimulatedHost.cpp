@@ -70,6 +70,15 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
     host_->Log().Add("host", "profile " + profile.Name() + " version " + std::to_string(profile.sentVersion) +
                                  " \"" + profile.versionText + "\"");
     InstallMenuBar(appType);
+    if (profile.version >= 52) {
+        appKit_ = std::make_unique<HostAppKit>(*host_, *objects_, profile.version);
+        auto previous = host_->onAfterCall;
+        host_->onAfterCall = [this, previous] {
+            if (previous)
+                previous();
+            appKit_->NoticeChanges();
+        };
+    }
 }
 
 void SimulatedHost::InstallMenuBar(uint8_t appType)
@@ -191,6 +200,7 @@ SimulatedHost::~SimulatedHost()
         if (auto remove = reinterpret_cast<KstRemoveHostMenuBarProc>(dlsym(menuBarModule_, "KstRemoveHostMenuBar")))
             remove();
     }
+    appKit_.reset();
     objects_.reset();
     host_.reset();
 }

@@ -179,6 +179,8 @@ std::string Click(SimulatedHost& sim, const std::vector<std::string>& w)
     UInt32 modifiers = control ? UInt32(controlKey) : 0u;
     sim.Host().Log().Add("user", std::string(right ? "right-click" : control ? "control-click" : "click") + " \"" +
                                      w[1] + "\" at " + w[2] + "," + w[3]);
+    if (HostAppKit* appKit = sim.AppKit())  // from version 52 the window is AppKit's
+        appKit->MouseDown(*window, global, button, modifiers, relative);
     mac::testing::PostMouseEvent(kEventMouseDown, global, button, modifiers, window->window, relative);
     sim.RunEventLoop();
     WindowRef hit = nullptr;

@@ -360,6 +360,12 @@ void HostObjects::InitEmptyPath(void* path)
 
 // Windows ----------------------------------------------------------------------------------------
 
+void HostObjects::Tell(HostWindow& w, WindowChange change)
+{
+    if (onWindowChange)
+        onWindowChange(w, change);
+}
+
 void HostObjects::WriteModel(HostWindow& w)
 {
     uint8_t* m = w.model;
@@ -406,6 +412,7 @@ HostWindow& HostObjects::OpenWindow(Database& db, const std::string& title, host
     GetWindowAttributes(w->window, &w->attributes);
     windows_.push_back(w);
     host_.Log().Add("window", "open \"" + title + "\" of " + db.name);
+    Tell(*w, WindowChange::Opened);
     SelectWindow(*w);
     return *w;
 }
@@ -413,6 +420,7 @@ HostWindow& HostObjects::OpenWindow(Database& db, const std::string& title, host
 void HostObjects::CloseWindow(HostWindow& w)
 {
     host_.Log().Add("window", "close \"" + w.title + "\"");
+    Tell(w, WindowChange::Closing);
     DisposeWindow(w.window);
     FreeText(w.model + layout_.modelTitle);
     FreeObject(w.model);
@@ -442,6 +450,7 @@ void HostObjects::NoticeWindowChanges()
 void HostObjects::SelectWindow(HostWindow& w)
 {
     ::SelectWindow(w.window);
+    Tell(w, WindowChange::Selected);
     host_.SetFrontDatabase(w.database);
     host_.Log().Add("window", "select \"" + w.title + "\"");
 }
@@ -477,6 +486,7 @@ void HostObjects::SetTitle(HostWindow& w, const std::string& title)
     CFStringRef t = CFText(title);
     SetWindowTitleWithCFString(w.window, t);
     CFRelease(t);
+    Tell(w, WindowChange::Retitled);
 }
 
 HostWindow* HostObjects::FindWindow(const std::string& title)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct HostWindow {
     bool formattingBar = false;
     uint32_t attributes = 0;  // as last seen
 };
+
+// What happened to a document window (for the host's AppKit side).
+enum class WindowChange { Opened, Selected, Retitled, Closing };
 
 class HostObjects {
 public:
@@ -92,11 +96,15 @@ public:
     // The host object of a script or layout.
     uint32_t ObjectOf(const Script& s) const { return s.hostObject; }
 
+    // Told of every document window opened, brought to the front, retitled or about to close.
+    std::function<void(HostWindow&, WindowChange)> onWindowChange;
+
 private:
     uint8_t* NewObject();
     void FreeObject(uint8_t* block);
     void WriteWord(uint8_t* block, int offset, const void* p);
     void WriteModel(HostWindow& w);
+    void Tell(HostWindow& w, WindowChange change);
     void WriteKey(uint8_t* block, uint16_t id);
     void DatabaseOpened(Database& db);
     void DatabaseClosing(Database& db);

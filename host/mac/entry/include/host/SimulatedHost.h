@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/HostAppKit.h"
 #include "host/HostObjects.h"
 #include "host/MacHost.h"
 #include "host/Profiles.h"
@@ -20,6 +21,8 @@ public:
 
     MacHost& Host() { return *host_; }
     HostObjects& Objects() { return *objects_; }
+    // The host's AppKit windows and application menu (from interface version 52), or null.
+    HostAppKit* AppKit() { return appKit_.get(); }
     const Profile& GetProfile() const { return profile_; }
     // The application bundle's folder.
     const std::string& AppPath() const { return appPath_; }
@@ -65,6 +68,7 @@ private:
     std::string appPath_;
     std::unique_ptr<MacHost> host_;
     std::unique_ptr<HostObjects> objects_;
+    std::unique_ptr<HostAppKit> appKit_;
 };
 
 }  // namespace host
