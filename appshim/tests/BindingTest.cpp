@@ -226,5 +226,34 @@ TEST_F(BindingTest, TheUserChoosesTheHostsOwnItems)
     EXPECT_NE(std::string::npos, AppKit()->DumpApplicationMenu().find("\"Quit FileMaker Pro\" action=cmdQuit:"));
 }
 
+TEST_F(BindingTest, UserCommandsOnTheAppKitSide)
+{
+    ::host::Database& db = Host().OpenDatabase("Scroll.fmp12");
+    ::host::HostWindow& hw = Objects().OpenWindow(db, "Scroll");
+    std::string error;
+    ASSERT_TRUE(::host::RunUserCommand(*sim_, {"scroll", "Scroll", "5", "300"}, error));
+    EXPECT_EQ(V() >= 52 ? "" : "the host has no AppKit windows", error);
+    if (V() >= 52) {
+        int16_t position[2] = {0, 0};
+        ShimGetCocoaWindowScrollPosition(hw.window, position);
+        EXPECT_EQ(WindowsThere() ? 300 : 0, position[0]);
+        EXPECT_EQ(WindowsThere() ? 5 : 0, position[1]);
+    }
+    ::host::RunUserCommand(*sim_, {"scroll", "Nowhere", "5", "300"}, error);
+    EXPECT_EQ("no window Nowhere", error);
+
+    ASSERT_TRUE(::host::RunUserCommand(*sim_, {"appmenu"}, error));
+    EXPECT_EQ(V() >= 55 ? "" : "the host has no AppKit application menu", error);
+    if (V() >= 55) {
+        EXPECT_TRUE(Logged("appmenu", "  10 \"Quit FileMaker Pro\" action=cmdQuit: key=q"));
+        ASSERT_TRUE(::host::RunUserCommand(*sim_, {"appmenu", "6"}, error));
+        EXPECT_EQ("", error);
+        EXPECT_TRUE(Logged("appmenu", "ran hide:"));
+        ::host::RunUserCommand(*sim_, {"appmenu", "six"}, error);
+        EXPECT_EQ("bad item index six", error);
+    }
+    Objects().CloseWindow(hw);
+}
+
 }  // namespace
 }  // namespace fmx::testing

@@ -106,7 +106,7 @@ TEST_F(AppShimTest, CallsReachTheLibraryOnlyWhenItIsThere)
     EXPECT_FALSE(ShimFunctionBound("LoadFunctions"));  // exported, never bound
     size_t before = Host().Log().Topic("appshim").size();
     EXPECT_EQ(ShimGetCarbonAppleMenu(), nullptr);
-    EXPECT_EQ(ShimRunFMMenuItem(0x107), ShimPresent() ? 7 : 0);
+    EXPECT_EQ(ShimRunFMMenuItem(0x107), 0);
     const uint16_t path[] = {2, 1, 0};
     EXPECT_EQ(ShimGetCarbonSubmenu(path), nullptr);
     EXPECT_EQ(Host().Log().Topic("appshim").size(), before + (ShimPresent() ? 3 : 0));

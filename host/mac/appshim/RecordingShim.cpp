@@ -113,7 +113,7 @@ SHIM void UninitApplMenu()
 SHIM Boolean RunFMMenuItem(UInt16 index)
 {
     Record("RunFMMenuItem " + std::to_string(index));
-    return Boolean(index & 0xFF);  // what the library answers without a hook
+    return false;  // without a hook nothing ran
 }
 SHIM void CollectCocoaHelpMenuItems() { Record("CollectCocoaHelpMenuItems"); }
 SHIM MenuRef GetCarbonHelpMenu()

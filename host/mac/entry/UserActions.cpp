@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/AppKitActions.h"
 #include "mac/CarbonEvents.h"
 #include "mac/MacWindows.h"
 #include "mac/Menus.h"
@@ -223,6 +224,8 @@ bool RunUserCommand(SimulatedHost& sim, const std::vector<std::string>& w, std::
             error = "the host has no menu " + w[2];
     } else if (c == "bar" && n == 1) {
         sim.LogRootMenu();
+    } else if ((c == "appmenu" && n <= 2) || (c == "scroll" && n == 4)) {
+        error = RunAppKitCommand(sim, w);
     } else {
         return false;
     }

@@ -10,6 +10,9 @@
 //   hostbar rebuild | hostbar insert <menu title>  the host sets a new bar of its own, or puts one
 //                                        of its menus into the bar that is shown
 //   bar                                  log the menu bar that is shown
+//   appmenu [<index>]                    log the AppKit application menu (version 55 on), or
+//                                        choose its item of a 0-based index
+//   scroll <window> <h> <v>              scroll the window's AppKit content (version 52 on)
 // Every action ends with the host's event loop, so whatever the plug-in posted has run.
 #pragma once
 
