@@ -18,6 +18,7 @@
 #include "mac/CFBundle.h"
 #include "mac/CarbonEvents.h"
 #include "mac/MacWindows.h"
+#include "mac/Menus.h"
 
 namespace fmx::testing {
 namespace {
@@ -213,6 +214,42 @@ TEST_F(BindingTest, TheApplicationMenuThroughTheLibrary)
     EXPECT_EQ(nullptr, ShimGetCarbonSubmenu(past));
     ShimUninitApplMenu();
     EXPECT_EQ(0, ShimRunFMMenuItem(4)) << "no hook: nothing ran";
+}
+
+TEST_F(BindingTest, EveryApplicationMenuWrapperAnswersNothingWithoutItsExport)
+{
+    if (MenusThere())
+        GTEST_SKIP() << "the library has the application-menu exports";
+    std::string before = AppKit() ? AppKit()->DumpApplicationMenu() : "";
+    MenuRef custom = nullptr;
+    ASSERT_EQ(noErr, CreateNewMenu(300, 0, &custom));
+    AppendMenuItemTextWithCFString(custom, CFSTR("Report"), 0, 'CMCm', nullptr);
+    const uint16_t path[] = {1, 0};
+    void* data = nullptr;
+
+    EXPECT_EQ(nullptr, ShimInitApplMenu(1, nullptr));
+    EXPECT_EQ(0, ShimDeleteCocoaMenuItemsFromAppleMenu(0, 2));
+    EXPECT_EQ(0, ShimCopyMenuItemsToAppleMenu(custom, 1, 1, 0));
+    ShimReplaceSpecificApplMenuItems(CFSTR("Invoicing"));
+    ShimSetupPreferencesItem(CFSTR("Invoicing Preferences"));
+    ShimResetSpecificApplMenuItems();
+    EXPECT_EQ(0, ShimGetApplMenuItemData(0, &data));
+    EXPECT_EQ(nullptr, data);
+    EXPECT_EQ(nullptr, ShimGetCarbonHelpMenu());
+    EXPECT_EQ(nullptr, ShimGetCarbonAppleMenu());
+    EXPECT_EQ(nullptr, ShimGetCarbonSubmenu(path));
+    EXPECT_EQ(0, ShimRunFMMenuItem(4));
+    ShimUninitApplMenu();
+    EXPECT_EQ(before, AppKit() ? AppKit()->DumpApplicationMenu() : "");
+    EXPECT_FALSE(Logged("appmenu", "ran cmdQuit:"));
+    if (!WindowsThere()) {
+        int16_t position[2] = {-1, -1};
+        ShimGetCocoaWindowScrollPosition(nullptr, position);
+        EXPECT_EQ(-1, position[0]);
+        EXPECT_EQ(nullptr, ShimGetFrontCollapsableCocoaWindow());
+        ShimSubclassCocoaWindows(RecordClick, nullptr);
+    }
+    ReleaseMenu(custom);
 }
 
 TEST_F(BindingTest, TheUserChoosesTheHostsOwnItems)
