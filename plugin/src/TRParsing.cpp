@@ -1,0 +1,100 @@
+#include "TRParsing.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool EqualsIgnoringCase(const std::string& text, const char* word)
+{
+    size_t n = std::strlen(word);
+    if (text.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// One whole number at `text`; false when there is none or it does not fit 16 bits.
+bool ReadInt16(const char*& text, int16_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || n < INT16_MIN || n > INT16_MAX)
+        return false;
+    text = end;
+    value = int16_t(n);
+    return true;
+}
+
+}  // namespace
+
+bool ParseModeName(const std::string& name, int32_t& mode)
+{
+    static const struct {
+        const char* name;
+        int32_t mode;
+    } kModes[] = {{"browse", kTRModeBrowse}, {"find", kTRModeFind}, {"layout", kTRModeLayout},
+                  {"preview", kTRModePreview}, {"", kTRModeAny}};
+    for (const auto& m : kModes) {
+        if (EqualsIgnoringCase(name, m.name)) {
+            mode = m.mode;
+            return true;
+        }
+    }
+    mode = 0;
+    return false;
+}
+
+bool ParseHotZone(const char* text, TRRect& zone)
+{
+    if (!text)
+        return false;
+    int16_t left, top, right, bottom;
+    if (!ReadInt16(text, left) || !ReadInt16(text, top) || !ReadInt16(text, right) || !ReadInt16(text, bottom))
+        return false;
+    zone.left = left;
+    zone.top = top;
+    zone.right = right;
+    zone.bottom = bottom;
+    return true;
+}
+
+bool ParsePoint(const char* text, TRPoint& point)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    long h = std::strtol(end, nullptr, 10);
+    point.v = int16_t(v);
+    point.h = int16_t(h);
+    return true;
+}
+
+void TRCutFileExtension(std::string& name)
+{
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0)
+        name.erase(dot);
+}
+
+bool TRMatchSwitchWord(const std::string& lowered, const char* trueWord, const char* falseWord, bool& value)
+{
+    if (lowered == "on" || (trueWord && lowered == trueWord)) {
+        value = true;
+        return true;
+    }
+    if (lowered == "off" || (falseWord && lowered == falseWord)) {
+        value = false;
+        return true;
+    }
+    return false;
+}
