@@ -1,11 +1,12 @@
-// Small Carbon helpers of the Mac core: texts, the host menu id stored on every built menu, the
-// host's interface version and the menu model seen as a tree for the path lookups.
+// Small Carbon helpers of the Mac core: texts, the host menu id stored on every built menu and the
+// menu model seen as a tree for the path lookups.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "FMMenuPath.h"
+#include "TRHostState.h"  // TRHostVersion
 #include "TRNativeMenu.h"
 #include "mac/Menus.h"
 
@@ -26,9 +27,6 @@ MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item);
 // The host menu id of a built menu (0 for a custom menu), kept on the menu itself.
 bool SetMenuCustomData(MenuRef menu, uint32_t hostMenuID);
 uint32_t GetMenuCustomData(MenuRef menu);
-
-// The host's interface version; 0 while the plug-in has no host.
-int16_t TRHostVersion();
 
 // A Carbon menu seen by the path lookups of the menu code reader.
 class TRMacMenuTree final : public FMMenuTreeNode {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "FMMenuItemData.h"
-#include "fmx/Plugin.h"
 
 const char kTRAppleMenuTitle[] = "\xEF\xA3\xBF";
 
@@ -79,12 +78,6 @@ uint32_t GetMenuCustomData(MenuRef menu)
         size != sizeof id)
         return 0;
     return id;
-}
-
-int16_t TRHostVersion()
-{
-    const fmx::Plugin* plugin = fmx::Plugin::Instance();
-    return plugin ? fmx::Plugin::GetHostExtnVersion() : 0;
 }
 
 int32_t TRMacMenuTree::CountItems() const { return CountMenuItems(menu_); }
