@@ -10,6 +10,8 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "PluginOfProfile.h"
+#include "TRHostWindows.h"
 #include "fmx/AppShim.h"
 #include "fmx/FmObjects.h"
 #include "host/HostAppKit.h"
@@ -169,6 +171,33 @@ void RecordClick(EventRef event, void* data)
     GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof gClick.window, nullptr,
                       &gClick.window);
     gClick.data = data;
+}
+
+// The plug-in's own queries: its front document window and the scroll part of the content offset.
+TEST_F(BindingTest, ThePluginsFrontWindowAndScrollPosition)
+{
+    trellium::testing::PluginOfProfile::Make();
+    ::host::Database& db = Host().OpenDatabase("Front.fmp12");
+    Host().AddLayout(db, "Entry");
+    ::host::HostWindow& back = Objects().OpenWindow(db, "Back", &db.layouts.front());
+    ::host::HostWindow& front = Objects().OpenWindow(db, "Front", &db.layouts.front());
+    bool throughLibrary = V() >= 55;
+    WindowRef expected = throughLibrary && !WindowsThere() ? nullptr : front.window;
+    EXPECT_EQ(expected, GetFrontDocumentWindowRef());
+    Objects().SelectWindow(back);
+    EXPECT_EQ(expected ? back.window : nullptr, GetFrontDocumentWindowRef());
+
+    Point unscrolled{}, scrolled{};
+    GetWindowContentOffset(back.window, 0, unscrolled);
+    if (AppKit())
+        AppKit()->Scroll(back, 7, 120);
+    GetWindowContentOffset(back.window, 0, scrolled);
+    bool seen = throughLibrary && WindowsThere();
+    EXPECT_EQ(seen ? -120 : 0, scrolled.v - unscrolled.v);
+    EXPECT_EQ(seen ? -7 : 0, scrolled.h - unscrolled.h);
+    Objects().CloseWindow(front);
+    Objects().CloseWindow(back);
+    trellium::testing::PluginOfProfile::Destroy();
 }
 
 TEST_F(BindingTest, ClicksInTheHostsWindowsReachTheMouseDownCallback)
