@@ -28,6 +28,7 @@ public:
                  uint16_t position);
     // Moves every record of the menu at or after the position one place down.
     void ShiftItems(TRMenuHandle menu, uint16_t position);
+    // Forgets the menu's records (its menu is going).
     void RemoveMenu(TRMenuHandle menu);
     // Copies of the menu's records ordered by position (equal positions keep their order).
     std::vector<Record> GetMenuRecords(TRMenuHandle menu) const;
@@ -55,4 +56,5 @@ public:
 
 private:
     std::vector<Record> records_;
+    std::vector<TRMenuHandle> filled_;  // menus that hold list copies now
 };

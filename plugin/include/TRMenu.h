@@ -8,28 +8,18 @@
 #include <string>
 
 #include "TRNativeMenu.h"
+#include "TRParsing.h"
 
-// Window modes as the core numbers them.
-enum TRMode : int32_t {
-    kTRModeNone = 0,
-    kTRModeBrowse = 1,
-    kTRModeFind = 2,
-    kTRModeLayout = 3,
-    kTRModePreview = 4,
-    kTRModeAny = 5,
-};
-
-// A rectangle in layout coordinates, laid out as the Mac's Rect; all four 0 means "no zone".
-struct TRHotZone {
-    int16_t top = 0;
-    int16_t left = 0;
-    int16_t bottom = 0;
-    int16_t right = 0;
-
-    bool IsEmpty() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
-    // Whether the point lies inside (right and bottom edges excluded); an empty zone holds nothing.
-    bool Contains(int16_t v, int16_t h) const { return v >= top && v < bottom && h >= left && h < right; }
-};
+// A context menu's hot zone in layout coordinates; all four 0 means "no zone".
+inline bool TRZoneIsEmpty(const TRRect& zone)
+{
+    return zone.top == 0 && zone.left == 0 && zone.bottom == 0 && zone.right == 0;
+}
+// Whether the point lies inside (right and bottom edges excluded); an empty zone holds nothing.
+inline bool TRZoneContains(const TRRect& zone, int16_t v, int16_t h)
+{
+    return v >= zone.top && v < zone.bottom && h >= zone.left && h < zone.right;
+}
 
 class TRMenu {
 public:
@@ -82,20 +72,20 @@ public:
 private:
     std::string layoutName_;
     std::string fileName_;
-    int32_t mode_ = kTRModeNone;
+    int32_t mode_ = 0;
     std::shared_ptr<void> commandHandler_;  // shared by the copies; removed with the last one
 };
 
 // A context or pop-up menu with an optional hot zone.
 class TRContextualMenu : public TRFMMenu {
 public:
-    TRContextualMenu(TRMenuHandle menu, const TRHotZone& zone, const std::string& fileName,
+    TRContextualMenu(TRMenuHandle menu, const TRRect& zone, const std::string& fileName,
                      const std::string& layoutName);
 
-    const TRHotZone& GetHotZone() const { return zone_; }
+    const TRRect& GetHotZone() const { return zone_; }
 
 private:
-    TRHotZone zone_;
+    TRRect zone_;
 };
 
 // The settings of the Mac Quit and Preferences items of a bar.
@@ -121,6 +111,8 @@ public:
     virtual void SetName(const std::string& name) { name_ = name; }
 
     const TRAppItemSettings& GetSettings() const { return settings_; }
+    // Gives the current root menu's Hide, Quit and Preferences items back what was saved.
+    void RestoreApplicationMenuItems();
 
     // The host's own texts and Preferences submenu, saved while this bar is installed.
     std::optional<std::string> savedQuitTitle;

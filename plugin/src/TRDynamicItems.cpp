@@ -38,6 +38,7 @@ void TRDynamicItems::ShiftItems(TRMenuHandle menu, uint16_t position)
 void TRDynamicItems::RemoveMenu(TRMenuHandle menu)
 {
     std::erase_if(records_, [menu](const Record& r) { return r.menu == menu; });
+    std::erase(filled_, menu);
 }
 
 std::vector<TRDynamicItems::Record> TRDynamicItems::GetMenuRecords(TRMenuHandle menu) const

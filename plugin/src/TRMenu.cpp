@@ -34,7 +34,7 @@ TRFMMenu::TRFMMenu(TRMenuHandle menu, const std::string& fileName, const std::st
         commandHandler_ = trnative::InstallCommandHandler(menu);
 }
 
-TRContextualMenu::TRContextualMenu(TRMenuHandle menu, const TRHotZone& zone, const std::string& fileName,
+TRContextualMenu::TRContextualMenu(TRMenuHandle menu, const TRRect& zone, const std::string& fileName,
                                    const std::string& layoutName)
     : TRFMMenu(menu, fileName, layoutName, false), zone_(zone)
 {

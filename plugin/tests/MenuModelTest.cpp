@@ -96,16 +96,16 @@ TEST_F(MenuModel, SavedPreferencesSubmenuIsHeldByEveryCopy)
 
 TEST(HotZone, ContainsPointsInsideOnly)
 {
-    TRHotZone zone{20, 10, 40, 30};  // top, left, bottom, right
+    TRRect zone{20, 10, 40, 30};  // top, left, bottom, right
     struct {
         int16_t v, h;
         bool inside;
     } rows[] = {{20, 10, true}, {39, 29, true}, {40, 20, false}, {30, 30, false}, {19, 15, false}, {25, 9, false}};
     for (const auto& r : rows)
-        EXPECT_EQ(r.inside, zone.Contains(r.v, r.h)) << r.v << "," << r.h;
-    EXPECT_FALSE(TRHotZone{}.Contains(0, 0));
-    EXPECT_TRUE(TRHotZone{}.IsEmpty());
-    EXPECT_FALSE(zone.IsEmpty());
+        EXPECT_EQ(r.inside, TRZoneContains(zone, r.v, r.h)) << r.v << "," << r.h;
+    EXPECT_FALSE(TRZoneContains(TRRect{}, 0, 0));
+    EXPECT_TRUE(TRZoneIsEmpty(TRRect{}));
+    EXPECT_FALSE(TRZoneIsEmpty(zone));
 }
 
 }  // namespace

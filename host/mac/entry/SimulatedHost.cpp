@@ -5,11 +5,14 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "HostMenuBar.h"
 #include "host/HostCallbacks.h"
 #include "host/HostWords.h"
 #include "mac/CFBundle.h"
+#include "mac/MacWindows.h"
 #include "mac/Menus.h"
 #include "mac/Resources.h"
 #include "mac/testing/CFBundle.h"
@@ -102,6 +105,37 @@ void SimulatedHost::InstallMenuBar(uint8_t appType)
         RunEventLoop();
     };
     InstallStandardHandling();
+}
+
+void SimulatedHost::FillMenuBarLists()
+{
+    auto fill = MenuBarEntry<KstFillHostMenuListProc>("KstFillHostMenuList");
+    if (!fill)
+        return;
+    auto send = [fill](uint32_t command, const std::vector<std::string>& names) {
+        std::vector<const char*> texts;
+        for (const std::string& n : names)
+            texts.push_back(n.c_str());
+        fill(command, texts.data(), int(texts.size()));
+    };
+    std::vector<std::string> open, hidden, files, layouts, scripts;
+    for (HostWindow* w : objects_->Windows())
+        (IsWindowVisible(w->window) ? open : hidden).push_back(w->title);
+    for (Database& db : host_->Databases())
+        files.push_back(db.name);
+    if (Database* db = host_->CurrentDatabase()) {
+        for (const Layout& l : db->layouts)
+            if (!l.folder && !l.hidden)
+                layouts.push_back(l.name);
+        for (const Script& s : db->scripts)
+            if (!s.folder)
+                scripts.push_back(s.name);
+    }
+    send(37, files);     // recent files
+    send(73, layouts);   // layouts
+    send(123, scripts);  // scripts
+    send(128, open);     // open windows
+    send(131, hidden);   // hidden windows
 }
 
 template <typename Proc>

@@ -1,7 +1,9 @@
 #include "HostMenuBar.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,16 @@ std::string Utf8(CFStringRef s)
         return "";
     char buf[1024];
     return CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8) ? buf : "";
+}
+
+std::string ItemText(MenuRef menu, MenuItemIndex item)
+{
+    CFStringRef text = nullptr;
+    if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr)
+        return "";
+    std::string out = Utf8(text);
+    CFRelease(text);
+    return out;
 }
 
 std::string MenuTitle(const tag_menu_info* info)
@@ -413,3 +425,27 @@ extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
 }
 
 extern "C" __attribute__((visibility("default"))) void* KstHostMenuBarRoot() { return gRoot; }
+
+// The host's lists: the run of items carrying the list's command is replaced by one item per name
+// (the list's own item, as the bar was built, when there are none).
+extern "C" __attribute__((visibility("default"))) void KstFillHostMenuList(uint32_t commandID, const char* const* names,
+                                                                          int count)
+{
+    static std::map<uint32_t, std::string> captions;  // the list's caption in the default bar
+    MenuRef menu = nullptr;
+    MenuItemIndex first = 0;
+    if (!gRoot || GetIndMenuItemWithCommandID(gRoot, commandID, 1, &menu, &first) != noErr)
+        return;
+    if (!captions.count(commandID))
+        captions[commandID] = ItemText(menu, first);
+    MenuItemIndex end = first;
+    MenuCommand command = 0;
+    while (end <= CountMenuItems(menu) && GetMenuItemCommandID(menu, end, &command) == noErr && command == commandID)
+        ++end;
+    DeleteMenuItems(menu, first, end - first);
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        CFStringRef t = Text(count ? names[i] : captions[commandID].c_str());
+        InsertMenuItemTextWithCFString(menu, t, first + i - 1, 0, commandID);
+        CFRelease(t);
+    }
+}

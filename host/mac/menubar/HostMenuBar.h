@@ -28,5 +28,7 @@ typedef int (*KstRebuildHostMenuBarProc)();
 typedef bool (*KstInsertHostMenuProc)(const char* title);
 // The name of a host command of the host's bar (its command id), or null.
 typedef const char* (*KstHostCommandNameProc)(uint32_t command);
+// Puts the current items of one of the host's lists (by its host command id) in its place.
+typedef void (*KstFillHostMenuListProc)(uint32_t commandID, const char* const* names, int count);
 
 }

@@ -44,6 +44,9 @@ public:
     std::string CommandName(uint32_t command) const;
     // Logs the root menu as the Menus stand-in dumps it, one line each under the topic "bar".
     void LogRootMenu();
+    // Brings the lists of the host's bar up to date: open and hidden windows, the front file's
+    // layouts and scripts, the files opened.
+    void FillMenuBarLists();
 
 private:
     // The host's own bar from the default menu text of its version and edition.

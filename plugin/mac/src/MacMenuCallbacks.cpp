@@ -1,0 +1,454 @@
+// The reader's callbacks on the Mac: Carbon menus whose custom items carry their item data.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "FMMenuCreate.h"
+#include "FMMenuItemData.h"
+#include "FMNameTables.h"
+#include "TRDynamicItems.h"
+#include "TRMacMenuBuild.h"
+#include "TRMacMenus.h"
+#include "fmx/AppShim.h"
+
+namespace {
+
+constexpr MenuCommand kCustomCommand = 'CMCm';
+constexpr int32_t kHiddenWindows = 131;
+
+TRHostMenus* gHostMenus = nullptr;
+MacMenuBarInfo* gCurrentBar = nullptr;  // one bar is parsed at a time
+
+const SInt16 kGlyphs[25] = {
+    kMenuLeftArrowGlyph, kMenuRightArrowGlyph, kMenuUpArrowGlyph,        kMenuDownArrowGlyph,
+    kMenuPageUpGlyph,    kMenuPageDownGlyph,   kMenuNorthwestArrowGlyph, kMenuSoutheastArrowGlyph,
+    kMenuEscapeGlyph,    kMenuEnterGlyph,      kMenuReturnGlyph,         kMenuClearGlyph,
+    kMenuDeleteLeftGlyph, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A,
+};
+
+MenuRef M(tag_opaque_menu* menu) { return reinterpret_cast<MenuRef>(menu); }
+tag_opaque_menu* Opaque(MenuRef menu) { return reinterpret_cast<tag_opaque_menu*>(menu); }
+MacMenuBarInfo* Bar(tag_opaque_mbar* bar) { return reinterpret_cast<MacMenuBarInfo*>(bar); }
+
+char* CopyText(const char* text) { return text ? strdup(text) : nullptr; }
+
+void FreeTexts(MacMenuBarInfo& info)
+{
+    for (char** text : {&info.quitName, &info.quitScript, &info.prefsName, &info.prefsScript}) {
+        std::free(*text);
+        *text = nullptr;
+    }
+}
+
+// Dynamic-list records go with their menu, whoever releases it last.
+OSStatus DropListRecords(EventHandlerCallRef, EventRef, void* menu)
+{
+    if (TRDynamicItems::Exists())
+        TRDynamicItems::GetInstance().RemoveMenu(menu);
+    return eventNotHandledErr;
+}
+
+MenuRef NewMenu(const tag_menu_info* info)
+{
+    MenuRef menu = nullptr;
+    if (!info || CreateNewMenu(0, kMenuAttrExcludesMarkColumn, &menu) != noErr)
+        return nullptr;
+    static const EventTypeSpec kDispose = {kEventClassMenu, kEventMenuDispose};
+    if (!SetMenuCustomData(menu, info->menu_name_id) ||
+        InstallEventHandler(GetMenuEventTarget(menu), DropListRecords, 1, &kDispose, menu, nullptr) != noErr) {
+        ReleaseMenu(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
+std::string DefaultMenuCaption(uint32_t hostMenuID)
+{
+    const char* caption = nullptr;
+    return TRGetFMMenuDefaultCaption(hostMenuID, &caption) && caption ? caption : "";
+}
+
+// The title of a host menu without caption as the running host shows it; false when the host's
+// standard bar has the menu but its live bar does not.
+bool LiveMenuTitle(uint32_t hostMenuID, std::string& title)
+{
+    MenuRef holder = nullptr;
+    MenuItemIndex index = 0;
+    if (gHostMenus && !gHostMenus->FindFMSubmenu(hostMenuID, &holder, &index))
+        return false;
+    if (!holder)
+        title = DefaultMenuCaption(hostMenuID);
+    else if (index == 0)
+        title = trnative::MenuTitle(holder);
+    else
+        title = TRItemText(holder, index);
+    return true;
+}
+
+tag_opaque_menu* CreateMenu(const tag_menu_info* info, bool live)
+{
+    MenuRef menu = NewMenu(info);
+    if (!menu)
+        return nullptr;
+    std::string title;
+    bool ok = true;
+    if (info->caption)
+        title = info->caption;
+    else if (info->menu_name_id == 0)
+        title.clear();  // a custom menu without caption (the root of a context or pop-up menu)
+    else if (live)
+        ok = LiveMenuTitle(info->menu_name_id, title);
+    else
+        title = DefaultMenuCaption(info->menu_name_id);
+    if (!ok || !TRSetMenuTitle(menu, title)) {
+        ReleaseMenu(menu);
+        return nullptr;
+    }
+    return Opaque(menu);
+}
+
+tag_opaque_menu* mac_menu_create_proc(const tag_menu_info* info) { return CreateMenu(info, true); }
+tag_opaque_menu* mac_template_menu_create_proc(const tag_menu_info* info) { return CreateMenu(info, false); }
+
+void mac_menu_delete_proc(tag_opaque_menu* menu)
+{
+    if (menu)
+        ReleaseMenu(M(menu));
+}
+
+// Inserts an item that opens the submenu at a visible position; a live menu's lists move on. The
+// parent's item takes the caller's reference to the submenu.
+bool InsertSubmenu(MenuRef parent, MenuRef submenu, long position, bool replace, bool live)
+{
+    if (!parent || !submenu || position < 1 || position > UINT16_MAX - 1)
+        return false;
+    uint16_t visible = uint16_t(position);
+    uint16_t stored = visible;
+    if (live && TRDynamicItems::Exists()) {
+        TRDynamicItems& lists = TRDynamicItems::GetInstance();
+        lists.ToStoredIndex(parent, stored);
+        lists.ShiftItems(parent, visible);
+    }
+    CFStringRef title = nullptr;
+    if (CopyMenuTitleAsCFString(submenu, &title) != noErr)
+        return false;
+    MenuItemIndex at = std::min<MenuItemIndex>(stored, CountMenuItems(parent) + 1);
+    bool ok = InsertMenuItemTextWithCFString(parent, title, at - 1, kMenuItemAttrCustomDraw, kCustomCommand) == noErr;
+    CFRelease(title);
+    if (ok && SetMenuItemHierarchicalMenu(parent, at, submenu) != noErr) {
+        DeleteMenuItem(parent, at);
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    if (replace) {
+        if (live && TRDynamicItems::Exists())
+            TRDynamicItems::GetInstance().RemoveItem(parent, uint16_t(visible + 1));
+        else
+            DeleteMenuItem(parent, at + 1);
+    }
+    ReleaseMenu(submenu);
+    return true;
+}
+
+bool mac_menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_menu_info*)
+{
+    uint16_t count = TRDynamicItems::Exists() ? TRDynamicItems::GetInstance().CountItems(parent)
+                                              : CountMenuItems(M(parent));
+    return InsertSubmenu(M(parent), M(menu), long(count) + 1, false, true);
+}
+
+bool mac_menu_insert_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, const char*, long position,
+                               bool replace)
+{
+    return InsertSubmenu(M(parent), M(menu), position, replace, true);
+}
+
+// The item's shortcut: Command unless CTRL is missing, Option with ALT, a glyph for key names.
+bool SetShortcut(MenuRef menu, MenuItemIndex item, const tag_item_info& info)
+{
+    bool fKey = info.key < -13;
+    if (!((info.modifiers != 0 && info.key != 0) || fKey))
+        return true;
+    UInt8 modifiers = (info.modifiers & mb_modifier_ctrl) ? kMenuNoModifiers : kMenuNoCommandModifier;
+    if (info.modifiers & mb_modifier_alt)
+        modifiers |= kMenuOptionModifier;
+    if (SetMenuItemModifiers(menu, item, modifiers) != noErr)
+        return false;
+    if (info.key < 1) {
+        SInt16 glyph = TRKeyGlyph(info.key);
+        return glyph == 0 || SetMenuItemKeyGlyph(menu, item, glyph) == noErr;
+    }
+    return info.key <= 0xFFFF && SetMenuItemCommandKey(menu, item, false, UInt16(info.key)) == noErr;
+}
+
+bool InsertPlainItem(MenuRef menu, CFStringRef text, MenuItemIndex stored, MenuItemIndex& at)
+{
+    at = std::min<MenuItemIndex>(stored, CountMenuItems(menu) + 1);
+    return InsertMenuItemTextWithCFString(menu, text, at - 1, kMenuItemAttrCustomDraw, kCustomCommand) == noErr;
+}
+
+// Copies the host's item into the menu; from version 55 on the application menu's items come
+// from its AppKit side.
+bool CopyHostItem(MenuRef host, MenuItemIndex k, MenuRef menu, MenuItemIndex at)
+{
+    if (TRHostVersion() >= 55 && CountMenuItems(host) >= 5 && TRItemText(host, 5) == "Services") {
+        for (MenuRef source : {fmx::ShimGetCarbonAppleMenu(), fmx::ShimGetCarbonHelpMenu()})
+            if (source && CopyMenuItems(source, k, 1, menu, at - 1) == noErr)
+                return true;
+        return false;
+    }
+    return CopyMenuItems(host, k, 1, menu, at - 1) == noErr;
+}
+
+enum class Placed { kFailed, kItem, kList };
+
+// Places a host command or script item; `at` is the new item's index.
+Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const tag_item_info& info, CFStringRef text,
+                        bool live, MenuItemIndex& at)
+{
+    TRDynamicItems* lists = live && TRDynamicItems::Exists() ? &TRDynamicItems::GetInstance() : nullptr;
+    MenuRef host = nullptr;
+    MenuItemIndex k = 0;
+    int32_t command = int32_t(info.item_data.fmaker.item_name_id);
+    if (live && info.kind == mb_item_kind_menuitem && gHostMenus) {
+        if (!gHostMenus->FindFMMenuItem(command, &host, &k) && command != kHiddenWindows)
+            return Placed::kFailed;
+        if (host && TRDynamicItems::IsDynamicCommand(command)) {
+            if (!lists)
+                return Placed::kFailed;
+            lists->AddItem(command, info.user_string ? info.user_string : "", info.enabled, menu, visible);
+            return Placed::kList;
+        }
+    }
+    if (host && k) {
+        at = std::min<MenuItemIndex>(stored, CountMenuItems(menu) + 1);
+        if (!CopyHostItem(host, k, menu, at) && !InsertPlainItem(menu, text, stored, at))
+            return Placed::kFailed;
+        if (lists)
+            lists->ShiftItems(menu, visible);
+        ChangeMenuItemAttributes(menu, at, 0, kMenuItemAttrHidden);
+        if (info.caption)
+            SetMenuItemTextWithCFString(menu, at, text);
+        SetMenuItemCommandID(menu, at, kCustomCommand);
+        gHostMenus->AttachFMSubmenu(menu, at);
+        return Placed::kItem;
+    }
+    if (!InsertPlainItem(menu, text, stored, at))
+        return Placed::kFailed;
+    if (lists)
+        lists->ShiftItems(menu, visible);
+    CheckMenuItem(menu, at, info.kind == mb_item_kind_script && info.checked);
+    return Placed::kItem;
+}
+
+bool InsertCommandItem(MenuRef menu, uint16_t visible, const tag_item_info& info, bool live)
+{
+    const char* caption = info.caption;
+    if (!caption && info.kind == mb_item_kind_menuitem)
+        TRGetFMMenuItemDefaultCaption(info.item_data.fmaker.item_name_id, &caption);
+    CFStringRef text = TRCreateCFString(caption ? caption : "");
+    if (!text)
+        return false;
+    uint16_t stored = visible;
+    if (live && TRDynamicItems::Exists())
+        TRDynamicItems::GetInstance().ToStoredIndex(menu, stored);
+    MenuItemIndex at = 0;
+    Placed placed = PlaceCommandItem(menu, visible, stored, info, text, live, at);
+    CFRelease(text);
+    if (placed != Placed::kItem)
+        return placed == Placed::kList;
+    if (!FMMenuItemData(info).SetMenuItemData(menu, at) || !SetShortcut(menu, at, info)) {
+        DeleteMenuItem(menu, at);  // no half-made item
+        if (live && TRDynamicItems::Exists())
+            TRDynamicItems::GetInstance().RemoveRecordAt(menu, visible);
+        return false;
+    }
+    if (!info.enabled)
+        DisableMenuItem(menu, at);
+    return true;
+}
+
+bool InsertSeparator(MenuRef menu, uint16_t visible, bool live)
+{
+    uint16_t stored = visible;
+    if (live && TRDynamicItems::Exists()) {
+        TRDynamicItems& lists = TRDynamicItems::GetInstance();
+        lists.ToStoredIndex(menu, stored);
+        lists.ShiftItems(menu, visible);
+    }
+    CFStringRef dash = TRCreateCFString("-");
+    MenuItemIndex at = std::min<MenuItemIndex>(stored, CountMenuItems(menu) + 1);
+    bool ok = InsertMenuItemTextWithCFString(menu, dash, at - 1, kMenuItemAttrSeparator, 0) == noErr;
+    CFRelease(dash);
+    return ok;
+}
+
+bool KeepAppItem(const tag_item_info& info)
+{
+    if (!gCurrentBar)
+        return true;  // only a bar has these items
+    bool quit = info.kind == mb_item_kind_macquit;
+    char*& name = quit ? gCurrentBar->quitName : gCurrentBar->prefsName;
+    char*& script = quit ? gCurrentBar->quitScript : gCurrentBar->prefsScript;
+    std::free(name);
+    std::free(script);
+    name = CopyText(info.caption);
+    script = CopyText(info.item_data.script_name);
+    (quit ? gCurrentBar->quitEnabled : gCurrentBar->prefsEnabled) = info.enabled;
+    return true;
+}
+
+bool InsertItem(MenuRef menu, long position, const tag_item_info* info, bool live)
+{
+    if (!menu || !info || position < 1 || position > UINT16_MAX - 1)
+        return false;
+    uint16_t visible = uint16_t(position);
+    switch (info->kind) {
+    case mb_item_kind_menuitem:
+    case mb_item_kind_script:
+        return InsertCommandItem(menu, visible, *info, live);
+    case mb_item_kind_menuseparator:
+        return InsertSeparator(menu, visible, live);
+    case mb_item_kind_macquit:
+    case mb_item_kind_macpreferences:
+        return KeepAppItem(*info);
+    default:
+        return false;
+    }
+}
+
+bool mac_menu_append_item_proc(tag_opaque_menu* menu, const tag_item_info* info)
+{
+    uint16_t count = TRDynamicItems::Exists() ? TRDynamicItems::GetInstance().CountItems(menu)
+                                              : CountMenuItems(M(menu));
+    return InsertItem(M(menu), long(count) + 1, info, true);
+}
+
+bool mac_template_menu_append_item_proc(tag_opaque_menu* menu, const tag_item_info* info)
+{
+    return InsertItem(M(menu), long(CountMenuItems(M(menu))) + 1, info, false);
+}
+
+bool mac_menu_insert_item_proc_p(const tag_item_info* info, tag_opaque_menu* menu, long position, bool replace)
+{
+    if (!InsertItem(M(menu), position, info, true))
+        return false;
+    if (replace && TRDynamicItems::Exists())
+        TRDynamicItems::GetInstance().RemoveItem(menu, uint16_t(position + 1));
+    return true;
+}
+
+tag_opaque_mbar* mac_mbar_create_proc()
+{
+    tag_menu_info info{mb_platform_all, "", 0};
+    MenuRef bar = NewMenu(&info);
+    if (!bar)
+        return nullptr;
+    if (gCurrentBar) {  // a bar left behind by a parse that never finished
+        FreeTexts(*gCurrentBar);
+        delete gCurrentBar;
+    }
+    gCurrentBar = new MacMenuBarInfo;
+    gCurrentBar->bar = bar;
+    return reinterpret_cast<tag_opaque_mbar*>(gCurrentBar);
+}
+
+void mac_mbar_delete_proc(tag_opaque_mbar* mbar)
+{
+    MacMenuBarInfo* info = Bar(mbar);
+    if (!info)
+        return;
+    if (info->bar)
+        ReleaseMenu(info->bar);
+    FreeTexts(*info);
+    if (gCurrentBar == info)
+        gCurrentBar = nullptr;
+    delete info;
+}
+
+bool mac_mbar_append_menu_proc(tag_opaque_mbar* mbar, tag_opaque_menu* menu, const tag_menu_info* info)
+{
+    return mbar && mac_menu_append_menu_proc(Opaque(Bar(mbar)->bar), menu, info);
+}
+
+tag_opaque_menu* mac_menu_create_apple_menu()
+{
+    tag_menu_info info{mb_platform_mac, kTRAppleMenuTitle, 0};
+    return mac_template_menu_create_proc(&info);
+}
+
+bool mac_mbar_append_apple_menu(tag_opaque_mbar* mbar, tag_opaque_menu* menu, const char* caption)
+{
+    if (!mbar || !TRSetMenuTitle(Bar(mbar)->bar, caption ? caption : ""))
+        return false;
+    tag_menu_info info{mb_platform_mac, "", 0};
+    return mac_mbar_append_menu_proc(mbar, menu, &info);
+}
+
+}  // namespace
+
+void TRSetHostMenus(TRHostMenus* hostMenus) { gHostMenus = hostMenus; }
+TRHostMenus* TRGetHostMenus() { return gHostMenus; }
+
+SInt16 TRKeyGlyph(int32_t key)
+{
+    if (key >= 0 || -int64_t(key) - 1 >= 25)
+        return 0;
+    return kGlyphs[-key - 1];
+}
+
+menu_callbacks_t TRMacMenuCallbacks(bool defaults, bool withInsertion)
+{
+    menu_callbacks_t table{};
+    table.mbar_create_proc = mac_mbar_create_proc;
+    table.mbar_delete_proc = mac_mbar_delete_proc;
+    table.mbar_append_menu_proc = mac_mbar_append_menu_proc;
+    table.menu_create_proc = defaults ? mac_template_menu_create_proc : mac_menu_create_proc;
+    table.menu_delete_proc = mac_menu_delete_proc;
+    table.menu_append_item_proc = defaults ? mac_template_menu_append_item_proc : mac_menu_append_item_proc;
+    table.menu_append_menu_proc = mac_menu_append_menu_proc;
+    table.menu_create_apple_menu_proc = mac_menu_create_apple_menu;
+    table.mbar_append_apple_menu_proc = mac_mbar_append_apple_menu;
+    if (withInsertion) {
+        table.menu_insert_item_proc = mac_menu_insert_item_proc_p;
+        table.menu_insert_menu_proc = mac_menu_insert_menu_proc;
+    }
+    return table;
+}
+
+int TRParseMenuBarCode(const std::string& code, bool noScripts, bool defaults, TRParsedBar& out, int& line)
+{
+    menu_callbacks_t table = TRMacMenuCallbacks(defaults, false);
+    tag_opaque_mbar* bar = nullptr;
+    line = 0;
+    int result = mbar_create(&table, code.data(), code.size(), mb_platform_maccarbon, noScripts, &bar, &line);
+    if (result != mb_parse_ok || !bar) {
+        if (bar)
+            mac_mbar_delete_proc(bar);
+        return result != mb_parse_ok ? result : int(mb_parse_callback_failed);
+    }
+    MacMenuBarInfo* info = Bar(bar);
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    out.menu = info->bar;
+    out.settings = TRAppItemSettings{text(info->quitName),  text(info->quitScript),  info->quitEnabled,
+                                     text(info->prefsName), text(info->prefsScript), info->prefsEnabled};
+    info->bar = nullptr;  // the caller's now
+    mac_mbar_delete_proc(bar);
+    return mb_parse_ok;
+}
+
+int TRParseContextMenuCode(const std::string& code, bool popup, MenuRef& out, int& line)
+{
+    menu_callbacks_t table = TRMacMenuCallbacks(false, true);
+    tag_opaque_menu* menu = nullptr;
+    line = 0;
+    auto parse = popup ? popup_menu_create : context_menu_create;
+    int result = parse(&table, code.data(), code.size(), mb_platform_maccarbon, &menu, &line);
+    if (result != mb_parse_ok || !menu) {
+        mac_menu_delete_proc(menu);
+        return result != mb_parse_ok ? result : int(mb_parse_callback_failed);
+    }
+    out = M(menu);
+    return mb_parse_ok;
+}
