@@ -119,12 +119,54 @@ bool Found(const FMNameIDMap* row, uint32_t* id)
     return true;
 }
 
-const FMNameIDMap* RowWithID(uint32_t id, const FMNameIDMap* table, size_t rows)
+const FMNameIDMap* FirstRowWithID(uint32_t id, const FMNameIDMap* table, size_t rows)
 {
     for (size_t i = 0; i < rows; ++i)
         if (table[i].id == id)
             return &table[i];
     return nullptr;
+}
+
+// The first row of each id, by id: the writer asks for a command's name at every item it writes.
+// Ids are small; a row with a very large id is found by the scan.
+class IdIndex {
+public:
+    IdIndex(const FMNameIDMap* table, size_t rows) : mTable(table), mRows(rows)
+    {
+        for (size_t row = rows; row-- > 0;) {
+            uint32_t id = table[row].id;
+            if (id >= kMaxIndexedId)
+                continue;
+            if (id >= mRowOfId.size())
+                mRowOfId.resize(id + 1, 0);
+            mRowOfId[id] = static_cast<uint32_t>(row + 1);
+        }
+    }
+
+    const FMNameIDMap* Find(uint32_t id) const
+    {
+        if (id >= kMaxIndexedId)
+            return FirstRowWithID(id, mTable, mRows);
+        return id < mRowOfId.size() && mRowOfId[id] != 0 ? &mTable[mRowOfId[id] - 1] : nullptr;
+    }
+
+private:
+    static constexpr uint32_t kMaxIndexedId = 4096;
+    const FMNameIDMap* mTable;
+    size_t mRows;
+    std::vector<uint32_t> mRowOfId;  // row + 1, 0 when no row has the id
+};
+
+const FMNameIDMap* ItemRowWithID(uint32_t id)
+{
+    static const IdIndex index(kFMItemNames, kFMItemNamesCount);
+    return index.Find(id);
+}
+
+const FMNameIDMap* MenuRowWithID(uint32_t id)
+{
+    static const IdIndex index(kFMMenuNames, kFMMenuNamesCount);
+    return index.Find(id);
 }
 
 }  // namespace
@@ -162,7 +204,7 @@ bool TRGetFMMenuID(const char* name, uint32_t* id)
 
 bool TRGetFMMenuName(uint32_t id, const char** name)
 {
-    const FMNameIDMap* row = RowWithID(id, kFMMenuNames, kFMMenuNamesCount);
+    const FMNameIDMap* row = MenuRowWithID(id);
     if (row != nullptr)
         *name = row->name;
     return row != nullptr;
@@ -170,7 +212,7 @@ bool TRGetFMMenuName(uint32_t id, const char** name)
 
 bool TRGetFMMenuDefaultCaption(uint32_t id, const char** caption)
 {
-    const FMNameIDMap* row = RowWithID(id, kFMMenuNames, kFMMenuNamesCount);
+    const FMNameIDMap* row = MenuRowWithID(id);
     if (row != nullptr)
         *caption = row->default_caption;
     return row != nullptr;
@@ -178,7 +220,7 @@ bool TRGetFMMenuDefaultCaption(uint32_t id, const char** caption)
 
 bool TRGetFMMenuItemName(uint32_t id, const char** name)
 {
-    const FMNameIDMap* row = RowWithID(id, kFMItemNames, kFMItemNamesCount);
+    const FMNameIDMap* row = ItemRowWithID(id);
     if (row != nullptr)
         *name = row->name;
     return row != nullptr;
@@ -186,7 +228,7 @@ bool TRGetFMMenuItemName(uint32_t id, const char** name)
 
 bool TRGetFMMenuItemDefaultCaption(uint32_t id, const char** caption)
 {
-    const FMNameIDMap* row = RowWithID(id, kFMItemNames, kFMItemNamesCount);
+    const FMNameIDMap* row = ItemRowWithID(id);
     if (row != nullptr)
         *caption = row->default_caption;
     return row != nullptr;

@@ -147,4 +147,22 @@ TEST(NameLookup, MenusById)
     }
 }
 
+// Every id, present or not, answers the first row that carries it, as a scan of the table does.
+TEST(NameLookup, ByIdAnswersTheFirstRowOfEachId)
+{
+    auto firstRow = [](const FMNameIDMap* table, size_t rows, uint32_t id) -> const char* {
+        for (size_t i = 0; i < rows; ++i)
+            if (table[i].id == id)
+                return table[i].name;
+        return nullptr;
+    };
+    for (uint32_t id = 0; id < 1024; ++id) {
+        const char* name = nullptr;
+        EXPECT_EQ(TRGetFMMenuItemName(id, &name) ? name : nullptr, firstRow(kFMItemNames, kFMItemNamesCount, id))
+            << id;
+        name = nullptr;
+        EXPECT_EQ(TRGetFMMenuName(id, &name) ? name : nullptr, firstRow(kFMMenuNames, kFMMenuNamesCount, id)) << id;
+    }
+}
+
 }  // namespace

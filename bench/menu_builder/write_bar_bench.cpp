@@ -1,4 +1,5 @@
-// Writing a bar of 1,000 items, against a memcpy of as many bytes as the writer produces.
+// Writing a bar of 1,000 items into a reused output buffer, against a memcpy of as many bytes as the
+// writer produces.
 #include "FM_MenuBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,8 @@ tag_item_info ItemAt(int index)
     return item;
 }
 
-std::string WriteBar(bool calcForm)
+// Writes the bar into text, whose storage is reused from call to call.
+void WriteBar(bool calcForm, std::string* text)
 {
     tag_opaque_mbuilder* builder = mbuilder_create_mbar_builder(calcForm);
     mbuilder_begin_mbar(builder);
@@ -63,21 +65,20 @@ std::string WriteBar(bool calcForm)
     mbuilder_end_mbar(builder);
     long length = 0;
     mbuilder_get_syntax_length(builder, &length);
-    std::string text(static_cast<size_t>(length), '\0');
-    mbuilder_get_syntax(builder, text.data());
+    text->resize(static_cast<size_t>(length));
+    mbuilder_get_syntax(builder, text->data());
     mbuilder_dispose_builder(builder);
-    return text;
 }
 
 void BM_WriteBar(benchmark::State& state)
 {
     const bool calcForm = state.range(0) != 0;
-    size_t bytes = 0;
+    std::string text;
     for (auto _ : state) {
-        std::string text = WriteBar(calcForm);
-        bytes = text.size();
+        WriteBar(calcForm, &text);
         benchmark::DoNotOptimize(text.data());
     }
+    const size_t bytes = text.size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.SetLabel(calcForm ? "calculation form" : "plain form");
 }
@@ -86,7 +87,8 @@ BENCHMARK(BM_WriteBar)->Arg(0)->Arg(1);
 // Reference: copying the writer's output, of each form, once.
 void BM_MemcpyOfOutput(benchmark::State& state)
 {
-    const std::string text = WriteBar(state.range(0) != 0);
+    std::string text;
+    WriteBar(state.range(0) != 0, &text);
     std::vector<char> target(text.size());
     for (auto _ : state) {
         std::memcpy(target.data(), text.data(), text.size());

@@ -1,7 +1,8 @@
 // Parsing a menu bar of 12 KB and a synthetic one of 1 MB with callbacks that do nothing, against
-// a memchr pass that finds every line end of the same bytes.
+// a memchr pass that finds every line end of the same bytes and a pass that classifies every byte.
 #include "FMMenuCreate.h"
 #include "FMNameTables.h"
+#include "ReferencePasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,26 +93,25 @@ void Parse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// The reference: one memchr call per line of the same text.
+// The references over the same text.
 void MemchrLines(benchmark::State& state)
 {
     const std::string& text = Bar(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        size_t lines = 0;
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr) {
-            ++lines;
-            ++p;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountLinesByMemchr(text.data(), text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void ClassifyBytes(benchmark::State& state)
+{
+    const std::string& text = Bar(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumByteClasses(text.data(), text.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 BENCHMARK(MemchrLines)->Arg(12 * 1024)->Arg(1024 * 1024);
+BENCHMARK(ClassifyBytes)->Arg(12 * 1024)->Arg(1024 * 1024);
 BENCHMARK(Parse)->Arg(12 * 1024)->Arg(1024 * 1024);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -101,6 +101,20 @@ size_t utf16_length_of(const unsigned char* s, size_t length)
     return units;
 }
 
+// Bytes the UTF-16 text encodes to: 1, 2 or 3 per unit, and a pair of 3-byte surrogates is one
+// 4-byte sequence. Pairs cannot overlap, so counting each high surrogate followed by a low one
+// counts the pairs.
+size_t utf8_length_of(const unsigned short* s, size_t length)
+{
+    size_t bytes = length;
+    for (size_t i = 0; i < length; ++i)
+        bytes += static_cast<size_t>(s[i] >= 0x80) + static_cast<size_t>(s[i] >= 0x800);
+    size_t pairs = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+        pairs += static_cast<size_t>((s[i] & 0xFC00) == 0xD800) & static_cast<size_t>((s[i + 1] & 0xFC00) == 0xDC00);
+    return bytes - 2 * pairs;
+}
+
 } // namespace
 
 bool utf8_to_utf16(basic_buffer<unsigned short>& dst, const char* src, size_t length, bool append)
@@ -155,43 +169,42 @@ bool utf16_to_utf8(basic_buffer<char>& dst, const unsigned short* src, size_t le
     length = counted(src, length);
     if (!append)
         dst.resize(0);
-    size_t bytes = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const std::uint32_t u = src[i];
-        if (u < 0x80) {
-            bytes += 1;
-        } else if (u < 0x800) {
-            bytes += 2;
-        } else if (is_high_surrogate(u) && i + 1 < length && is_low_surrogate(src[i + 1])) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3;
-        }
-    }
     const size_t start = dst.size();
-    if (bytes > static_cast<size_t>(-1) - start)
-        throw std::bad_alloc();
-    dst.resize(start + bytes, true);
+    // No unit gives more than 3 bytes (a pair gives 4 for 2 units), so room for 3 bytes a unit
+    // lets the text be converted in one pass; a buffer that cannot take that much is sized exactly.
+    const size_t most = length <= (static_cast<size_t>(-1) - start) / 3 ? 3 * length : static_cast<size_t>(-1);
+    if (most == static_cast<size_t>(-1) || !dst.resize(start + most, false)) {
+        const size_t bytes = utf8_length_of(src, length);
+        if (bytes > static_cast<size_t>(-1) - start)
+            throw std::bad_alloc();
+        dst.resize(start + bytes, true);
+    }
     unsigned char* out = reinterpret_cast<unsigned char*>(dst.data() + start);
     size_t i = 0;
     while (i < length) {
         std::uint32_t v = src[i++];
         if (v < 0x80) {
             *out++ = static_cast<unsigned char>(v);
-            continue;
-        }
-        if (is_high_surrogate(v) && i < length && is_low_surrogate(src[i]))
+        } else if (v < 0x800) {
+            out[0] = static_cast<unsigned char>(0xC0 | (v >> 6));
+            out[1] = static_cast<unsigned char>(0x80 | (v & 0x3F));
+            out += 2;
+        } else if (!is_high_surrogate(v) || i == length || !is_low_surrogate(src[i])) {
+            out[0] = static_cast<unsigned char>(0xE0 | (v >> 12));
+            out[1] = static_cast<unsigned char>(0x80 | ((v >> 6) & 0x3F));
+            out[2] = static_cast<unsigned char>(0x80 | (v & 0x3F));
+            out += 3;
+        } else {
             v = combine(v, src[i++]);
-        const unsigned n = v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
-        for (unsigned k = n - 1; k > 0; --k) {
-            out[k] = static_cast<unsigned char>((v & 0x3F) | 0x80);
-            v >>= 6;
+            out[0] = static_cast<unsigned char>(0xF0 | (v >> 18));
+            out[1] = static_cast<unsigned char>(0x80 | ((v >> 12) & 0x3F));
+            out[2] = static_cast<unsigned char>(0x80 | ((v >> 6) & 0x3F));
+            out[3] = static_cast<unsigned char>(0x80 | (v & 0x3F));
+            out += 4;
         }
-        out[0] = static_cast<unsigned char>(v | __utf::sFirstByte[n]);
-        out += n;
     }
-    KSTD_ASSERT(out == reinterpret_cast<unsigned char*>(dst.data() + dst.size()));
+    KSTD_ASSERT(out <= reinterpret_cast<unsigned char*>(dst.data() + dst.size()));
+    dst.resize(static_cast<size_t>(reinterpret_cast<char*>(out) - dst.data()), false);
     return true;
 }
 

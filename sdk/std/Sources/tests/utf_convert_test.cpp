@@ -127,6 +127,21 @@ TEST(Utf16ToUtf8Test, PairsLoneSurrogatesAndLengths)
         EXPECT_EQ(row.expected, To8(row.text)) << row.what;
 }
 
+// A buffer that holds the text but not three bytes for every unit still gets the whole text;
+// one that cannot hold it throws and keeps what it held before.
+TEST(Utf16ToUtf8Test, FixedBufferTakesTheWholeTextOrNothing)
+{
+    const unsigned short text[] = {'a', 0xE9, 0x20AC, 0xD83D, 0xDE00}; // 1 + 2 + 3 + 4 bytes
+    char storage[10];
+    static_buffer<char> exact(storage, 10);
+    kstd::utf16_to_utf8(exact, text, 5, false);
+    EXPECT_EQ("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", std::string(exact.data(), exact.size()));
+
+    static_buffer<char> small(storage, 10, 1);
+    EXPECT_THROW(kstd::utf16_to_utf8(small, text, 5, true), std::bad_alloc);
+    EXPECT_EQ(1u, small.size());
+}
+
 TEST(Utf16ToUtf8Test, RoundTripOfAnEmoji)
 {
     const std::string bytes = "\xF0\x9F\x98\x80";
