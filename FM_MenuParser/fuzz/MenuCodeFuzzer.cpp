@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the reader's entry points through the recording callback table and
-// stops on any handle that is lost, deleted twice or used after its deletion.
+// stops on any handle that is lost, deleted twice or used after its deletion, and on any answer
+// that differs from the old reader's.
 // The first byte chooses the entry (bits 0-1), the platform (bits 2-4) and the no-scripts flag
 // (bit 5); the rest is the menu code.
 #include "FMMenuCreate.h"
 #include "FMSyntaxParser.h"
+#include "OracleSyntaxParser.h"
+#include "ReaderTranscript.h"
 #include "RecordingCallbacks.h"
 
 #include <cstdint>
@@ -123,5 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(KnownCode(code), "unknown result code " + std::to_string(code));
     Check((selector & 3) == 3 || line >= 1, "no error line");
+
+    using namespace reader_transcript;
+    // The text's length chooses a callback to fail, in about half the inputs.
+    int fail = static_cast<int>(text.size() % 22);
+    ReadSetup setup{static_cast<Kind>(selector & 3), platform, noScripts, !(selector & 0x40), ((selector >> 6) & 1) != 0,
+                    selector >> 7 ? 2L : -1L, fail < static_cast<int>(Member::kCount) ? fail : -1,
+                    1 + static_cast<int>(text.size() / 22 % 3)};
+    Check(Transcript<FMSyntaxParser>(text, setup) == Transcript<OracleSyntaxParser>(text, setup),
+          "the token reader answers otherwise than the old reader");
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class FMMenuLexer;
+
 class FMSyntaxParser : public FMSyntaxParserBase {
 public:
     static constexpr int kKeyWordCount = 39;
@@ -65,6 +67,7 @@ private:
     e_platform_value_t StatementPlatform() const;
 
     int UpdatePreprocessorState();
+    int ApplyDirective(eKeyWordValue directive);
     int ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_opaque_mbar>* bar, bool* created);
     int ProcessAppleMenu(tag_opaque_mbar* mbar);
     int ProcessAppleMenuBody(tag_opaque_menu* menu);
@@ -89,6 +92,21 @@ private:
     bool Accept(eKeyWordValue token);
     int Expect(eKeyWordValue token);
 
+    // Token reading: every move of the cursor goes through these, which count the line starts
+    // they pass.
+    void StartTokens();
+    void SkipDelimitersCountingLines();
+    // Blanks, then a line end must stand (else false); with allLineEnds the line ends are passed.
+    bool SkipBlanksToLineEnd(bool allLineEnds);
+    // After delimiters: the one-byte token, passed when it stands there.
+    bool AcceptByte(char c);
+    // After delimiters: the first of the rows (as bits) that the text begins with, passed; or -1.
+    int AcceptKeyword(uint64_t rows, bool ignoreCase);
+    // GetStringParameter, counting the line starts inside the string.
+    int ReadQuoted(const char** begin, const char** end);
+    // GetCurrentLineNumber of the cursor, from the line starts counted so far.
+    int ErrorLine();
+
     e_platform_value_t mPlatform;
     int32_t mActiveMask = mb_platform_all;
     int32_t mBlockState = 0;  // 1 inside a platform block
@@ -97,4 +115,9 @@ private:
     int mDepth = 0;  // menus currently open
     const menu_callbacks_t* mCallbacks = nullptr;
     std::string mItemTexts;  // the texts of the item being handed over, reused
+    const FMMenuLexer& mLexer;
+    int mLineStarts = 0;            // positions up to the cursor with a line end before and none at them
+    const char* mWordAt = nullptr;  // the word whose keywords mWordExact and mWordFolded hold
+    uint64_t mWordExact = 0;
+    uint64_t mWordFolded = 0;
 };

@@ -32,6 +32,28 @@ inline const char* FindEitherByte(const char* p, const char* end, char a, char b
     return end;
 }
 
+// The first position in [p, end) holding a, b or c, or end. Reads nothing outside [p, end).
+inline const char* FindAnyOfThreeBytes(const char* p, const char* end, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)),
+                                    _mm_cmpeq_epi8(bytes, vc));
+        int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c)
+            return p;
+    return end;
+}
+
 // Number of positions q in [from, limit) where a line starts: a line end before q and none at q.
 // from must lie after the start of the text, so that from - 1 can be read.
 inline int CountLineStarts(const char* from, const char* limit)

@@ -1,7 +1,8 @@
 #include "FMSyntaxParser.h"
 
+#include "FMByteScan.h"
 #include "FMKeywordIndex.h"
-#include "FMTokenizerInline.h"
+#include "FMMenuLexer.h"
 #include "FMNameTables.h"
 
 #include <cstring>
@@ -15,6 +16,12 @@ const FMKeywordIndex& KeywordIndex()
 {
     static const FMKeywordIndex index(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
     return index;
+}
+
+const FMMenuLexer& Lexer()
+{
+    static const FMMenuLexer lexer(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
+    return lexer;
 }
 
 using Token = FMSyntaxParserBase::eKeyWordValue;
@@ -152,7 +159,10 @@ private:
 };
 
 FMSyntaxParser::FMSyntaxParser(const char* text, size_t length, e_platform_value_t platform, bool noScripts)
-    : FMSyntaxParserBase(text, length, KeywordIndex()), mPlatform(platform), mNoScripts(noScripts ? 1 : 0)
+    : FMSyntaxParserBase(text, length, KeywordIndex()),
+      mPlatform(platform),
+      mNoScripts(noScripts ? 1 : 0),
+      mLexer(Lexer())
 {
 }
 
@@ -173,7 +183,10 @@ e_platform_value_t FMSyntaxParser::StatementPlatform() const
 
 bool FMSyntaxParser::Accept(eKeyWordValue token)
 {
-    return SkipDelimitersAndAccept(TokenBit(token), false, nullptr) == kFound;
+    int byte = mLexer.ByteOf(token);
+    if (byte >= 0)
+        return AcceptByte(static_cast<char>(byte));
+    return AcceptKeyword(mLexer.RowsOf(TokenBit(token)), false) >= 0;
 }
 
 int FMSyntaxParser::Expect(eKeyWordValue token)
@@ -181,13 +194,123 @@ int FMSyntaxParser::Expect(eKeyWordValue token)
     return Accept(token) ? mb_parse_ok : mb_parse_missing_token;
 }
 
+// ---- Tokens ----
+
+void FMSyntaxParser::StartTokens()
+{
+    mLineStarts = 0;
+    mWordAt = nullptr;
+    if (mText == nullptr || mCursor <= mText)
+        return;
+    // The cursor was placed further on: count the line starts before it.
+    const char* limit = mCursor < End() ? mCursor + 1 : End();
+    mLineStarts = CountLineStarts(mText + 1, limit);
+}
+
+inline void FMSyntaxParser::SkipDelimitersCountingLines()
+{
+    const char* p = mCursor;
+    const char* end = End();
+    while (p < end && mLexer.IsDelimiter(*p)) {
+        if (mLexer.IsLineEnd(*p) && p + 1 < end && !mLexer.IsLineEnd(p[1]))
+            ++mLineStarts;
+        ++p;
+    }
+    mCursor = p;
+}
+
+bool FMSyntaxParser::SkipBlanksToLineEnd(bool allLineEnds)
+{
+    const char* p = mCursor;
+    const char* end = End();
+    while (p < end && mLexer.IsBlank(*p))
+        ++p;
+    mCursor = p;
+    if (p == end || !mLexer.IsLineEnd(*p))
+        return false;
+    if (allLineEnds) {
+        while (p < end && mLexer.IsLineEnd(*p))
+            ++p;
+        if (p < end)
+            ++mLineStarts;
+        mCursor = p;
+    }
+    return true;
+}
+
+inline bool FMSyntaxParser::AcceptByte(char c)
+{
+    SkipDelimitersCountingLines();
+    if (mCursor == End() || *mCursor != c)
+        return false;
+    ++mCursor;
+    return true;
+}
+
+inline int FMSyntaxParser::AcceptKeyword(uint64_t rows, bool ignoreCase)
+{
+    SkipDelimitersCountingLines();
+    if (mCursor != mWordAt) {
+        FMMenuLexer::WordRows found = mLexer.RowsAt(mCursor, mLexer.WordEnd(mCursor, End()), End());
+        mWordAt = mCursor;
+        mWordExact = found.exact;
+        mWordFolded = found.folded;
+    }
+    rows &= ignoreCase ? mWordFolded : mWordExact;
+    if (rows == 0)
+        return -1;
+    int row = __builtin_ctzll(rows);
+    mCursor += mLexer.Length(row);
+    return row;
+}
+
+int FMSyntaxParser::ReadQuoted(const char** begin, const char** end)
+{
+    if (!AcceptByte(static_cast<char>(mLexer.ByteOf(eOpenQuote))))
+        return kNotFound;
+    const char quote = static_cast<char>(mLexer.ByteOf(eCloseQuote));
+    const char* textEnd = End();
+    int lineStarts = mLineStarts;
+    const char* p = mCursor;
+    for (;;) {
+        p = FindAnyOfThreeBytes(p, textEnd, quote, '\r', '\n');
+        if (p == textEnd)
+            return kEndOfText;
+        if (*p == quote)
+            break;
+        if (p + 1 < textEnd && !mLexer.IsLineEnd(p[1]))
+            ++lineStarts;
+        ++p;
+    }
+    *begin = mCursor;
+    *end = p;
+    mCursor = p + 1;
+    mLineStarts = lineStarts;
+    return kFound;
+}
+
+int FMSyntaxParser::ErrorLine()
+{
+    const char* end = End();
+    const char* first = mText;  // the first byte of the first line
+    while (first < end && mLexer.IsLineEnd(*first))
+        ++first;
+    if (first == end)
+        return 0;
+    int leading = first > mText ? 1 : 0;  // the first line's start counts as no line start
+    if (mCursor >= end)
+        return mLineStarts - leading + 1;
+    if (mCursor < first)
+        return GetCurrentLineNumber();
+    return mLineStarts - leading;
+}
+
 // ---- Top level ----
 
 int FMSyntaxParser::ReadTopKeyword(eKeyWordValue wanted)
 {
-    int row = -1;
-    if (SkipDelimitersAndAccept(TokenBit(eMenuBar) | TokenBit(eContextMenu) | TokenBit(ePopupMenu), false, &row) !=
-        kFound)
+    int row = AcceptKeyword(mLexer.RowsOf(TokenBit(eMenuBar) | TokenBit(eContextMenu) | TokenBit(ePopupMenu)), false);
+    if (row < 0)
         return mb_parse_missing_token;
     return sKeyWordMap[row].token == wanted ? mb_parse_ok : mb_parse_wrong_kind;
 }
@@ -205,6 +328,7 @@ int FMSyntaxParser::ParseMenuBar(int* errorLine, const menu_callbacks_t* callbac
         return mb_parse_missing_callback;
     if (mText == nullptr || mLength == 0)
         return mb_parse_no_text;
+    StartTokens();
     int result = ReadTopKeyword(eMenuBar);
     if (result != mb_parse_ok)
         return result;
@@ -213,7 +337,7 @@ int FMSyntaxParser::ParseMenuBar(int* errorLine, const menu_callbacks_t* callbac
     Owned<tag_opaque_mbar> bar(callbacks->mbar_delete_proc);
     bool created = false;
     result = ProcessMenuBar({MenuElementDesc_t::kNone, nullptr}, &bar, &created);
-    line = GetCurrentLineNumber();
+    line = ErrorLine();
     if (errorLine != nullptr)
         *errorLine = line;
     if (!created)
@@ -247,6 +371,7 @@ int FMSyntaxParser::ParseRootMenu(int* errorLine, const menu_callbacks_t* callba
         return mb_parse_missing_callback;
     if (mText == nullptr || mLength == 0)
         return mb_parse_no_text;
+    StartTokens();
     int result = ReadTopKeyword(kind);
     if (result != mb_parse_ok)
         return result;
@@ -256,7 +381,7 @@ int FMSyntaxParser::ParseRootMenu(int* errorLine, const menu_callbacks_t* callba
     Owned<tag_opaque_menu> root(callbacks->menu_delete_proc);
     bool created = false;
     result = ProcessMenu({MenuElementDesc_t::kNone, nullptr}, true, -1, false, &root, &created);
-    int line = GetCurrentLineNumber();
+    int line = ErrorLine();
     if (errorLine != nullptr)
         *errorLine = line;
     if (!created)
@@ -278,15 +403,16 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
         callbacks->menu_insert_menu_proc == nullptr)
         return mb_parse_missing_callback;
     mCallbacks = callbacks;
+    StartTokens();
 
     static const Token kItemKeywords[] = {eMenuScriptItem, eMenuItem, eMenu};
     int first = onlyMenus ? 2 : 0;
-    int result = mb_parse_missing_token;
     int row = -1;
-    for (int k = first; k < 3 && result != kFound; ++k)
-        result = SkipDelimitersAndAccept(TokenBit(kItemKeywords[k]), false, &row);
-    if (result != kFound)
-        return result;
+    for (int k = first; k < 3 && row < 0; ++k)
+        row = AcceptKeyword(mLexer.RowsOf(TokenBit(kItemKeywords[k])), false);
+    if (row < 0)
+        return mb_parse_missing_token;
+    int result = mb_parse_ok;
 
     Token keyword = sKeyWordMap[row].token;
     bool callbackFailed = false;
@@ -312,17 +438,29 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
 int FMSyntaxParser::UpdatePreprocessorState()
 {
     // A directive counts only at the start of a line; most checks stand before a statement.
-    if (mCursor < End() && !IsDelimiterAt(mCursor))
+    if (mCursor < End() && !mLexer.IsDelimiter(*mCursor))
         return mb_parse_ok;
-    if (SkipDelimitersToEndOfLine(true) != kFound)
+    if (!SkipBlanksToLineEnd(true))
         return mb_parse_ok;
-    SkipDelimiters();
-    int row = FindRowAtCursor(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
-                                  TokenBit(eIfMacCarbon) | TokenBit(eEndIf),
-                              false);
+    SkipDelimitersCountingLines();
+    static const uint64_t kDirectives = mLexer.RowsOf(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
+                                                      TokenBit(eIfMacCarbon) | TokenBit(eEndIf));
+    if (mCursor == End() || (mLexer.RowsStartingWith(*mCursor) & kDirectives) == 0)
+        return mb_parse_ok;  // most lines start with a statement
+    const char* directive = mCursor;
+    int row = AcceptKeyword(kDirectives, false);
     if (row < 0)
         return mb_parse_ok;
-    Token directive = sKeyWordMap[row].token;
+    int result = ApplyDirective(sKeyWordMap[row].token);
+    if (result != mb_parse_ok) {
+        mCursor = directive;  // the error stands at the directive
+        return result;
+    }
+    return SkipBlanksToLineEnd(false) ? mb_parse_ok : mb_parse_missing_token;
+}
+
+int FMSyntaxParser::ApplyDirective(eKeyWordValue directive)
+{
     if (mBlockState == 0) {
         switch (directive) {
         case eIfWin: mActiveMask = mb_platform_win; break;
@@ -338,8 +476,7 @@ int FMSyntaxParser::UpdatePreprocessorState()
         mActiveMask = mb_platform_all;
         mBlockState = 0;
     }
-    mCursor += std::strlen(sKeyWordMap[row].keyword);
-    return SkipDelimitersToEndOfLine(false) == kFound ? mb_parse_ok : mb_parse_missing_token;
+    return mb_parse_ok;
 }
 
 // ---- Statements ----
@@ -362,7 +499,7 @@ int FMSyntaxParser::ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_op
     bar->Reset(handle);
     *created = true;
 
-    if (SkipDelimitersAndAccept(TokenBit(eAppMenu), false, nullptr) == kFound) {
+    if (AcceptKeyword(mLexer.RowsOf(TokenBit(eAppMenu)), false) >= 0) {
         result = ProcessAppleMenu(handle);
         if (result == mb_parse_ok)
             result = UpdatePreprocessorState();
@@ -544,11 +681,11 @@ int FMSyntaxParser::SeekStatement(const eKeyWordValue* keywords, int count, int 
     // Seeking the keywords one by one in list order finds what one search over all of them finds:
     // only keywords that are prefixes of one another can match at the same place, and those stand
     // in the list in table order.
-    uint64_t wanted = 0;
+    uint64_t rows = 0;
     for (int k = from; k < count; ++k)
-        wanted |= TokenBit(keywords[k]);
-    int row = -1;
-    if (wanted == 0 || SkipDelimitersAndAccept(wanted, false, &row) != kFound)
+        rows |= mLexer.RowsOfToken(keywords[k]);
+    int row = rows == 0 ? -1 : AcceptKeyword(rows, false);
+    if (row < 0)
         return -1;
     for (int k = from; k < count; ++k)
         if (keywords[k] == sKeyWordMap[row].token)
@@ -578,7 +715,7 @@ int FMSyntaxParser::ReadOptionalCaption(std::string* caption)
         return result;
     const char* begin = nullptr;
     const char* end = nullptr;
-    result = GetStringParameter(&begin, &end);
+    result = ReadQuoted(&begin, &end);
     if (result == kEndOfText)
         return mb_parse_unterminated;
     if (result == kFound && caption != nullptr)
@@ -593,7 +730,7 @@ int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
         return result == mb_parse_ok ? Expect(eCloseParen) : result;
     const char* begin = nullptr;
     const char* end = nullptr;
-    result = GetStringParameter(&begin, &end);
+    result = ReadQuoted(&begin, &end);
     if (result == kEndOfText)
         return mb_parse_unterminated;
     if (result == kFound) {
@@ -611,7 +748,7 @@ int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
 
 int FMSyntaxParser::ReadString(TextRange* out)
 {
-    return GetStringParameter(&out->begin, &out->end);
+    return ReadQuoted(&out->begin, &out->end);
 }
 
 int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
@@ -710,15 +847,22 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
     // trial that fails with anything but "not found" is a real error and ends the trials.
     int result = mb_parse_ok;
     if (!(options->given & OptionalParameter_t::kShortcut)) {
-        result = GetModifierParameter(options);
+        // The byte after the delimiters says whether a shortcut can follow: when it can start
+        // neither a modifier word nor the key's string, the trial fails there and moves nothing.
+        SkipDelimitersCountingLines();
+        static const uint64_t kShortcutWords = mLexer.RowsOf(TokenBit(eNone) | TokenBit(eCtrl) | TokenBit(eAlt));
+        bool mayBeShortcut = mCursor < End() && (*mCursor == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
+                                                 (mLexer.RowsStartingWith(*mCursor) & kShortcutWords) != 0);
+        result = mayBeShortcut ? GetModifierParameter(options) : int(mb_parse_missing_token);
         if (result == mb_parse_ok)
             options->given |= OptionalParameter_t::kShortcut;
         if (result != mb_parse_missing_token)
             return result;
     }
     if (!(options->given & OptionalParameter_t::kEnable)) {
-        int row = -1;
-        result = SkipDelimitersAndAccept(TokenBit(eDisable) | TokenBit(eEnable), true, &row);
+        static const uint64_t kEnableWords = mLexer.RowsOf(TokenBit(eDisable) | TokenBit(eEnable));
+        int row = AcceptKeyword(kEnableWords, true);
+        result = row >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
             options->given |= OptionalParameter_t::kEnable;
@@ -726,9 +870,9 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
         }
     }
     if (!(options->given & OptionalParameter_t::kUserString)) {
-        result = SkipDelimitersAndAccept(TokenBit(eString), true, nullptr);
+        result = AcceptKeyword(mLexer.RowsOf(TokenBit(eString)), true) >= 0 ? kFound : kNotFound;
         if (result == kFound)
-            result = GetStringParameter(&options->userStringBegin, &options->userStringEnd);
+            result = ReadQuoted(&options->userStringBegin, &options->userStringEnd);
         if (result == kFound) {
             options->given |= OptionalParameter_t::kUserString;
             return mb_parse_ok;
@@ -737,7 +881,7 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
             return result;
     }
     if (!(options->given & OptionalParameter_t::kCheck)) {
-        result = SkipDelimitersAndAccept(TokenBit(eCheckOn), true, nullptr);
+        result = AcceptKeyword(mLexer.RowsOf(TokenBit(eCheckOn)), true) >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->checked = 1;
             options->given |= OptionalParameter_t::kCheck;
@@ -756,8 +900,9 @@ int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
     }
     int modifiers = 0;
     for (int i = 0; i < 2; ++i) {
-        int row = -1;
-        if (SkipDelimitersAndAccept(TokenBit(eCtrl) | TokenBit(eAlt) | TokenBit(eNone), false, &row) != kFound)
+        static const uint64_t kModifierWords = mLexer.RowsOf(TokenBit(eCtrl) | TokenBit(eAlt) | TokenBit(eNone));
+        int row = AcceptKeyword(kModifierWords, false);
+        if (row < 0)
             break;
         Token word = sKeyWordMap[row].token;
         if (word == eNone)
@@ -768,7 +913,7 @@ int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
     }
     const char* begin = nullptr;
     const char* end = nullptr;
-    int result = GetStringParameter(&begin, &end);
+    int result = ReadQuoted(&begin, &end);
     if (result != kFound)
         return result;
     return CheckModifierChar(begin, end, modifiers, options);
@@ -806,16 +951,27 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
 
 int FMSyntaxParser::GetFMConstantID(bool isItem, uint32_t* id)
 {
-    SkipDelimiters();
-    size_t offset = 0;
-    if (GetOffsetToAny(TokenBit(eComma) | TokenBit(eCloseParen), &offset) != kFound)
-        return mb_parse_missing_token;
+    SkipDelimitersCountingLines();
     const char* name = mCursor;
-    while (offset > 0 && (name[offset - 1] == ' ' || name[offset - 1] == '\t'))
-        --offset;
-    bool found = isItem ? TRGetFMMenuItemID(name, offset, id) : TRGetFMMenuID(name, offset, id);
+    const char* end = End();
+    // The name runs to the nearer of a comma and a closing parenthesis, less trailing blanks: most
+    // often one word, then perhaps blanks, then one of the two.
+    const char* nameEnd = mLexer.WordEnd(name, end);
+    const char* after = nameEnd;
+    while (after < end && (*after == ' ' || *after == '\t'))
+        ++after;
+    if (after == end || (*after != ',' && *after != ')')) {
+        after = FindEitherByte(name, end, ',', ')');
+        if (after == end)
+            return mb_parse_missing_token;
+        nameEnd = after;
+        while (nameEnd > name && (nameEnd[-1] == ' ' || nameEnd[-1] == '\t'))
+            --nameEnd;
+    }
+    size_t length = static_cast<size_t>(nameEnd - name);
+    bool found = isItem ? TRGetFMMenuItemID(name, length, id) : TRGetFMMenuID(name, length, id);
     if (!found)
         return isItem ? mb_parse_unknown_command : mb_parse_unknown_menu;
-    mCursor += offset;
+    mCursor = nameEnd;  // a name in the tables holds no line end
     return mb_parse_ok;
 }

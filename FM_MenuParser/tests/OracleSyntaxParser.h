@@ -1,0 +1,101 @@
+// The reader as it was before it read token by token: one alternative tried after another at the
+// cursor. Kept unchanged so that the token reader can be compared with it, answer for answer.
+#pragma once
+
+#include "FMMenuTypes.h"
+#include "FMSyntaxParser.h"
+#include "FMSyntaxParserBase.h"
+
+#include <string>
+
+class OracleSyntaxParser : public FMSyntaxParserBase {
+public:
+    static constexpr int kKeyWordCount = FMSyntaxParser::kKeyWordCount;
+    static const KeyWordMapItem_t* const sKeyWordMap;
+
+    struct MenuElementDesc_t {
+        enum Kind : int32_t { kNone = 0, kMenuBar = 1, kMenu = 2 };
+        Kind kind;
+        void* handle;  // tag_opaque_mbar* or tag_opaque_menu* by kind
+    };
+
+    struct OptionalParameter_t {
+        enum Given : uint32_t { kShortcut = 1, kUserString = 2, kEnable = 4, kCheck = 8 };
+        uint32_t given;
+        uint8_t enabled;
+        uint8_t checked;
+        int32_t key;
+        e_modifier_t modifiers;
+        const char* userStringBegin;
+        const char* userStringEnd;
+    };
+
+    // The text belongs to the caller and must stay unchanged during a parse. A parser runs one
+    // parse: its cursor and platform-block state are not reset.
+    OracleSyntaxParser(const char* text, size_t length, e_platform_value_t platform, bool noScripts);
+
+    // Each answers an e_parse_result_t; errorLine receives the 0-based line where the parse stopped.
+    // The result is handed out only on success; whatever a failed parse created is given back to
+    // the table's delete members.
+    int ParseMenuBar(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_mbar** mbar);
+    int ParseContextMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
+    int ParsePopupMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu);
+    // Inserts one FM_MENUSCRIPTITEM, FM_MENUITEM or FM_MENU (only FM_MENU with onlyMenus) into an
+    // existing menu at position (negative appends); errorOffset receives the byte offset of a
+    // reading error.
+    int ParseItem(long* errorOffset, const menu_callbacks_t* callbacks, tag_opaque_menu* menu, long position,
+                  bool insert, bool onlyMenus);
+
+    int GetKeywordNumber() const override;
+    const KeyWordMapItem_t& GetKeywordMapItem(int index) const override;
+
+private:
+    // Bytes of the caller's text.
+    struct TextRange {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+    };
+    struct MenuHeader;
+    struct ItemRecord;
+    template <class Handle>
+    class Owned;
+
+    int ParseRootMenu(int* errorLine, const menu_callbacks_t* callbacks, tag_opaque_menu** menu,
+                      eKeyWordValue kind);
+    int ReadTopKeyword(eKeyWordValue wanted);
+    e_platform_value_t StatementPlatform() const;
+
+    int UpdatePreprocessorState();
+    int ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_opaque_mbar>* bar, bool* created);
+    int ProcessAppleMenu(tag_opaque_mbar* mbar);
+    int ProcessAppleMenuBody(tag_opaque_menu* menu);
+    int ProcessMenu(const MenuElementDesc_t& parent, bool headerLess, long position, bool insert,
+                    Owned<tag_opaque_menu>* root, bool* created);
+    int ProcessMenuBody(tag_opaque_menu* menu);
+    int ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent);
+    // Index in keywords[from, count) of the statement keyword at the cursor, which it passes; -1.
+    int SeekStatement(const eKeyWordValue* keywords, int count, int from);
+
+    int ReadOptionalCaption(std::string* caption);
+    int ReadMenuHeader(bool headerLess, MenuHeader* header);
+    int ReadString(TextRange* out);
+    int ReadItem(eKeyWordValue keyword, ItemRecord* item);
+    int ReadCaptionAndName(ItemRecord* item);
+    int ReadCaptionAndScript(ItemRecord* item);
+    int ReadOptions(uint32_t given, OptionalParameter_t* options);
+    int GetOptionalParameter(OptionalParameter_t* options);
+    int GetModifierParameter(OptionalParameter_t* options);
+    int CheckModifierChar(const char* begin, const char* end, int modifiers, OptionalParameter_t* options);
+    int GetFMConstantID(bool isItem, uint32_t* id);
+    bool Accept(eKeyWordValue token);
+    int Expect(eKeyWordValue token);
+
+    e_platform_value_t mPlatform;
+    int32_t mActiveMask = mb_platform_all;
+    int32_t mBlockState = 0;  // 1 inside a platform block
+    uint8_t mNoScripts;
+    uint8_t mPopup = 0;
+    int mDepth = 0;  // menus currently open
+    const menu_callbacks_t* mCallbacks = nullptr;
+    std::string mItemTexts;  // the texts of the item being handed over, reused
+};
