@@ -66,16 +66,33 @@ Fixture& TheFixture()
     return fixture;
 }
 
+// Construction alone: the file read in one go and parsed. The close is timed apart.
 void BM_LoadFile(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     for (auto _ : state) {
-        Preferences prefs(f.path, kstd::const_string(kEmptyDocument));
-        benchmark::DoNotOptimize(prefs.Root());
+        std::unique_ptr<Preferences> prefs(new Preferences(f.path, kstd::const_string(kEmptyDocument)));
+        benchmark::DoNotOptimize(prefs.get());
+        state.PauseTiming();
+        prefs.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+
+// Closing a file whose tree was read but not changed: nothing to render or write.
+void BM_CloseUnchanged(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Preferences> prefs(new Preferences(f.path, kstd::const_string(kEmptyDocument)));
+        state.ResumeTiming();
+        prefs.reset();
+    }
+}
+BENCHMARK(BM_CloseUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadFromMemory(benchmark::State& state)
 {

@@ -10,7 +10,6 @@
 #include <kstd/utf_convert.h>
 
 #include <cstring>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,13 +17,12 @@ namespace __Corvid__ {
 
 namespace {
 
+// The file's bytes in one read; false when it is missing or cannot be read (a folder standing in
+// its place included).
 bool ReadWholeFile(const fmx::FilePath& path, std::string& bytes)
 {
-    StdInFileStream in(path, std::ios_base::binary);
-    if (!in.is_open() || in.fail())
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string name;
+    return GetNativeFileName(path, name) && ReadNativeFile(ResolveLinks(name), bytes) == NativeReadResult::kRead;
 }
 
 bool IsDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
@@ -39,15 +37,6 @@ fmx::FilePath InPreferencesFolder(const char* fileName)
         !path.SetFileName(fileName))
         return fmx::FilePath();
     return path;
-}
-
-fmx::FilePath Sibling(const fmx::FilePath& path, const std::string& suffix)
-{
-    fmx::FilePath sibling = path;
-    std::string name(path.Name().data(), path.Name().size());
-    name += suffix;
-    sibling.SetFileName(name.c_str(), name.size());
-    return sibling;
 }
 
 } // namespace
@@ -106,6 +95,7 @@ void Preferences::Load()
                 fRoot = std::move(root);
                 fOnDisk = std::move(bytes);
                 fOnDiskKnown = true;
+                fChanged = false;
                 return;
             }
         } catch (...) {
@@ -119,6 +109,7 @@ void Preferences::Load()
             throw std::runtime_error("load preferences failed");
         WriteFile(std::string(fDefault.data(), fDefault.size()));
         fRoot = std::move(root);
+        fChanged = true;  // the close rewrites the defaults in the writer's form
     } catch (...) {
         throw std::runtime_error("load preferences failed");
     }
@@ -129,19 +120,19 @@ bool Preferences::SetUnreadableFileAside()
     std::string name;
     if (!GetNativeFileName(fPath, name))
         return false;
+    name = ResolveLinks(name);
     if (!NativeFileExists(name))
         return true;
+    if (!IsPlainNativeFile(name))
+        return false;  // a folder in the file's place is no file to set aside or replace
     for (int attempt = 1; attempt <= 100; ++attempt) {
         std::string suffix = attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
-        std::string asideName;
-        fmx::FilePath aside = Sibling(fPath, suffix);
-        if (!GetNativeFileName(aside, asideName))
-            return false;
+        std::string asideName = name + suffix;
         if (NativeFileExists(asideName))
             continue;
         if (!ReplaceNativeFile(name, asideName))
             return false;
-        fSetAside = std::string(aside.Name().data(), aside.Name().size());
+        fSetAside = asideName.substr(asideName.find_last_of("/\\") + 1);
         return true;
     }
     return false;
@@ -156,11 +147,12 @@ std::string Preferences::Render() const
 
 void Preferences::WriteFile(const std::string& bytes)
 {
-    fmx::FilePath temporary = Sibling(fPath, ".tmp");
-    std::string temporaryName, name;
-    if (!GetNativeFileName(temporary, temporaryName) || !GetNativeFileName(fPath, name))
+    std::string name, temporaryName;
+    if (!GetNativeFileName(fPath, name))
         throw std::runtime_error("save preferences failed");
-    FILE* file = std::fopen(temporaryName.c_str(), "wb");
+    // A preferences file that is a link stays one: its target is what gets replaced.
+    name = ResolveLinks(name);
+    FILE* file = CreateUniqueTemporary(name, temporaryName);
     if (!file)
         throw std::runtime_error("save preferences failed");
     if (!WriteAndClose(file, bytes) || !ReplaceNativeFile(temporaryName, name)) {
@@ -173,10 +165,12 @@ void Preferences::WriteFile(const std::string& bytes)
 
 void Preferences::Save()
 {
-    std::string bytes = Render();
-    if (fOnDiskKnown && bytes == fOnDisk)
+    if (!fChanged && fOnDiskKnown)
         return;
-    WriteFile(bytes);
+    std::string bytes = Render();
+    if (!fOnDiskKnown || bytes != fOnDisk)
+        WriteFile(bytes);
+    fChanged = false;
 }
 
 void Preferences::ReplaceRoot(PreferenceDict*& dict, bool saveNow)
@@ -184,6 +178,7 @@ void Preferences::ReplaceRoot(PreferenceDict*& dict, bool saveNow)
     std::unique_ptr<PreferenceDict> fresh(new PreferenceDict);
     fRoot.reset(dict ? dict : new PreferenceDict);
     dict = fresh.release();
+    fChanged = true;
     if (saveNow)
         Save();
 }
@@ -191,6 +186,7 @@ void Preferences::ReplaceRoot(PreferenceDict*& dict, bool saveNow)
 void Preferences::ReplaceRootWithCopy(const PreferenceDict& dict, bool saveNow)
 {
     fRoot.reset(dict.Clone());
+    fChanged = true;
     if (saveNow)
         Save();
 }

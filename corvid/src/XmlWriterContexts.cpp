@@ -56,6 +56,15 @@ size_t CdataSplit(std::string_view text)
     return std::min(end == std::string_view::npos ? end : end + 2, open == std::string_view::npos ? open : open + 1);
 }
 
+// Text holding markup characters goes into CDATA; one pass over the text finds them.
+bool HoldsMarkup(std::string_view text)
+{
+    for (char c : text)
+        if (c == '<' || c == '>' || c == '&')
+            return true;
+    return false;
+}
+
 } // namespace
 
 void ContextRegular::AddChild(Context& child)
@@ -193,7 +202,7 @@ void ContextElement::WriteText(std::string_view text, bool ownLine)
         fContent = ownLine ? kOwnLines : kInline;
         CloseStartTag();
     }
-    if (text.find_first_of("<>&") != std::string_view::npos)
+    if (HoldsMarkup(text))
         WriteCdata(text, ownLine);
     else
         WriteIndentedText(text, ownLine);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,15 @@ protected:
     PreferencesTest() { EXPECT_TRUE(path.AssignSystemPath(kFile)); }
 
     std::string Aside(const char* suffix) const { return std::string(kFile) + suffix; }
+
+    std::vector<std::string> FilesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(sandbox.HostPath(kFolder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     mac::testing::FilesSandbox sandbox;
     fmx::FilePath path;
@@ -188,7 +200,63 @@ TEST_F(PreferencesTest, SaveCutShortByAFullDiskLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(sandbox.ReadFile(kFile), original);
-    EXPECT_FALSE(sandbox.Exists(std::string(kFile) + ".tmp"));
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Trellium.xml"});  // no temporary left
+}
+
+TEST_F(PreferencesTest, LinkPlantedAtTheOldTemporaryNameIsLeftAlone)
+{
+    sandbox.WriteFile("/Users/tester/victim", "not to be touched");
+    sandbox.MakeFolder(kFolder);
+    sandbox.MakeSymlink(std::string(kFile) + ".tmp", "/Users/tester/victim");
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("k"), Text("v"), false);
+        prefs.Save();
+    }
+    EXPECT_EQ(sandbox.ReadFile("/Users/tester/victim"), "not to be touched");
+    EXPECT_FALSE(std::filesystem::is_symlink(sandbox.HostPath(kFile)));
+    EXPECT_NE(sandbox.ReadFile(kFile).find("key=\"k\""), std::string::npos);
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Trellium.xml", "Trellium.xml.tmp"}));
+}
+
+TEST_F(PreferencesTest, FileThatIsALinkStaysOneAndItsTargetIsReplaced)
+{
+    const char kTarget[] = "/Users/tester/Shared/Trellium.xml";
+    sandbox.WriteFile(kTarget, std::string(kHead) + "<kestro:preferences>\n\t<kestro:text key=\"a\">x</kestro:text>\n</kestro:preferences>\n");
+    sandbox.MakeFolder(kFolder);
+    sandbox.MakeSymlink(kFile, kTarget);
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("b"), Text("y"), false);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.HostPath(kFile)));
+    EXPECT_NE(sandbox.ReadFile(kTarget).find("key=\"b\">y<"), std::string::npos);
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Trellium.xml"});
+}
+
+TEST_F(PreferencesTest, FolderInTheFilesPlaceIsTheLoadFailure)
+{
+    sandbox.MakeFolder(kFile);
+    sandbox.WriteFile(std::string(kFile) + "/inside", "kept");
+    try {
+        Preferences prefs(path, Text(kEmptyDocument));
+        FAIL() << "constructed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "load preferences failed");
+    }
+    EXPECT_EQ(sandbox.ReadFile(std::string(kFile) + "/inside"), "kept");
+}
+
+TEST_F(PreferencesTest, CloseWithoutChangesLeavesTheFileAlone)
+{
+    // A loaded file is not rewritten by a close that changed nothing, even when someone else
+    // changed it meanwhile.
+    sandbox.WriteFile(kFile, std::string(kHead) + "<kestro:preferences><kestro:text key=\"a\">x</kestro:text></kestro:preferences>");
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        sandbox.WriteFile(kFile, "changed by someone else");
+    }
+    EXPECT_EQ(sandbox.ReadFile(kFile), "changed by someone else");
 }
 
 } // namespace

@@ -27,12 +27,18 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     void Load();
-    // Writes the tree when it differs from the file's last known content: into a new file
-    // beside the old one, which then replaces it, so a failed save leaves the old file whole.
+    // Writes the tree when it may have changed and differs from the file's last known content:
+    // into a new file beside the old one, which then replaces it, so a failed save leaves the old
+    // file whole. A file that is a symbolic link keeps being one; its target is replaced.
     void Save();
 
-    // The root dictionary, read and changed by the owner; never null.
-    PreferenceDict* Root() const { return fRoot.get(); }
+    // The root dictionary, read and changed by the owner; never null. Handing it out counts as a
+    // change: changes made later through a pointer kept across a save need Root() again.
+    PreferenceDict* Root() const
+    {
+        fChanged = true;
+        return fRoot.get();
+    }
     // dict becomes the root (the old one is destroyed); dict then points to a new empty one.
     void ReplaceRoot(PreferenceDict*& dict, bool saveNow);
     // The root becomes a deep copy of dict.
@@ -55,6 +61,7 @@ private:
     kstd::const_string fDefault;
     std::string fOnDisk;  // what the file holds as far as this object knows
     bool fOnDiskKnown = false;
+    mutable bool fChanged = true;  // the tree may differ from fOnDisk
     std::string fSetAside;
 };
 

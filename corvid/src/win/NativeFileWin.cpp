@@ -1,0 +1,91 @@
+#include "NativeFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace __Corvid__ {
+
+NativeReadResult ReadNativeFile(const std::string& name, std::string& bytes)
+{
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return NativeReadResult::kMissing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return NativeReadResult::kNotAFile;
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file)
+        return NativeReadResult::kFailed;
+    bytes.clear();
+    char chunk[64 * 1024];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? NativeReadResult::kFailed : NativeReadResult::kRead;
+}
+
+bool WriteAndClose(FILE* file, const std::string& bytes)
+{
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = _commit(_fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName)
+{
+    static unsigned counter;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = near + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(++counter ^ GetTickCount());
+        // _O_EXCL refuses every existing name, a reparse point included.
+        int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        FILE* file = _fdopen(fd, "wb");
+        if (!file) {
+            _close(fd);
+            std::remove(name.c_str());
+            return nullptr;
+        }
+        temporaryName = name;
+        return file;
+    }
+    return nullptr;
+}
+
+std::string ResolveLinks(const std::string& name)
+{
+    return name;
+}
+
+bool ReplaceNativeFile(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool NativeFileExists(const std::string& name)
+{
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsPlainNativeFile(const std::string& name)
+{
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveNativeFile(const std::string& name)
+{
+    std::remove(name.c_str());
+}
+
+} // namespace __Corvid__
