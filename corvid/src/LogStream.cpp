@@ -230,8 +230,8 @@ int32_t LogStream::ReadByte(char& c)
 }
 
 // The next line's length (its LF consumed, not stored); -4 at the end when nothing was read,
-// -3 on a read error.
-int32_t LogStream::ReadLine(kstd::basic_buffer<char>* line)
+// -3 on a read error. At most room bytes of it are stored; the rest is consumed.
+int32_t LogStream::ReadLine(kstd::basic_buffer<char>* line, int32_t room)
 {
     int32_t length = 0;
     bool any = false;
@@ -245,7 +245,7 @@ int32_t LogStream::ReadLine(kstd::basic_buffer<char>* line)
         any = true;
         if (c == '\n')
             return length;
-        if (line)
+        if (line && length < room)
             line->append(c);
         ++length;
     }
@@ -266,19 +266,24 @@ int32_t LogStream::ReadLines(OutBuff& sink, int32_t count)
             if (total > 0)
                 line.append('\n');
             const int32_t lineStart = readPos_;
-            int32_t r = ReadLine(&line);
+            const int32_t room = kMaxReadTotal - total;
+            int32_t r = ReadLine(&line, room);
             if (r == kClosed)
                 return Failed();
             if (r == kEnd) {
                 lastOp_ = kOpNone;
                 return kEnd;
             }
-            total += r;
-            if (total > kMaxReadTotal) {
-                readPos_ = lineStart;
-                lastOp_ = kOpNone;
-                return kReadLimit;
+            if (r > room) {
+                if (lines > 0) {
+                    readPos_ = lineStart;
+                    lastOp_ = kOpNone;
+                    return kReadLimit;
+                }
+                // A line that alone exceeds the bound comes cut at it, so reading goes on past it.
+                r = room;
             }
+            total += r;
             sink.Append(line.data(), line.size());
             if (++lines == count)
                 return kOK;
@@ -316,7 +321,7 @@ int32_t LogStream::SeekLines(int32_t origin, int32_t count)
     if (origin == 0)
         readPos_ = 0;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t r = ReadLine(nullptr);
+        int32_t r = ReadLine(nullptr, 0);
         if (r == kEnd)
             return kEnd;
         if (r == kClosed)
@@ -334,7 +339,7 @@ bool LogStream::SkipHead()
     const int32_t target = end_ - limit_;
     readPos_ = head_;
     while (readPos_ < target) {
-        int32_t r = ReadLine(nullptr);
+        int32_t r = ReadLine(nullptr, 0);
         if (r == kClosed)
             return false;
         if (r == kEnd)

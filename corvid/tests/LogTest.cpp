@@ -157,6 +157,24 @@ TEST_F(LogTest, ReadingLines)
     }
 }
 
+TEST_F(LogTest, ReadingStopsAtTheReadBoundAndGoesOnPastALongLine)
+{
+    const std::string longLine(LogStream::kMaxReadTotal + 5000, 'x');
+    const std::string half(LogStream::kMaxReadTotal / 2 + 1, 'h');
+    sandbox.WriteFile(kLog, half + "\n" + half + "\n" + longLine + "\nafter");
+    LogStream log(path, LogStream::kMaxLimit, 0);
+    int32_t result = 99;
+    EXPECT_EQ(half, Lines(log, -1, &result));  // the second half line would pass the bound
+    EXPECT_EQ(-5, result);
+    EXPECT_EQ(half, Lines(log, 1, &result));
+    EXPECT_EQ(0, result);
+    // Alone, the long line comes cut at the bound; the next call reads on after it.
+    EXPECT_EQ(longLine.substr(0, LogStream::kMaxReadTotal), Lines(log, -1, &result));
+    EXPECT_EQ(-5, result);
+    EXPECT_EQ("after", Lines(log, -1, &result));
+    EXPECT_EQ(-4, result);
+}
+
 TEST_F(LogTest, SeekingLines)
 {
     sandbox.WriteFile(kLog, "a\nb\nc");

@@ -43,7 +43,9 @@ public:
     int32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int32_t Flush();
     int32_t SetLimit(int32_t limit);
-    // Whole lines from the read position; count < 0 reads all.
+    // Whole lines from the read position; count < 0 reads all. At most kMaxReadTotal bytes of
+    // lines per call (-5 before the line that would pass it); a first line longer than that
+    // comes cut at it.
     int32_t ReadLines(OutBuff& sink, int32_t count);
     int32_t ReadLines(kstd::basic_buffer<char>& out, int32_t count);
     int32_t ReadLines(fmx::Text& out, int32_t count);
@@ -65,7 +67,7 @@ private:
     int32_t Failed();
     bool SeekFor(Op op, int32_t offset);
     int32_t ReadByte(char& c);
-    int32_t ReadLine(kstd::basic_buffer<char>* line);
+    int32_t ReadLine(kstd::basic_buffer<char>* line, int32_t room);
     bool Trim(bool force);
     bool SkipHead();
     bool Compact();
