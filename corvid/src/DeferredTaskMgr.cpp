@@ -1,6 +1,9 @@
 #include "corvid/DeferredTaskMgr.h"
 
+#include "corvid/Log.h"
 #include "fmx/TickClock.h"
+
+#include <exception>
 
 namespace __Corvid__ {
 
@@ -166,7 +169,7 @@ void DeferredTaskMgr::Run(unsigned char hostCallKind)
                 return;
             walk.pos = fLists[walk.priority].begin();
         }
-        bool ended = RunTask(**walk.pos, hostCallKind);
+        bool ended = RunTaskEndingFailures(**walk.pos, hostCallKind, walk.priority);
         if (ended)
             walk.pos = fLists[walk.priority].erase(walk.pos);
         else
@@ -174,6 +177,30 @@ void DeferredTaskMgr::Run(unsigned char hostCallKind)
         if (walk.interrupted)
             return;
     }
+}
+
+// A task whose function throws would fail the same way at every later call and hold up the
+// tasks behind it: it is ended as if it had finished, and the log says which one failed.
+bool DeferredTaskMgr::RunTaskEndingFailures(DeferredTask& task, unsigned char kind, uint32_t priority)
+{
+    const char* what = nullptr;
+    try {
+        return RunTask(task, kind);
+    } catch (const std::exception& e) {
+        what = e.what();
+        LogFailedTask(task, kind, priority, what);
+    } catch (...) {
+        LogFailedTask(task, kind, priority, "unknown exception");
+    }
+    if (task.state != DeferredTask::kEnded)
+        EndTask(task, 0);
+    return true;
+}
+
+void DeferredTaskMgr::LogFailedTask(const DeferredTask& task, unsigned char kind, uint32_t priority, const char* what)
+{
+    LogPrintf("Deferred task %p (priority %u, events %u) failed after host call %u: %s; ended", static_cast<const void*>(&task),
+              unsigned(priority), unsigned(task.eventMask), unsigned(kind), what);
 }
 
 bool DeferredTaskMgr::RunTask(DeferredTask& task, unsigned char kind)

@@ -1,5 +1,6 @@
 #include "corvid/TimedTaskMgr.h"
 
+#include "corvid/Log.h"
 #include "corvid/DeferredTaskMgr.h"
 #include "corvid/Singleton.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -71,6 +73,7 @@ private:
     void Unschedule(TimedTask& task);
     void RunOne(TimedTask& task, int64_t late);
     void FinishRun(const std::vector<RefPtr<TimedTask>>& handled);
+    void RunOneLoggingFailure(TimedTask& task, int64_t late);
     static void Drop(std::vector<RefPtr<TimedTask>>& list, TimedTask& task);
 
     kstd::mutex fMutex;
@@ -365,8 +368,22 @@ void ManagerImp::Check()
             if (task.state == TimedTask::kScheduled)
                 task.state = TimedTask::kIdle;
         } else {
-            RunOne(task, late);
+            RunOneLoggingFailure(task, late);
         }
+    }
+}
+
+// A timed task runs once, so one that throws is done like any other; the log says which one
+// failed and the check goes on with the tasks due after it.
+void ManagerImp::RunOneLoggingFailure(TimedTask& task, int64_t late)
+{
+    try {
+        RunOne(task, late);
+    } catch (const std::exception& e) {
+        LogPrintf("Timed task %p due at %d failed: %s", static_cast<const void*>(&task), int(task.due.Seconds()), e.what());
+    } catch (...) {
+        LogPrintf("Timed task %p due at %d failed: unknown exception", static_cast<const void*>(&task),
+                  int(task.due.Seconds()));
     }
 }
 

@@ -190,16 +190,18 @@ TEST_F(DeferredTaskTest, NestedRunContinuesAfterTheRunningTask)
     EXPECT_EQ(gLog, (std::vector<std::string>{"t1/1", "outer-begin", "t2/1", "t3/1", "outer-end"}));
 }
 
-TEST_F(DeferredTaskTest, FailingTaskIsNeitherStuckNorSkipped)
+TEST_F(DeferredTaskTest, FailingTaskIsEndedAndTheQueueGoesOn)
 {
-    Mgr().AddTask(&Throws, 0, 8, 100);
+    RecordingLink link;
+    Mgr().AddTask(&Throws, 0, 8, 100, &link);
     Mgr().AddTask(&Record<1>, 1, 8, 100);
-    EXPECT_THROW(Mgr().Run(1), std::runtime_error);
-    EXPECT_EQ(gLog, std::vector<std::string>{"throw"});
+    EXPECT_NO_THROW(Mgr().Run(1));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"throw", "t1/1"}));
+    EXPECT_TRUE(link.reasons.empty());  // ended as a task that finished
     gLog.clear();
-    EXPECT_THROW(Mgr().Run(1), std::runtime_error);  // the run starts over from the first task
-    EXPECT_EQ(gLog, std::vector<std::string>{"throw"});
-    EXPECT_EQ(Mgr().TaskCount(), 2u);
+    Mgr().Run(1);
+    EXPECT_EQ(gLog, std::vector<std::string>{"t1/1"});
+    EXPECT_EQ(Mgr().TaskCount(), 1u);
 }
 
 } // namespace

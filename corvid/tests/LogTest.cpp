@@ -1,3 +1,4 @@
+#include "corvid/DeferredTaskMgr.h"
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 
@@ -173,6 +175,20 @@ TEST_F(LogTest, ReadingStopsAtTheReadBoundAndGoesOnPastALongLine)
     EXPECT_EQ(-5, result);
     EXPECT_EQ("after", Lines(log, -1, &result));
     EXPECT_EQ(-4, result);
+}
+
+void FailingTask(unsigned char, __Corvid__::DeferredTaskMgr::TaskLink&) { throw std::runtime_error("disk gone"); }
+
+TEST_F(LogTest, FailingDeferredTaskIsNamedInTheLog)
+{
+    ASSERT_TRUE(__Corvid__::StartLog(path, 1, 0, false, false));
+    __Corvid__::DeferredTaskMgr::Create();
+    __Corvid__::DeferredTaskMgr::GetInstance().AddTask(&FailingTask, 4, __Corvid__::DeferredTaskMgr::kIdleMask, 1000000);
+    __Corvid__::DeferredTaskMgr::GetInstance().Run(1);
+    __Corvid__::DeferredTaskMgr::Destroy();
+    const std::string file = File();
+    EXPECT_NE(file.find("Deferred task 0x"), std::string::npos) << file;
+    EXPECT_NE(file.find("(priority 4, events 8) failed after host call 1: disk gone; ended"), std::string::npos) << file;
 }
 
 TEST_F(LogTest, SeekingLines)

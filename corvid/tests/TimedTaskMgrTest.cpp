@@ -249,14 +249,13 @@ void Throws(DateTime, TimeDiff, TaskLink&)
 TEST_F(TimedTaskTest, FailingTaskLeavesTheManagerWorking)
 {
     TimedTaskMgr::AddTask(&Throws, At(0), TimeDiff(1));
-    TimedTaskMgr::AddTask(&Record<1>, At(5), TimeDiff(1));
-    EXPECT_THROW(Idle(), std::runtime_error);
+    TimedTaskMgr::AddTask(&Record<1>, At(0), TimeDiff(1));
+    TimedTaskMgr::AddTask(&Record<2>, At(5), TimeDiff(1));
+    EXPECT_NO_THROW(Idle());
     EXPECT_EQ(TimedTaskMgr::ScheduledCount(), 1u);  // the failed task ran once and is done
-    TimedTaskMgr::AddTask(&Record<2>, At(5), TimeDiff(1));  // scheduling works outside a run again
-    EXPECT_EQ(TimedTaskMgr::ScheduledCount(), 2u);
     corvid_test::SetNow(kT0 + 5);
-    Idle();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"throw", "t1@5+0", "t2@5+0"}));
+    Idle();  // the check stays queued for the task still due
+    EXPECT_EQ(gLog, (std::vector<std::string>{"throw", "t1@0+0", "t2@5+0"}));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ public:
     // a zero timeout (microseconds).
     bool AddTask(const TaskFunc& func, uint32_t priority, uint32_t eventMask, uint64_t timeout,
                  TaskLink* link = nullptr);
-    // Runs the tasks that follow a host call of this kind.
+    // Runs the tasks that follow a host call of this kind. A task that throws is ended and logged.
     void Run(unsigned char hostCallKind);
 
     // The mask bit of a host call kind; 0 for kinds that run nothing.
@@ -74,6 +74,8 @@ private:
 
     bool RunTask(DeferredTask& task, unsigned char kind);
     static void EndTask(DeferredTask& task, int32_t reason);
+    bool RunTaskEndingFailures(DeferredTask& task, unsigned char kind, uint32_t priority);
+    void LogFailedTask(const DeferredTask& task, unsigned char kind, uint32_t priority, const char* what);
     static void LinkTask(TaskLink& link, DeferredTask& task);
     static void UnlinkTask(TaskLink& link);
 
