@@ -20,6 +20,7 @@ if(KST_NATIVE)
         src/objects/mac/HostPath.cpp
         src/objects/mac/HostText.cpp
         src/objects/mac/MacDatabaseImp.cpp
+        src/objects/mac/FSRefHolder.cpp
         src/objects/mac/MacMemberImps.cpp
         src/objects/mac/MacSessionImp.cpp
         src/objects/mac/MacWindowImp.cpp
@@ -44,6 +45,18 @@ if(KST_NATIVE AND KST_WITH_TESTS)
         add_test(NAME fmx_objects_test_${profile} COMMAND fmx_objects_test)
         set_tests_properties(fmx_objects_test_${profile} PROPERTIES ENVIRONMENT KST_HOST_PROFILE=${profile}
             TIMEOUT 300)
+    endforeach()
+endif()
+
+# The host-path conversions round-trip on a simulated host (the default profile).
+if(KST_NATIVE)
+    kst_fuzzer(fmx_host_path_fuzz SOURCES fuzz/HostPathFuzz.cpp LIBS fmx host_mac_entry
+               CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/host-path-corpus)
+    foreach(target fmx_host_path_fuzz fmx_host_path_fuzz_replay)
+        if(TARGET ${target})
+            target_compile_definitions(${target} PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles")
+            add_dependencies(${target} host_profiles)
+        endif()
     endforeach()
 endif()
 

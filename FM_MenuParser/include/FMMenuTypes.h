@@ -29,7 +29,14 @@ enum e_item_kind_t : int32_t {
     mb_item_kind_macpreferences = 5,  // the Mac Preferences item
 };
 
-// Result codes of the parse operations and the flat entries.
+// Result codes of the parse operations and the flat entries. A failed parse reports the line
+// where the reader stopped. Where the language leaves the reader a choice:
+// - Platform directives are checked for right after a statement and again at the top of the next
+//   pass of the statement loop (the check after a statement belongs to the loop), so at most two
+//   directive lines stand between two statements.
+// - A directive that fails (codes 1, 3 and 4) is not consumed: the error line is the directive's.
+// - Host command and menu names are matched over their full length: a NUL inside a name makes it
+//   unknown (16 or 17) rather than cutting it short.
 enum e_parse_result_t : int32_t {
     mb_parse_ok = 0,
     mb_parse_missing_token = 1,         // an expected token is missing
@@ -89,7 +96,8 @@ struct menu_callbacks_t {
     void (*mbar_delete_proc)(tag_opaque_mbar* mbar);
     bool (*mbar_append_menu_proc)(tag_opaque_mbar* mbar, tag_opaque_menu* menu, const tag_menu_info* info);
     tag_opaque_menu* (*menu_create_proc)(const tag_menu_info* info);
-    // Receives null for a menu that was never created, and must then do nothing.
+    // Never receives null: a menu without a handle (one of another platform, or an application
+    // menu when member 7 is absent) is not handed to it.
     void (*menu_delete_proc)(tag_opaque_menu* menu);
     bool (*menu_append_item_proc)(tag_opaque_menu* menu, const tag_item_info* info);
     bool (*menu_append_menu_proc)(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_menu_info* info);

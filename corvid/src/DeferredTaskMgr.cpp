@@ -1,8 +1,8 @@
 #include "corvid/DeferredTaskMgr.h"
 
-#include "corvid/Log.h"
 #include "fmx/TickClock.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace __Corvid__ {
@@ -183,12 +183,10 @@ void DeferredTaskMgr::Run(unsigned char hostCallKind)
 // tasks behind it: it is ended as if it had finished, and the log says which one failed.
 bool DeferredTaskMgr::RunTaskEndingFailures(DeferredTask& task, unsigned char kind, uint32_t priority)
 {
-    const char* what = nullptr;
     try {
         return RunTask(task, kind);
     } catch (const std::exception& e) {
-        what = e.what();
-        LogFailedTask(task, kind, priority, what);
+        LogFailedTask(task, kind, priority, e.what());
     } catch (...) {
         LogFailedTask(task, kind, priority, "unknown exception");
     }
@@ -199,8 +197,22 @@ bool DeferredTaskMgr::RunTaskEndingFailures(DeferredTask& task, unsigned char ki
 
 void DeferredTaskMgr::LogFailedTask(const DeferredTask& task, unsigned char kind, uint32_t priority, const char* what)
 {
-    LogPrintf("Deferred task %p (priority %u, events %u) failed after host call %u: %s; ended", static_cast<const void*>(&task),
-              unsigned(priority), unsigned(task.eventMask), unsigned(kind), what);
+    char text[512];
+    std::snprintf(text, sizeof text, "Deferred task %p (priority %u, events %u) failed after host call %u: %s; ended",
+                  static_cast<const void*>(&task), unsigned(priority), unsigned(task.eventMask), unsigned(kind), what);
+    ReportFailure(text);
+}
+
+namespace {
+DeferredTaskMgr::FailureReporter gFailureReporter = nullptr;
+}
+
+void DeferredTaskMgr::SetFailureReporter(FailureReporter reporter) { gFailureReporter = reporter; }
+
+void DeferredTaskMgr::ReportFailure(const char* text)
+{
+    if (gFailureReporter)
+        gFailureReporter(text);
 }
 
 bool DeferredTaskMgr::RunTask(DeferredTask& task, unsigned char kind)

@@ -1,5 +1,7 @@
 #include "corvid/Log.h"
 
+#include "corvid/DeferredTaskMgr.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,8 @@ bool StartLog(const fmx::FilePath& path, int32_t mode, int32_t limit, bool stamp
     } catch (...) {
         return false;
     }
+    // Tasks that fail are told in the log (nothing is written while no log is open).
+    DeferredTaskMgr::SetFailureReporter([](const char* text) { LogPrintf("%s", text); });
     if (banner)
         LogPrintf("Log started at %s", CTimeNow().c_str());
     return true;

@@ -1,5 +1,7 @@
 #include "corvid/RefCountedObj.h"
 
+#include "fmx/Counters.h"
+
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -12,12 +14,12 @@ int32_t RefCountedObj::AddRef()
 {
     if (fCount < 0)
         throw std::runtime_error("Bad access to RefCountedObj");
-    return ++fCount;
+    return fmx::IncrementLong(fCount) + 1;
 }
 
 int32_t RefCountedObj::Release()
 {
-    int32_t count = --fCount;
+    int32_t count = fmx::DecrementLong(fCount) - 1;
     if (count == 0)
         delete this;
     return count;

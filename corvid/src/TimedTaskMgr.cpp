@@ -1,6 +1,5 @@
 #include "corvid/TimedTaskMgr.h"
 
-#include "corvid/Log.h"
 #include "corvid/DeferredTaskMgr.h"
 #include "corvid/Singleton.h"
 
@@ -8,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace __Corvid__ {
@@ -377,14 +378,19 @@ void ManagerImp::Check()
 // failed and the check goes on with the tasks due after it.
 void ManagerImp::RunOneLoggingFailure(TimedTask& task, int64_t late)
 {
+    std::string what;
     try {
         RunOne(task, late);
+        return;
     } catch (const std::exception& e) {
-        LogPrintf("Timed task %p due at %d failed: %s", static_cast<const void*>(&task), int(task.due.Seconds()), e.what());
+        what = e.what();
     } catch (...) {
-        LogPrintf("Timed task %p due at %d failed: unknown exception", static_cast<const void*>(&task),
-                  int(task.due.Seconds()));
+        what = "unknown exception";
     }
+    char text[512];
+    std::snprintf(text, sizeof text, "Timed task %p due at %d failed: %s", static_cast<const void*>(&task),
+                  int(task.due.Seconds()), what.c_str());
+    DeferredTaskMgr::ReportFailure(text);
 }
 
 void ManagerImp::FinishRun(const std::vector<RefPtr<TimedTask>>& handled)

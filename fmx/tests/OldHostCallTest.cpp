@@ -16,6 +16,7 @@
 #include "host/HostCallbacks.h"
 #include "host/SimulatedHost.h"
 #include "mac/Memory.h"
+#include "mac/testing/Memory.h"
 #include "mac/ResourceFile.h"
 #include "mac/Resources.h"
 
@@ -139,6 +140,25 @@ TEST_F(OldHostCallTest, FailuresAnswerAQuestionMark)
     bool handled = true;
     EXPECT_EQ("", Call(9, "x", &handled));
     EXPECT_FALSE(handled);
+}
+
+TEST_F(OldHostCallTest, ConvertedCopyThatCannotBeMadeAnswersAQuestionMark)
+{
+    fmx::Plugin::SetTextEncodings(fmx::kEncodingMacRoman, fmx::kEncodingWindowsLatin1);
+    Handle param = NewHandle(1);
+    Handle result = NewHandle(0);
+    **param = 'a';
+    fmx::ExternCallBlock block{};
+    block.whichCall = fmx::kCallOldExternal;
+    block.param2 = 0;  // the function whose parameter is converted into a copy
+    block.param3 = uint32_t(uintptr_t(param));
+    block.result = int32_t(uint32_t(uintptr_t(result)));
+    mac::testing::FailNextAllocations(1);
+    EXPECT_FALSE(fmx::Plugin::HandleOldExternCall(fmx::Plugin::GetInstance(), block));
+    mac::testing::FailNextAllocations(0);
+    EXPECT_EQ("?", std::string(*result, size_t(GetHandleSize(result))));
+    DisposeHandle(param);
+    DisposeHandle(result);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "fmx/Counters.h"
 #include "fmx/FMX.h"
 #include "fmx/LocalizedStrings.h"
+#include "fmx/testing/SdkFaults.h"
 #include "mac/CFBundle.h"
 #include "mac/ResourceFile.h"
 #include "mac/Resources.h"
@@ -221,6 +223,15 @@ TEST_F(OldRegistrationTest, ArgumentsAndReRegistration)
     EXPECT_TRUE(functions.empty());
 }
 
+TEST(Counters, ChangeTheCounterAndAnswerThePreviousValue)
+{
+    int32_t counter = 5;
+    EXPECT_EQ(5, fmx::ExchangeLong(counter, 9));
+    EXPECT_EQ(9, fmx::IncrementLong(counter));
+    EXPECT_EQ(10, fmx::DecrementLong(counter));
+    EXPECT_EQ(9, counter);
+}
+
 TEST(CopyDataByType, CopiesByNativeType)
 {
     fmx::DataAutoPtr source, destination;
@@ -248,6 +259,24 @@ TEST(CopyDataByType, CopiesByNativeType)
     source->Clear();
     EXPECT_EQ(9, fmx::CopyDataByType(*source, *destination));
     EXPECT_TRUE(destination->IsEmpty());
+}
+
+TEST(CopyDataByType, EveryHostFailureAnswersNonZeroAndClears)
+{
+    // A host exception whose code says "no error" is still a failed copy.
+    const struct {
+        int32_t code;
+        int32_t answer;
+    } rows[] = {{0, 1}, {2, 2}, {7, 1}};
+    for (const auto& row : rows) {
+        fmx::DataAutoPtr source, destination;
+        fmx::FixPtAutoPtr n(5, fmx::kDefaultPrecision);
+        source->SetAsNumber(*n, fmx::kDTNumber);
+        destination->SetAsNumber(*n, fmx::kDTNumber);
+        fmsdk::testing::ThrowFromNextCall(row.code);
+        EXPECT_EQ(row.answer, fmx::CopyDataByType(*source, *destination)) << row.code;
+        EXPECT_TRUE(destination->IsEmpty()) << row.code;
+    }
 }
 
 }  // namespace

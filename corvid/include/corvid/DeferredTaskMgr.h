@@ -63,6 +63,11 @@ public:
     // Runs the tasks that follow a host call of this kind. A task that throws is ended and logged.
     void Run(unsigned char hostCallKind);
 
+    // Who is told of a task that failed (the log sets itself when it starts); null: no one.
+    using FailureReporter = void (*)(const char* text);
+    static void SetFailureReporter(FailureReporter reporter);
+    static void ReportFailure(const char* text);
+
     // The mask bit of a host call kind; 0 for kinds that run nothing.
     static uint32_t MaskForCallKind(unsigned char hostCallKind);
     // Number of tasks in the lists (ended ones not yet unlinked included).

@@ -13,6 +13,8 @@
 #include "fmx/FMXBase.h"
 #include "fmx/Singleton.h"
 
+struct FSCatalogInfo;
+
 namespace fmx {
 
 // The plug-in's bundle on the Mac, its module on Windows.
@@ -117,6 +119,9 @@ public:
     // answers the length, -1 for an unknown index.
     static int32_t GetInfoStringUnicode(uint32_t index, uint16_t* buffer, uint32_t capacity);
     static int32_t GetInfoStringBytes(uint32_t index, char* buffer, uint32_t capacity);
+    // The file-system catalog information of the plug-in's bundle (Mac only); false when the
+    // bundle or its folder cannot be reached.
+    static bool GetBundleCatalogInfo(FSCatalogInfo& info);
 
     // External functions. Answers 0, -1 bad arguments, -2 a name the old host does not know,
     // -3 a failure while recording, or the host's error code.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ResourceTexts.h"
 #include "fmx/ResourceFile.h"
 #include "mac/Memory.h"
 #include "mac/Resources.h"
@@ -39,21 +40,7 @@ int16_t Plugin::FindOldFunctionIndex(const char16_t* name)
     Handle list = Get1Resource('STR#', 144);
     if (!list || !*list)
         return -1;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*list);
-    const size_t size = size_t(GetHandleSize(list));
-    if (size < 2)
-        return -1;
-    const int count = int16_t(bytes[0] << 8 | bytes[1]);
-    size_t at = 2;
-    for (int i = 0; i < count && at < size; ++i) {
-        size_t length = bytes[at];
-        if (at + 1 + length > size)
-            break;
-        if (length == wanted.size() && std::memcmp(bytes + at + 1, wanted.data(), length) == 0)
-            return int16_t(i);
-        at += 1 + length;
-    }
-    return -1;
+    return FindInStringList(reinterpret_cast<const uint8_t*>(*list), size_t(GetHandleSize(list)), wanted);
 }
 
 }  // namespace fmx

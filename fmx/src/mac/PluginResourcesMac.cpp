@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "ResourceTexts.h"
 #include "fmx/LocalizedStrings.h"
 #include "mac/CFBundle.h"
+#include "mac/CFURLFSRef.h"
+#include "mac/Files.h"
 
 namespace fmx {
 
@@ -29,19 +32,6 @@ bool InfoString(CFBundleRef bundle, const char* key, std::string& out)
     return true;
 }
 
-uint8_t StageOf(const std::string& word)
-{
-    if (word == "development")
-        return VersionRecord::kDevelopment;
-    if (word == "alpha")
-        return VersionRecord::kAlpha;
-    if (word == "beta")
-        return VersionRecord::kBeta;
-    if (word == "final" || word == "release")
-        return VersionRecord::kFinal;
-    return VersionRecord::kDevelopment;
-}
-
 std::u16string LocalizedOrThrow(int32_t id, InstanceHandle bundle, int16_t resourceRef)
 {
     std::u16string s;
@@ -57,21 +47,12 @@ bool ReadBundleVersion(InstanceHandle instance, VersionRecord& version)
     CFBundleRef bundle = BundleOf(instance);
     if (!bundle)
         return false;
-    version = VersionRecord();
-    std::string text;
-    if (InfoString(bundle, "CFBundleShortVersionString", text)) {
-        int major = 0, minor = 0, bugfix = 0;
-        if (std::sscanf(text.c_str(), "%d.%d.%d", &major, &minor, &bugfix) == 3) {
-            version.major = int16_t(major);
-            version.minor = int16_t(minor);
-            version.bugfix = int16_t(bugfix);
-        }
-        int build = 0;
-        if (InfoString(bundle, "CFBundleVersion", text) && std::sscanf(text.c_str(), "%d", &build) == 1)
-            version.build = int16_t(build);
-    }
-    if (InfoString(bundle, "KestroDevStage", text))
-        version.stage = StageOf(text);
+    std::string shortVersion, build, stage;
+    const bool hasShort = InfoString(bundle, "CFBundleShortVersionString", shortVersion);
+    const bool hasBuild = hasShort && InfoString(bundle, "CFBundleVersion", build);
+    const bool hasStage = InfoString(bundle, "KestroDevStage", stage);
+    version = VersionFromKeys(hasShort ? shortVersion.c_str() : nullptr, hasBuild ? build.c_str() : nullptr,
+                              hasStage ? stage.c_str() : nullptr);
     return true;
 }
 
@@ -86,6 +67,18 @@ PluginResources Plugin::LoadResources(InstanceHandle bundle, int16_t resourceRef
     r.copyright = LocalizedOrThrow(kStrCopyright, bundle, resourceRef);
     r.platform = u"Mac OS X";
     return r;
+}
+
+bool Plugin::GetBundleCatalogInfo(FSCatalogInfo& info)
+{
+    CFBundleRef bundle = BundleOf(GetInstanceHandle());
+    CFURLRef url = bundle ? CFBundleCopyBundleURL(bundle) : nullptr;
+    if (!url)
+        return false;
+    FSRef ref;
+    const bool found = CFURLGetFSRef(url, &ref);
+    CFRelease(url);
+    return found && FSGetCatalogInfo(&ref, kFSCatInfoGettableInfo, &info, nullptr, nullptr, nullptr) == noErr;
 }
 
 uint32_t Plugin::ReplyGetString(uint8_t id, uint16_t* buffer, uint32_t capacity, InstanceHandle bundle,

@@ -1,7 +1,10 @@
 // Host texts and host paths in the form of the running host's version.
+#include <cstring>
 #include <string>
 
-#include "../../src/objects/mac/HostValues.h"
+#include "../../src/objects/mac/MacImps.h"
+#include "mac/Files.h"
+#include "mac/testing/Files.h"
 #include "HostFixture.h"
 #include "fmx/UniversalPath.h"
 
@@ -110,6 +113,41 @@ TEST_F(HostPathTest, TheFileSchemeIsAMacPathFromVersion51)
     }
     ASSERT_TRUE(HostPath::Set(host.Raw(), HostPath::kScheme, "filewin", 7));
     EXPECT_FALSE(FromUniversalPath(path, host.Raw()));
+}
+
+TEST_F(HostPathTest, FileReferencesBecomeHostPathsThroughTheHostsFileSpec)
+{
+    ::mac::testing::FilesSandbox sandbox;
+    const char kFile[] = "/Users/tester/Solutions/Invoices.fmp12";
+    sandbox.WriteFile(kFile, "a database");
+    FSRef file, folder;
+    ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(kFile), &file, nullptr));
+    ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>("/Users/tester/Solutions"), &folder, nullptr));
+
+    mac::FSRefHolder holder;
+    EXPECT_FALSE(mac::SetFSRefHolder(holder, &folder, true)) << "a folder is refused when asked";
+    EXPECT_FALSE(holder.valid);
+    EXPECT_TRUE(mac::SetFSRefHolder(holder, &folder, false));
+    ASSERT_TRUE(mac::SetFSRefHolder(holder, &file, true));
+    EXPECT_TRUE(mac::FSRefHolderEquals(holder, &file));
+    EXPECT_FALSE(mac::FSRefHolderEquals(holder, &folder));
+
+    kstd::auto_buffer<char, 16> text;
+    ASSERT_EQ(mac::FSRefHolderPosixPath(holder, text), std::strlen(kFile));
+    EXPECT_EQ(std::string(text.data(), text.size()), kFile);
+    ASSERT_EQ(mac::FSRefHolderName(holder, text), 14u);
+    EXPECT_EQ(std::string(text.data(), text.size()), "Invoices.fmp12");
+
+    HostPath host;
+    ASSERT_TRUE(mac::HostPathFromFSRefHolder(holder, host.Raw()));
+    FilePath path;
+    ASSERT_TRUE(FromUniversalPath(path, host.Raw()));
+    EXPECT_EQ(Text(path), "filemac:/" + sandbox.BootVolume() + kFile);
+
+    mac::FSRefHolder invalid;
+    EXPECT_FALSE(mac::HostPathFromFSRefHolder(invalid, host.Raw()));
+    EXPECT_FALSE(mac::FSRefHolderEquals(invalid, &file));
+    EXPECT_EQ(mac::FSRefHolderPosixPath(invalid, text), 0u);
 }
 
 }  // namespace

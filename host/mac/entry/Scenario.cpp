@@ -1,5 +1,7 @@
 #include "host/Scenario.h"
 
+#include "host/ScenarioWords.h"
+
 #include <cctype>
 #include <sstream>
 
@@ -9,40 +11,6 @@
 
 namespace host {
 namespace {
-
-bool SplitWords(const std::string& line, std::vector<std::string>& words)
-{
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (line[i] == '"') {
-            bool closed = false;
-            for (++i; i < line.size(); ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    word += line[++i];
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    word += line[i];
-                }
-            }
-            if (!closed)
-                return false;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-                word += line[i++];
-        }
-        words.push_back(word);
-    }
-    return true;
-}
 
 int ModeOf(const std::string& name)
 {
@@ -69,7 +37,7 @@ public:
             if (start == std::string::npos || line[start] == '#')
                 continue;
             std::vector<std::string> w;
-            if (!SplitWords(line, w)) {
+            if (!SplitScenarioWords(line, w)) {
                 result.error = "unterminated quote";
             } else {
                 bool indented = start > 0;

@@ -1,5 +1,5 @@
-// The simulated Mac host as a program: runs a scenario against one host profile and prints the
-// log of every effect.
+// The simulated Mac host as a program: runs a scenario against one host profile and prints each
+// effect as it happens.
 //   kst-machost [--profile 50..56|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] <scenario>
 #include <cstring>
 #include <fstream>
@@ -52,10 +52,11 @@ int main(int argc, char** argv)
     }
     try {
         host::SimulatedHost sim(*profile, root, uint8_t(appType));
+        sim.Host().Log().EchoTo(&std::cout);
         host::ScenarioResult result = host::RunScenario(sim, in, plugin);
         if (sim.Host().Accepted())
             sim.Host().Shutdown();  // the host quits
-        std::cout << sim.Host().Log().Text();
+        sim.Host().Log().EchoTo(nullptr);
         if (!result.ok) {
             std::cerr << scenario << ":" << result.line << ": " << result.error << "\n";
             return 1;

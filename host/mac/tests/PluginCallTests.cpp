@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HostFixture.h"
 #include "host/HostWords.h"
 #include "mac/Memory.h"
@@ -141,6 +143,49 @@ TEST_F(ProbeHost, ScriptsStartThroughTheHostCallback)
     EXPECT_EQ(host_->Log().Topic("step").back(), "Print: Get( ScriptParameter ) = \"x\"");
     EXPECT_EQ(Eval("Probe_RunScript( \"Invoices.fmp12\" ; \"Nope\" )"), "104");
     EXPECT_EQ(Eval("Probe_RunScript( \"Invoices.fmp12\" ; \"Broken\" )"), "42");
+}
+
+TEST_F(ProbeHost, ScriptStartsFromARunningScriptAreQueued)
+{
+    ASSERT_EQ(host_->Init(), 56);
+    host::Database& db = host_->OpenDatabase("Invoices.fmp12");
+    host_->AddScript(db, "Inner", {{host::ScriptStep::kLog, "inner"}});
+    host::Script& outer = host_->AddScript(
+        db, "Outer", {{host::ScriptStep::kCalc, "Probe_RunScript( \"Invoices.fmp12\" ; \"Inner\" )"},
+                      {host::ScriptStep::kLog, "after the start"}});
+    ASSERT_EQ(host_->PerformScript(db, outer, "", 0), 0);
+    EXPECT_EQ(host_->Log().Topic("step"),
+              (std::vector<std::string>{"Outer: Probe_RunScript( \"Invoices.fmp12\" ; \"Inner\" ) = \"0\"",
+                                        "Outer: after the start", "Inner: inner"}));
+    auto scripts = host_->Log().Topic("script");
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), "queue Invoices.fmp12::Inner"), scripts.end());
+    EXPECT_FALSE(host_->Runner().IsActive());
+
+    // A script that starts itself goes round the queue instead of down the stack, up to a bound.
+    host::Script& again =
+        host_->AddScript(db, "Again", {{host::ScriptStep::kCalc, "Probe_RunScript( \"Invoices.fmp12\" ; \"Again\" )"}});
+    host_->Log().Clear();
+    ASSERT_EQ(host_->PerformScript(db, again, "", 0), 0);
+    scripts = host_->Log().Topic("script");
+    EXPECT_EQ(size_t(std::count(scripts.begin(), scripts.end(), "queue Invoices.fmp12::Again")),
+              host::ScriptRunner::kMaxQueuedRuns + 1);
+    EXPECT_EQ(scripts.back(), "drop queued Invoices.fmp12::Again");
+    EXPECT_EQ(host_->Runner().QueuedCount(), 0u);
+}
+
+TEST_F(ProbeHost, MembersAreFoundByKeyAmongMany)
+{
+    ASSERT_EQ(host_->Init(), 56);
+    host::Database& db = host_->OpenDatabase("Invoices.fmp12");
+    for (int i = 0; i < 300; ++i)
+        host_->AddScript(db, "S" + std::to_string(i));
+    host::Script* middle = db.FindScript("S150");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(db.ScriptById(middle->id), middle);
+    host::Script& late = host_->AddScript(db, "Late");  // added after the index was built
+    EXPECT_EQ(db.ScriptById(late.id), &late);
+    EXPECT_EQ(db.ScriptById(0), nullptr);
+    EXPECT_EQ(db.LayoutById(middle->id), nullptr);
 }
 
 TEST_F(ProbeHost, ClosingADatabaseKeepsTheOthersAndEndsItsScripts)

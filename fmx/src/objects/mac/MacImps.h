@@ -40,6 +40,19 @@ struct FSRefHolder {
     bool valid = false;
 };
 
+// The holder takes the file's reference; with refuseFolder, only when the catalog information
+// can be read and names no folder (else the holder is left invalid).
+bool SetFSRefHolder(FSRefHolder& holder, const void* fsRef, bool refuseFolder);
+// Valid and the system reports the two the same item.
+bool FSRefHolderEquals(const FSRefHolder& holder, const void* fsRef);
+// The holder's POSIX path (at most 1024 bytes) or its file name, as UTF-8; the length, 0 when
+// the holder is invalid or the system cannot tell.
+size_t FSRefHolderPosixPath(const FSRefHolder& holder, kstd::basic_buffer<char>& out);
+size_t FSRefHolderName(const FSRefHolder& holder, kstd::basic_buffer<char>& out);
+// Sets a constructed host path from a valid holder through the host's platform file spec;
+// false when the host refuses it.
+bool HostPathFromFSRefHolder(const FSRefHolder& holder, void* hostPath);
+
 class MacDatabaseImp : public FmDatabaseImp {
 public:
     void GetFilePath(const FmDatabase& db, FilePath& out) override;

@@ -2,7 +2,22 @@
 
 namespace host {
 
-void EffectLog::Add(const std::string& topic, const std::string& text) { lines_.push_back(topic + ": " + text); }
+void EffectLog::Add(const std::string& topic, const std::string& text)
+{
+    lines_.push_back(topic + ": " + text);
+    if (echo_)
+        *echo_ << lines_.back() << std::endl;
+}
+
+void EffectLog::EchoTo(std::ostream* out)
+{
+    echo_ = out;
+    if (echo_) {
+        for (const auto& line : lines_)
+            *echo_ << line << '\n';
+        echo_->flush();
+    }
+}
 
 std::vector<std::string> EffectLog::Topic(const std::string& topic) const
 {

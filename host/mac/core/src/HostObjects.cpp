@@ -9,6 +9,7 @@
 #include "host/Calculation.h"
 #include "host/HostWords.h"
 #include "host/MacHost.h"
+#include "mac/Files.h"
 #include "mac/MacWindows.h"
 #include "mac/Memory.h"
 
@@ -291,20 +292,17 @@ bool HostObjects::MemberName(const void* catalog, const void* key, fmx::Data& ou
     uint16_t id = key ? KeyId(key) : 0;
     if (!db || !id)
         return false;
+    const std::string* name = nullptr;
     if (layouts) {
-        for (auto& l : db->layouts)
-            if (l.id == id) {
-                SetText(out, l.name);
-                return true;
-            }
-    } else {
-        for (auto& s : db->scripts)
-            if (s.id == id) {
-                SetText(out, s.name);
-                return true;
-            }
+        if (host::Layout* l = db->LayoutById(id))
+            name = &l->name;
+    } else if (host::Script* s = db->ScriptById(id)) {
+        name = &s->name;
     }
-    return false;
+    if (!name)
+        return false;
+    SetText(out, *name);
+    return true;
 }
 
 bool HostObjects::IsLayoutHidden(const void* catalog, const void* key)
@@ -312,11 +310,8 @@ bool HostObjects::IsLayoutHidden(const void* catalog, const void* key)
     bool layouts = false;
     Database* db = CatalogDatabase(catalog, &layouts);
     uint16_t id = key ? KeyId(key) : 0;
-    if (db && layouts)
-        for (auto& l : db->layouts)
-            if (l.id == id)
-                return l.hidden;
-    return false;
+    host::Layout* l = db && layouts ? db->LayoutById(id) : nullptr;
+    return l && l->hidden;
 }
 
 // Scripts ----------------------------------------------------------------------------------------
@@ -333,9 +328,8 @@ uint16_t HostObjects::CallScript(const void* windowModel, const void* key, fmx::
     uint16_t id = key ? KeyId(key) : 0;
     std::string text = parameter ? TextOf(*parameter) : std::string();
     for (auto& db : host_.Databases())
-        for (auto& s : db.scripts)
-            if (s.id == id)
-                return host_.PerformScript(db, s, text, uint8_t(control));
+        if (host::Script* s = db.ScriptById(id))
+            return host_.PerformScript(db, *s, text, uint8_t(control));
     host_.Log().Add("script", "missing key " + std::to_string(id));
     return kScriptMissing;
 }
@@ -528,6 +522,123 @@ void HostObjects::CloseModal()
     DisposeWindow(modal_);
     modal_ = nullptr;
     host_.Log().Add("window", "modal close");
+}
+
+}  // namespace host
+
+namespace host {
+
+// File specs and their paths ---------------------------------------------------------------------
+// A spec holds an FSRef in its first 80 bytes; a path's folder text is U+E000, the volume's name
+// and each folder, every one ended by U+E000.
+
+namespace {
+
+constexpr char16_t kSeparator = u'\uE000';
+constexpr size_t kRefSize = 80;
+
+std::string ItemName(const FSRef& ref)
+{
+    HFSUniStr255 name;
+    if (FSGetCatalogInfo(&ref, 0, nullptr, &name, nullptr, nullptr) != noErr)
+        return std::string();
+    return ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name.unicode), name.length));
+}
+
+std::string BootVolumeName()
+{
+    FSRef root;
+    Boolean folder = false;
+    return FSPathMakeRef(reinterpret_cast<const UInt8*>("/"), &root, &folder) == noErr ? ItemName(root) : "";
+}
+
+bool IsZero(const void* bytes, size_t count)
+{
+    auto p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < count; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+uint16_t HostObjects::SetSpecFromFileRef(void* spec, const void* fsRef)
+{
+    if (!spec || !fsRef)
+        return kFileSpecError;
+    std::memcpy(spec, fsRef, kRefSize);
+    return 0;
+}
+
+int16_t HostObjects::FileRefOfSpec(const void* spec, void* fsRef) const
+{
+    if (!spec || !fsRef || IsZero(spec, kRefSize))
+        return fnfErr;
+    std::memcpy(fsRef, spec, kRefSize);
+    return noErr;
+}
+
+uint16_t HostObjects::SetPathFromSpec(void* path, const void* spec)
+{
+    UInt8 posix[1024];
+    if (!path || !spec || FSRefMakePath(static_cast<const FSRef*>(spec), posix, sizeof posix) != noErr)
+        return kFileSpecError;
+    std::string rest(reinterpret_cast<const char*>(posix));
+    std::string volume = BootVolumeName();
+    if (rest.compare(0, 9, "/Volumes/") == 0) {
+        size_t end = rest.find('/', 9);
+        volume = rest.substr(9, end == std::string::npos ? std::string::npos : end - 9);
+        rest = end == std::string::npos ? "/" : rest.substr(end);
+    }
+    size_t slash = rest.rfind('/');
+    std::u16string folder(1, kSeparator);
+    folder += FromUtf8(volume) + kSeparator;
+    for (size_t start = 1; start <= slash && slash != std::string::npos;) {
+        size_t end = rest.find('/', start);
+        if (end > slash)
+            break;
+        folder += FromUtf8(rest.substr(start, end - start)) + kSeparator;
+        start = end + 1;
+    }
+    const size_t textSize = layout_.textSize;
+    auto* bytes = static_cast<uint8_t*>(path);
+    FreeText(bytes);
+    WriteText(bytes, u"filemac");
+    FreeText(bytes + textSize);
+    WriteText(bytes + textSize, folder);
+    FreeText(bytes + 2 * textSize);
+    WriteText(bytes + 2 * textSize, FromUtf8(rest.substr(slash + 1)));
+    return 0;
+}
+
+uint16_t HostObjects::SpecFromPath(const void* path, void* spec) const
+{
+    if (!path || !spec)
+        return kFileSpecError;
+    const size_t textSize = layout_.textSize;
+    auto* bytes = static_cast<const uint8_t*>(path);
+    std::u16string folder = ReadText(bytes + textSize);
+    std::string name = ToUtf8(ReadText(bytes + 2 * textSize));
+    if (ReadText(bytes) != u"filemac" || folder.empty() || folder[0] != kSeparator)
+        return kFileSpecError;
+    std::string posix;
+    size_t start = 1;
+    for (size_t end = folder.find(kSeparator, start); end != std::u16string::npos;
+         start = end + 1, end = folder.find(kSeparator, start)) {
+        std::string part = ToUtf8(folder.substr(start, end - start));
+        if (start == 1)
+            posix = part == BootVolumeName() ? "" : "/Volumes/" + part;
+        else
+            posix += "/" + part;
+    }
+    posix += "/" + name;
+    FSRef ref;
+    Boolean isFolder = false;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(posix.c_str()), &ref, &isFolder) != noErr)
+        return kFileSpecError;
+    std::memcpy(spec, &ref, kRefSize);
+    return 0;
 }
 
 }  // namespace host

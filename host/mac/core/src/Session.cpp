@@ -34,16 +34,65 @@ Layout* Database::FindLayout(const std::string& n)
     return nullptr;
 }
 
+template <class Member>
+Member* Database::ById(std::deque<Member>& members, MemberIndex& index, uint16_t id)
+{
+    if (index.reach > members.size())
+        index = MemberIndex();  // only a wholesale replacement shrinks the list
+    for (; index.reach < members.size(); ++index.reach)
+        index.positions.emplace(members[index.reach].id, index.reach);
+    auto found = index.positions.find(id);
+    if (found == index.positions.end() || members[found->second].id != id)
+        return nullptr;
+    return &members[found->second];
+}
+
+Script* Database::ScriptById(uint16_t id) { return id ? ById(scripts, scriptIndex_, id) : nullptr; }
+
+Layout* Database::LayoutById(uint16_t id) { return id ? ById(layouts, layoutIndex_, id) : nullptr; }
+
 uint16_t ScriptRunner::Run(Database& db, Script& script, const std::string& parameter, uint8_t control)
 {
     auto injected = injected_.find(script.name);
     if (injected != injected_.end())
         return injected->second;
-    frames_.push_back(ScriptFrame{&db, &script, parameter, control});
+    ScriptFrame frame{&db, &script, parameter, control};
+    if (stepping_ > 0) {
+        queued_.push_back(frame);
+        host_.ScriptEvent(frame, "queue");
+        return kScriptOK;
+    }
+    Start(frame);
+    return kScriptOK;
+}
+
+void ScriptRunner::Start(const ScriptFrame& frame)
+{
+    frames_.push_back(frame);
     if (onStateChange)
         onStateChange();
     RunSteps();
-    return kScriptOK;
+}
+
+// Runs the queued starts in order, from the outermost RunSteps only, so a script that queues
+// itself loops here instead of nesting deeper.
+void ScriptRunner::RunQueued()
+{
+    if (runningQueue_ || queued_.empty())
+        return;
+    runningQueue_ = true;
+    size_t runs = 0;
+    while (!queued_.empty()) {
+        if (++runs > kMaxQueuedRuns) {
+            host_.ScriptEvent(queued_.front(), "drop queued");
+            queued_.clear();
+            break;
+        }
+        ScriptFrame next = queued_.front();
+        queued_.pop_front();
+        Start(next);
+    }
+    runningQueue_ = false;
 }
 
 bool ScriptRunner::Resume()
@@ -60,15 +109,33 @@ bool ScriptRunner::Resume()
 
 void ScriptRunner::HaltIn(const Database& db)
 {
-    bool uses = std::any_of(frames_.begin(), frames_.end(), [&](const ScriptFrame& f) { return f.database == &db; });
+    auto inDb = [&](const ScriptFrame& f) { return f.database == &db; };
+    queued_.erase(std::remove_if(queued_.begin(), queued_.end(), inDb), queued_.end());
+    bool uses = std::any_of(frames_.begin(), frames_.end(), inDb);
     if (!uses)
         return;
     frames_.clear();
+    queued_.clear();
     if (onStateChange)
         onStateChange();
 }
 
 void ScriptRunner::RunSteps()
+{
+    struct Stepping {
+        ScriptRunner& runner;
+        explicit Stepping(ScriptRunner& r) : runner(r) { ++runner.stepping_; }
+        ~Stepping() { --runner.stepping_; }
+    };
+    {
+        Stepping stepping(*this);
+        StepUntilStopped();
+    }
+    if (stepping_ == 0)
+        RunQueued();
+}
+
+void ScriptRunner::StepUntilStopped()
 {
     size_t depth = frames_.size();
     while (frames_.size() >= depth && !frames_.empty()) {

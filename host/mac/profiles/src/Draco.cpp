@@ -80,11 +80,15 @@ bool unistring::ConvertToNonUnichars(char* bytes, unsigned long* count, Unicode:
     return true;
 }
 
-// Host databases are not files here: no file specification can be made for them.
-Error FilePlatformSpec::Set(const FSRef*) { return MakeError(100); }
-short FilePlatformSpec::GetFileRef(FSRef*) const { return -43; }
-Error UniversalPath::Set(const FilePlatformSpec&) { return MakeError(100); }
-Error UniversalPath::MakePlatformSpec(FilePlatformSpec&, Unicode::Encoding, bool, bool) const { return MakeError(100); }
+// File specs and paths of files in the File Manager's sandbox; the example databases are no files
+// there, so no spec can be made of their paths.
+Error FilePlatformSpec::Set(const FSRef* ref) { return MakeError(Objects().SetSpecFromFileRef(this, ref)); }
+short FilePlatformSpec::GetFileRef(FSRef* ref) const { return Objects().FileRefOfSpec(this, ref); }
+Error UniversalPath::Set(const FilePlatformSpec& spec) { return MakeError(Objects().SetPathFromSpec(this, &spec)); }
+Error UniversalPath::MakePlatformSpec(FilePlatformSpec& spec, Unicode::Encoding, bool, bool) const
+{
+    return MakeError(Objects().SpecFromPath(this, &spec));
+}
 
 unistring DBFontMapper::GetFontName(unsigned short fontId) const { return unistring(unistring::FontTag{}, fontId); }
 

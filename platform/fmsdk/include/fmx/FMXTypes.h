@@ -12,6 +12,24 @@
 namespace fmx {
 
 namespace detail {
+// Test hook (fmx/testing/SdkFaults.h): a code of 0 or more makes the next wrapper call raise it
+// as a host exception, whatever its flat call answered.
+inline int32_t& InjectedFailure()
+{
+    static int32_t code = -1;
+    return code;
+}
+
+inline void CheckCall(const ErrorRecord& err)
+{
+    if (InjectedFailure() >= 0) {
+        int32_t code = InjectedFailure();
+        InjectedFailure() = -1;
+        throw Exception(code);
+    }
+    err.Check();
+}
+
 // Runs one flat call with a fresh error record and raises its failure.
 template <typename F>
 inline auto Call(F&& f)
@@ -19,10 +37,10 @@ inline auto Call(F&& f)
     ErrorRecord err;
     if constexpr (std::is_void_v<decltype(f(err))>) {
         f(err);
-        err.Check();
+        CheckCall(err);
     } else {
         auto result = f(err);
-        err.Check();
+        CheckCall(err);
         return result;
     }
 }

@@ -205,6 +205,14 @@ void ServeConnection(int fd)
 
 } // namespace
 
+OSErr ReadFrameFrom(int fd, size_t cap, long timeoutMs, uint32_t& word, std::vector<uint8_t>& payload)
+{
+    IO io = IO::Done;
+    if (OSErr err = ReadFrame(fd, cap, Deadline(timeoutMs), word, payload, io))
+        return err;
+    return io == IO::Done ? OSErr(noErr) : IOError(io);
+}
+
 long TimeoutMilliseconds(long ticks)
 {
     if (ticks == kNoTimeOut)

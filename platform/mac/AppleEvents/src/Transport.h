@@ -6,6 +6,7 @@
 #include "Node.h"
 
 #include <string>
+#include <vector>
 
 namespace macae {
 
@@ -13,6 +14,11 @@ constexpr uint32_t kFrameMagic = 'KAE1';
 
 // Milliseconds from ticks; -1 for no limit.
 long TimeoutMilliseconds(long ticks);
+
+// Reads one frame from a stream socket (non-blocking) within timeoutMs: errAECorruptData for a bad
+// magic or a payload above cap, errAETimeout when the stream stalls, connectionInvalid when it
+// ends early; noErr with the frame's word and payload.
+OSErr ReadFrameFrom(int fd, size_t cap, long timeoutMs, uint32_t& word, std::vector<uint8_t>& payload);
 
 // Sends an event to the process listening at the path. With a reply wanted, fills the reply and the
 // handler's result within the time-out.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Target {
     const void* object;
     EventTargetRef parent;
     std::vector<InstallationPtr> handlers;  // latest installed first
+    std::unordered_set<EventTargetRef> children;  // targets whose parent this is
 };
 
 // One dispatch in progress: the matching handlers in order, then the end of the chain.
@@ -62,18 +64,30 @@ State& state()
     return s;
 }
 
-EventTargetRef NewTarget(TargetKind kind, const void* object, EventTargetRef parent)
-{
-    auto target = std::make_unique<Target>(Target{kind, object, parent, {}});
-    auto ref = reinterpret_cast<EventTargetRef>(target.get());
-    state().targets.emplace(ref, std::move(target));
-    return ref;
-}
-
 Target* Lookup(EventTargetRef ref)
 {
     auto found = state().targets.find(ref);
     return found == state().targets.end() ? nullptr : found->second.get();
+}
+
+// Parent links are kept both ways, so that disposing of a target finds its children at once.
+void SetParent(EventTargetRef ref, Target& target, EventTargetRef parent)
+{
+    if (Target* old = Lookup(target.parent))
+        old->children.erase(ref);
+    target.parent = parent;
+    if (Target* now = Lookup(parent))
+        now->children.insert(ref);
+}
+
+EventTargetRef NewTarget(TargetKind kind, const void* object, EventTargetRef parent)
+{
+    auto target = std::make_unique<Target>(Target{kind, object, nullptr, {}, {}});
+    auto ref = reinterpret_cast<EventTargetRef>(target.get());
+    Target& made = *target;
+    state().targets.emplace(ref, std::move(target));
+    SetParent(ref, made, parent);
+    return ref;
 }
 
 void EnsureStandardTargets()
@@ -101,9 +115,14 @@ void DisposeTarget(EventTargetRef ref)
         return;
     DropHandlers(*target);
     // Children keep working: their events now stop at the application.
-    for (auto& [other, entry] : state().targets)
-        if (entry->parent == ref)
-            entry->parent = state().application;
+    std::unordered_set<EventTargetRef> children = std::move(target->children);
+    target->children.clear();
+    for (EventTargetRef child : children)
+        if (Target* entry = Lookup(child)) {
+            entry->parent = nullptr;
+            SetParent(child, *entry, ref == state().application ? nullptr : state().application);
+        }
+    SetParent(ref, *target, nullptr);
     state().targets.erase(ref);
 }
 
@@ -330,7 +349,7 @@ void SetEventTargetParent(EventTargetRef ref, EventTargetRef parent)
     for (EventTargetRef p = parent; p; p = Lookup(p) ? Lookup(p)->parent : nullptr)
         if (p == ref)
             return;  // no cycles
-    target->parent = Lookup(parent) ? parent : nullptr;
+    SetParent(ref, *target, Lookup(parent) ? parent : nullptr);
 }
 
 EventTargetRef GetEventTargetParent(EventTargetRef ref)

@@ -1,6 +1,7 @@
 // Handlers run latest first along the target and its parents, pass events on with
 // CallNextEventHandler or eventNotHandledErr, and end at the host's standard handling.
 #include <mac/CarbonEvents.h>
+#include <mac/carbonevents/ObjectTargets.h>
 #include <mac/testing/CarbonEvents.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,27 @@ TEST_F(DispatchTest, WindowEventsPropagateToTheApplication)
     EXPECT_EQ((std::vector<std::string>{"window", "application"}), calls);
     EXPECT_EQ(GetWindowEventTarget(kWindow), GetWindowEventTarget(kWindow));
     EXPECT_EQ(nullptr, GetWindowEventTarget(nullptr));
+}
+
+TEST_F(DispatchTest, ChildrenOfADisposedTargetGoOnToTheApplication)
+{
+    int objects[4];
+    EventTargetRef app = GetApplicationEventTarget();
+    EventTargetRef parent = macevents::CreateObjectEventTarget(&objects[0], app);
+    EventTargetRef child = macevents::CreateObjectEventTarget(&objects[1], parent);
+    EventTargetRef movedAway = macevents::CreateObjectEventTarget(&objects[2], parent);
+    EventTargetRef other = macevents::CreateObjectEventTarget(&objects[3], nullptr);
+    macevents::SetEventTargetParent(movedAway, other);
+
+    macevents::DisposeObjectEventTarget(parent);
+    EXPECT_FALSE(macevents::IsLiveEventTarget(parent));
+    EXPECT_EQ(macevents::GetEventTargetParent(child), app);
+    EXPECT_EQ(macevents::GetEventTargetParent(movedAway), other);
+
+    macevents::DisposeObjectEventTarget(other);
+    EXPECT_EQ(macevents::GetEventTargetParent(movedAway), app);
+    for (EventTargetRef t : {child, movedAway})
+        macevents::DisposeObjectEventTarget(t);
 }
 
 TEST_F(DispatchTest, WindowThatGoesTakesItsHandlersAlong)

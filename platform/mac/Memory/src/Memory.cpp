@@ -2,6 +2,7 @@
 // it grows past its capacity.
 #include "mac/Memory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -65,13 +66,23 @@ MasterRecord* RecordOf(Handle h)
     return Live().records.count(h) ? reinterpret_cast<MasterRecord*>(h) : nullptr;
 }
 
+std::atomic<int> gFailingAllocations{0};  // set by tests: this many next allocations fail
+
+bool TakeInjectedFailure()
+{
+    int left = gFailingAllocations.load();
+    while (left > 0 && !gFailingAllocations.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
 Ptr AllocatePtr(Size byteCount, bool clear)
 {
     if (byteCount < 0) {
         Set(paramErr);
         return nullptr;
     }
-    void* p = LowAllocate(size_t(byteCount));
+    void* p = TakeInjectedFailure() ? nullptr : LowAllocate(size_t(byteCount));
     if (!p) {
         Set(memFullErr);
         return nullptr;
@@ -208,5 +219,6 @@ namespace mac::testing {
 
 size_t LiveMemoryBlocks() { return LowLiveBlocks(); }
 bool IsLowMemory(const void* p) { return InLowHeap(p) && uintptr_t(p) < (uintptr_t(1) << 32); }
+void FailNextAllocations(int count) { gFailingAllocations = count; }
 
 }  // namespace mac::testing

@@ -52,27 +52,6 @@ std::string InfoPath(const std::string& folder, pid_t pid)
     return folder + "/" + std::to_string(pid) + ".info";
 }
 
-std::string SocketName(OSType type, OSType creator, pid_t pid)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "%08X-%08X-%d.sock", unsigned(type), unsigned(creator), int(pid));
-    return name;
-}
-
-bool ParseSocketName(const char* name, OSType& type, OSType& creator, pid_t& pid)
-{
-    unsigned t = 0, c = 0;
-    int p = 0;
-    if (std::sscanf(name, "%8X-%8X-%d.sock", &t, &c, &p) != 3 || p <= 0)
-        return false;
-    if (SocketName(t, c, p) != name)  // only names we write ourselves
-        return false;
-    type = t;
-    creator = c;
-    pid = p;
-    return true;
-}
-
 // When the process started, from /proc/<pid>/stat (field 22, after the parenthesised name); 0 when
 // it cannot be read.
 unsigned long long StartTime(pid_t pid)
@@ -119,17 +98,8 @@ void ReadInfo(const std::string& path, ProcessEntry& entry)
     char buffer[4096];
     ssize_t size = read(fd, buffer, sizeof buffer);
     close(fd);
-    if (size <= 0)
-        return;
-    std::string text(buffer, static_cast<size_t>(size));
-    size_t end = text.find('\n');
-    entry.name = text.substr(0, end);
-    if (end == std::string::npos)
-        return;
-    size_t pathEnd = text.find('\n', end + 1);
-    entry.bundlePath = text.substr(end + 1, pathEnd == std::string::npos ? pathEnd : pathEnd - end - 1);
-    if (pathEnd != std::string::npos)
-        entry.startTime = std::strtoull(text.c_str() + pathEnd + 1, nullptr, 10);
+    if (size > 0)
+        ParseInfo(std::string(buffer, static_cast<size_t>(size)), entry);
 }
 
 bool FileExists(const std::string& path)
@@ -139,6 +109,44 @@ bool FileExists(const std::string& path)
 }
 
 } // namespace
+
+std::string SocketName(OSType type, OSType creator, pid_t pid)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%08X-%08X-%d.sock", unsigned(type), unsigned(creator), int(pid));
+    return name;
+}
+
+bool ParseSocketName(const char* name, OSType& type, OSType& creator, pid_t& pid)
+{
+    unsigned t = 0, c = 0;
+    int p = 0;
+    if (std::sscanf(name, "%8X-%8X-%d.sock", &t, &c, &p) != 3 || p <= 0)
+        return false;
+    if (SocketName(t, c, p) != name)  // only names we write ourselves
+        return false;
+    type = t;
+    creator = c;
+    pid = p;
+    return true;
+}
+
+std::string InfoText(const std::string& name, const std::string& bundlePath, unsigned long long startTime)
+{
+    return OneLine(name) + "\n" + OneLine(bundlePath) + "\n" + std::to_string(startTime) + "\n";
+}
+
+void ParseInfo(const std::string& text, ProcessEntry& entry)
+{
+    size_t end = text.find('\n');
+    entry.name = text.substr(0, end);
+    if (end == std::string::npos)
+        return;
+    size_t pathEnd = text.find('\n', end + 1);
+    entry.bundlePath = text.substr(end + 1, pathEnd == std::string::npos ? pathEnd : pathEnd - end - 1);
+    if (pathEnd != std::string::npos)
+        entry.startTime = std::strtoull(text.c_str() + pathEnd + 1, nullptr, 10);
+}
 
 std::string PrivateFolder()
 {
@@ -248,8 +256,7 @@ bool PublishCurrentInfo()
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    std::string text = OneLine(identity().name) + "\n" + OneLine(identity().bundlePath) + "\n" +
-                       std::to_string(StartTime(getpid())) + "\n";
+    std::string text = InfoText(identity().name, identity().bundlePath, StartTime(getpid()));
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = close(fd) == 0 && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {

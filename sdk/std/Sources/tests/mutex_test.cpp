@@ -1,6 +1,8 @@
 #include "kstd/mutex.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -8,15 +10,36 @@
 
 namespace {
 
-// Another thread takes and releases the mutex; one still held here would block it, and the
-// test would time out.
-void LockFromAnotherThread(kstd::mutex& m)
+constexpr auto kPatience = std::chrono::seconds(5);
+
+// Runs work on another thread and answers whether it returned in time. When it did not (it
+// waits for a lock), release lets it go on, so that the thread is always joined.
+template <class Work, class Release>
+bool ReturnsInTime(Work work, Release release)
 {
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
     std::thread t([&] {
-        m.lock();
-        m.unlock();
+        work();
+        done.set_value();
     });
+    const bool inTime = returned.wait_for(kPatience) == std::future_status::ready;
+    if (!inTime)
+        release();
     t.join();
+    return inTime;
+}
+
+// Whether another thread can take and release the mutex now, that is, whether this thread
+// holds it no more.
+bool FreeForOtherThreads(kstd::mutex& m)
+{
+    return ReturnsInTime(
+        [&] {
+            m.lock();
+            m.unlock();
+        },
+        [&] { m.unlock(); });
 }
 
 TEST(MutexTest, SameThreadLocksAgainAndUnlocksAsOften)
@@ -26,7 +49,7 @@ TEST(MutexTest, SameThreadLocksAgainAndUnlocksAsOften)
     m.lock();
     m.unlock();
     m.unlock();
-    LockFromAnotherThread(m);
+    EXPECT_TRUE(FreeForOtherThreads(m));
 }
 
 TEST(MutexTest, ExcludesOtherThreads)
@@ -59,16 +82,30 @@ TEST(MutexTest, ScopedLockUnlocksOnException)
         throw std::runtime_error("leave the scope");
     } catch (const std::runtime_error&) {
     }
-    LockFromAnotherThread(m);
+    EXPECT_TRUE(FreeForOtherThreads(m));
 }
 
 TEST(MutexTest, ScopedLockWithoutTheFlagDoesNotTouchTheMutex)
 {
+    // Another thread holds the mutex: a scoped lock that locked (even to unlock at once) would
+    // wait for it.
     kstd::mutex m;
-    {
-        kstd::scoped_mutex_lock lock(m, false);
-    }
-    LockFromAnotherThread(m);
+    std::promise<void> held, letGo;
+    std::thread holder([&] {
+        kstd::scoped_mutex_lock lock(m);
+        held.set_value();
+        letGo.get_future().wait();
+    });
+    held.get_future().wait();
+    bool released = false;
+    auto release = [&] {
+        if (!released)
+            letGo.set_value();
+        released = true;
+    };
+    EXPECT_TRUE(ReturnsInTime([&] { kstd::scoped_mutex_lock lock(m, false); }, release));
+    release();
+    holder.join();
 }
 
 } // namespace

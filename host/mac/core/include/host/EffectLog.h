@@ -1,6 +1,7 @@
 // The host's log of every effect a plug-in has: one line per effect, "<topic>: <text>".
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace host {
 class EffectLog {
 public:
     void Add(const std::string& topic, const std::string& text);
+    // Writes the lines so far, then every new line as it is added, flushed at once, so that a
+    // host that dies has printed every effect before it; null stops it.
+    void EchoTo(std::ostream* out);
     const std::vector<std::string>& Lines() const { return lines_; }
     // The lines of one topic, without the topic.
     std::vector<std::string> Topic(const std::string& topic) const;
@@ -17,6 +21,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    std::ostream* echo_ = nullptr;
 };
 
 }  // namespace host

@@ -88,6 +88,14 @@ public:
     void FontName(uint16_t fontId, void* text);
     void InitEmptyPath(void* path);
 
+    // Platform file specs (an FSRef in their first 80 bytes) and the paths made from them;
+    // the answers are the host's error indexes (0 none) and File Manager results.
+    enum : uint16_t { kFileSpecError = 100 };
+    uint16_t SetSpecFromFileRef(void* spec, const void* fsRef);
+    int16_t FileRefOfSpec(const void* spec, void* fsRef) const;
+    uint16_t SetPathFromSpec(void* path, const void* spec);
+    uint16_t SpecFromPath(const void* path, void* spec) const;
+
     // Refreshes the run-time's paused flag after the script runner changed.
     void SyncRuntime();
     // Logs what a plug-in changed on the host's windows since the last look (their close, zoom

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fmx/FMX.h"
@@ -45,6 +46,20 @@ struct Database {
 
     Script* FindScript(const std::string& name);
     Layout* FindLayout(const std::string& name);
+    // By catalog key, through an index of positions that takes in members added since the last
+    // lookup (members are only ever appended).
+    Script* ScriptById(uint16_t id);
+    Layout* LayoutById(uint16_t id);
+
+private:
+    struct MemberIndex {
+        std::unordered_map<uint16_t, size_t> positions;  // catalog key -> place in the list
+        size_t reach = 0;                                // members taken in so far
+    };
+    template <class Member>
+    static Member* ById(std::deque<Member>& members, MemberIndex& index, uint16_t id);
+
+    MemberIndex scriptIndex_, layoutIndex_;
 };
 
 // One script being run.
@@ -77,16 +92,25 @@ public:
     explicit ScriptRunner(StepHost& host) : host_(host) {}
 
     // Starts a script and runs it until it ends or pauses; answers its error index. An error
-    // injected for the script's name is answered instead, without running it.
+    // injected for the script's name is answered instead, without running it. A start made while
+    // steps run (from a calculation) is queued, as the host does, and runs once they stop.
     uint16_t Run(Database& db, Script& script, const std::string& parameter, uint8_t control);
     // Continues the paused script; false when none is paused.
     bool Resume();
     // Drops every frame (the user halted the scripts).
-    void Halt() { frames_.clear(); }
+    void Halt()
+    {
+        frames_.clear();
+        queued_.clear();
+    }
     // Halts the scripts when one of them runs in the database (it is being closed).
     void HaltIn(const Database& db);
 
     bool IsActive() const { return !frames_.empty(); }
+    size_t QueuedCount() const { return queued_.size(); }
+    // Queued starts run in one go after the steps stop; a script that keeps queueing starts is
+    // cut off after this many, so a scenario cannot loop for ever.
+    static constexpr size_t kMaxQueuedRuns = 1000;
     bool IsPaused() const { return !frames_.empty() && frames_.back().paused; }
     const ScriptFrame* Active() const { return frames_.empty() ? nullptr : &frames_.back(); }
     void InjectError(const std::string& scriptName, uint16_t error) { injected_[scriptName] = error; }
@@ -94,10 +118,16 @@ public:
     std::function<void()> onStateChange;
 
 private:
+    void Start(const ScriptFrame& frame);
     void RunSteps();
+    void StepUntilStopped();
+    void RunQueued();
 
     StepHost& host_;
     std::vector<ScriptFrame> frames_;
+    std::deque<ScriptFrame> queued_;
+    int stepping_ = 0;       // RunSteps calls in progress
+    bool runningQueue_ = false;
     std::map<std::string, uint16_t> injected_;
 };
 

@@ -9,5 +9,7 @@ namespace mac::testing {
 size_t LiveMemoryBlocks();
 // Whether an address lies in the low heap.
 bool IsLowMemory(const void* p);
+// The next count pointer or handle allocations fail with memFullErr (0 stops it).
+void FailNextAllocations(int count);
 
 }  // namespace mac::testing

@@ -31,6 +31,14 @@ bool FindProcess(pid_t pid, ProcessEntry& entry);
 // The pid a serial number names (kCurrentProcess: ours), or 0.
 pid_t PidOf(const ProcessSerialNumber& psn);
 
+// The registry's two file formats. A socket name parses only in the form SocketName writes.
+std::string SocketName(OSType type, OSType creator, pid_t pid);
+bool ParseSocketName(const char* name, OSType& type, OSType& creator, pid_t& pid);
+// An info file: the name and the bundle path on a line each (line breaks become blanks), then the
+// start time.
+std::string InfoText(const std::string& name, const std::string& bundlePath, unsigned long long startTime);
+void ParseInfo(const std::string& text, ProcessEntry& entry);
+
 // Where the current process listens; empty when the folder is unusable or the path too long.
 std::string CurrentSocketPath();
 // Writes the current process's info file (before its socket is bound) and removes both again.
