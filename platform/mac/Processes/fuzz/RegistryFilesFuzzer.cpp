@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) {
+        const std::string name(rest.c_str());  // a file name ends at its first NUL
         OSType type = 0, creator = 0;
         pid_t pid = 0;
-        if (macproc::ParseSocketName(rest.c_str(), type, creator, pid) &&
-            (pid <= 0 || macproc::SocketName(type, creator, pid) != rest))
+        if (macproc::ParseSocketName(name.c_str(), type, creator, pid) &&
+            (pid <= 0 || macproc::SocketName(type, creator, pid) != name))
             std::abort();
         return 0;
     }
