@@ -56,6 +56,7 @@ struct State {
     EventTargetRef application = nullptr;
     mac::testing::DefaultEventHandler defaultHandler;
     std::vector<mac::testing::DefaultHandledEvent> defaultLog;
+    int installationsBeforeFailure = -1;  // -1: none fails
 };
 
 State& state()
@@ -214,6 +215,8 @@ OSStatus InstallEventHandler(EventTargetRef targetRef, EventHandlerUPP handler, 
     Target* target = Lookup(targetRef);
     if (!target || !handler || !ValidTypes(numTypes, list))
         return paramErr;
+    if (int& left = state().installationsBeforeFailure; left >= 0 && left-- == 0)
+        return memFullErr;
     auto installation = std::make_shared<Installation>(
         Installation{targetRef, handler, userData, std::vector<EventTypeSpec>(list, list + numTypes)});
     target->handlers.insert(target->handlers.begin(), installation);
@@ -383,6 +386,8 @@ ItemCount CountEventHandlers(EventTargetRef ref, UInt32 eventClass, UInt32 event
 
 ItemCount CountAllEventHandlers() { return state().installations.size(); }
 
+void FailEventHandlerInstallation(int after) { state().installationsBeforeFailure = after; }
+
 void ForgetWindowEventTarget(WindowRef window) { macevents::DisposeWindowEventTarget(window); }
 
 void ResetTargets()
@@ -392,6 +397,7 @@ void ResetTargets()
         DropHandlers(*target);
     s.defaultHandler = nullptr;
     s.defaultLog.clear();
+    s.installationsBeforeFailure = -1;
 }
 
 } // namespace mac::testing

@@ -188,6 +188,23 @@ TEST_F(DispatchTest, EveryLiveHandlerIsCountedUntilRemovedOrItsTargetGoes)
     EXPECT_EQ(0u, mac::testing::CountAllEventHandlers());
 }
 
+TEST_F(DispatchTest, AnInjectedFailureRefusesOneInstallationOnly)
+{
+    Behaviour any{"any", Behaviour::PassOn};
+    mac::testing::FailEventHandlerInstallation(1);
+    EventTypeSpec spec = kProcess;
+    EventHandlerRef refs[3] = {};
+    OSStatus results[3];
+    for (int i = 0; i < 3; ++i)
+        results[i] = InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(Record), 1, &spec, &any,
+                                         &refs[i]);
+    EXPECT_EQ(noErr, results[0]);
+    EXPECT_EQ(memFullErr, results[1]);
+    EXPECT_EQ(nullptr, refs[1]);
+    EXPECT_EQ(noErr, results[2]);
+    EXPECT_EQ(2u, mac::testing::CountAllEventHandlers());
+}
+
 TEST_F(DispatchTest, HandlerRemovedDuringDispatchIsSkipped)
 {
     Behaviour victim{"victim", Behaviour::Handle};

@@ -27,6 +27,9 @@ ItemCount CountEventHandlers(EventTargetRef target);
 ItemCount CountEventHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventKind);
 // Installed handlers on every live target (leak checks).
 ItemCount CountAllEventHandlers();
+// After `after` more successful installations, the next InstallEventHandler fails with memFullErr
+// (once); -1 cancels.
+void FailEventHandlerInstallation(int after);
 
 struct PostedEvent {
     UInt32 eventClass;

@@ -1,0 +1,16 @@
+// Item locations as scripts write them: a menu name, a colon, then one 1-based item index per
+// menu level separated by '>' ("Main:1>3": the third item of the first menu of the bar Main).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TRItemLocation {
+    std::string menuName;          // everything before the first ':'
+    std::vector<int32_t> indexes;  // one per level, each 1 to 65535
+};
+
+// Reads a location; false when there is no ':', no index, or an index that is not plain decimal
+// digits from 1 to 65535 directly followed by '>' or the end.
+bool TRParseItemLocation(const std::string& text, TRItemLocation& out);

@@ -1,0 +1,14 @@
+// Commands the plug-in posts to its own event queue, handled after the host finished the event
+// that caused them: 'TRNT' asks for the menu upkeep, 'CTXM' shows the custom context menu of the
+// last right or control click.
+#pragma once
+
+#include "mac/CarbonEvents.h"
+
+enum : UInt32 {
+    kTRRefreshMenusCommand = 'TRNT',
+    kTRContextMenuCommand = 'CTXM',
+};
+
+// Posts a command-process event for the command, as from the user, with high priority.
+void TRPostMenuCommand(UInt32 commandID);
