@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "HostFixture.h"
 #include "PluginOfProfile.h"
+#include "TRFileMakerMenu.h"
 #include "TRHostWindows.h"
+#include "TRMacMenus.h"
 #include "fmx/AppShim.h"
 #include "fmx/FmObjects.h"
 #include "host/HostAppKit.h"
@@ -243,6 +246,47 @@ TEST_F(BindingTest, TheApplicationMenuThroughTheLibrary)
     EXPECT_EQ(nullptr, ShimGetCarbonSubmenu(past));
     ShimUninitApplMenu();
     EXPECT_EQ(0, ShimRunFMMenuItem(4)) << "no hook: nothing ran";
+}
+
+// A custom bar's application items merged into the host's application menu, then the host's bar
+// restored: the host gets exactly its own items back, whatever the number of custom items.
+TEST_F(BindingTest, RestoringTheHostBarTakesTheCustomApplicationItemsOut)
+{
+    if (V() < 55 || !MenusThere())
+        GTEST_SKIP() << "no AppKit application menu to merge into";
+    auto items = [] {
+        std::vector<std::string> lines;
+        std::istringstream dump(AppKit()->DumpApplicationMenu());
+        for (std::string line; std::getline(dump, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    trellium::testing::PluginOfProfile::Make();
+    ASSERT_NE(nullptr, ShimInitApplMenu(1, nullptr));
+    const std::vector<std::string> before = items();
+    auto captured = TRFileMakerMenu::Capture(nullptr, "", "", nullptr);
+    ASSERT_TRUE(captured);
+    for (int customCount : {2, 5}) {
+        SCOPED_TRACE(::testing::Message() << customCount << " custom items");
+        MenuRef custom = nullptr;
+        ASSERT_EQ(noErr, CreateNewMenu(300, 0, &custom));
+        for (int i = 1; i <= customCount; ++i) {
+            CFStringRef text = TRCreateCFString("Custom " + std::to_string(i));
+            AppendMenuItemTextWithCFString(custom, text, 0, 'CMCm', nullptr);
+            CFRelease(text);
+        }
+        // The merge: the host keeps its last nine items, the custom ones go in front.
+        long count = AppKit()->ApplicationMenu()->numberOfItems();
+        ASSERT_NE(0, ShimDeleteCocoaMenuItemsFromAppleMenu(0, uint16_t(count - 9)));
+        ASSERT_NE(0, ShimCopyMenuItemsToAppleMenu(custom, 1, uint16_t(customCount), 0));
+        ShimReplaceSpecificApplMenuItems(CFSTR("Invoicing"));
+        ASSERT_EQ(customCount + 9, AppKit()->ApplicationMenu()->numberOfItems());
+
+        captured->RestoreHostBar();
+        EXPECT_EQ(before, items());
+        ReleaseMenu(custom);
+    }
+    trellium::testing::PluginOfProfile::Destroy();
 }
 
 TEST_F(BindingTest, EveryApplicationMenuWrapperAnswersNothingWithoutItsExport)

@@ -155,7 +155,9 @@ void TRFileMakerMenu::RestoreHostBar() const
     if (apple) {
         UInt16 saved = appItems_ ? CountMenuItems(appItems_) : 0;
         if (appKit) {
-            int extra = int(CountMenuItems(apple)) - (int(saved) + 2);
+            // The merge left the custom items in front of the host's last items, which are the
+            // saved items less About and its separator; ResetSpecificApplMenuItems puts those back.
+            int extra = int(CountMenuItems(apple)) - int(saved) + 2;
             if (extra > 0)
                 fmx::ShimDeleteCocoaMenuItemsFromAppleMenu(0, uint16_t(extra));
             fmx::ShimResetSpecificApplMenuItems();
