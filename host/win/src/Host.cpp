@@ -1,5 +1,7 @@
 #include "winhost/Host.h"
 
+#include "Documents.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -114,9 +116,9 @@ int16_t HostMemError() { return gMemError; }
 
 void HostRequestIdle(const uint32_t* pluginId)
 {
-    char id[5] = {};
-    if (pluginId)
-        std::memcpy(id, pluginId, 4);
+    // The plug-in's id is an int32 whose most significant byte is its first character.
+    const uint32_t value = pluginId ? *pluginId : 0;
+    const char id[5] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value), 0};
     gLog.push_back(std::string("idle requested by ") + id);
 }
 
@@ -145,9 +147,12 @@ void FillTable(uint32_t* table)
     table[kMemError] = Word(reinterpret_cast<const void*>(&HostMemError));
     table[kRequestIdle] = Word(reinterpret_cast<const void*>(&HostRequestIdle));
     table[kAppName] = Word(reinterpret_cast<const void*>(&HostAppName));
+    FillDocumentEntries(table, *gOptions);
 }
 
 }  // namespace
+
+void AddLog(const std::string& line) { gLog.push_back(line); }
 
 void* LowAlloc(size_t size)
 {
@@ -177,6 +182,7 @@ std::string HandleBytes(Handle handle)
 Host::Host(const std::string& dll, const Options& options) : options_(options)
 {
     gOptions = &options_;
+    StartDocuments(options_);
     block_ = static_cast<uint8_t*>(LowAlloc(kBlockSize));
     RestoreEntries();
     HMODULE module = LoadLibraryA(dll.c_str());
@@ -194,7 +200,9 @@ Host::~Host()
 {
     if (module_)
         FreeLibrary(static_cast<HMODULE>(module_));
+    StopDocuments();
     gOptions = nullptr;
+    gLog.clear();
 }
 
 void Host::ClearEntry(size_t index) { reinterpret_cast<uint32_t*>(block_ + kTableOffset)[index] = 0; }

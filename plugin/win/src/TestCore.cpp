@@ -1,13 +1,19 @@
 // A small plug-in core behind CreatePlugIn for the DLL's tests until the real core arrives. An
 // old host knows functions only by the names of the module's string list, so the probes borrow
 // names from it.
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <kstd/auto_buffer.h>
 
 #include "corvid/HostCallRecord.h"
 #include "corvid/PlugIn.h"
 #include "fmx/FMX.h"
+#include "fmx/FilePath.h"
+#include "fmx/FmObjects.h"
 #include "fmx/Plugin.h"
 
 namespace {
@@ -136,6 +142,126 @@ public:
         Answer(result, out);
         return 0;
     }
+    // Host objects: the first parameter names the question, the others its arguments.
+    int16_t Objects(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        std::vector<std::string> args;
+        for (uint32_t i = 0; i < params.Size(); ++i)
+            args.push_back(Bytes(params.AtAsText(i)));
+        args.resize(5);
+        Answer(result, ObjectsAnswer(args, params));
+        return 0;
+    }
+
+private:
+    static std::string Name(const fmx::FmDatabase& db)
+    {
+        if (db.IsNull())
+            return "null";
+        kstd::auto_buffer<char, 64> name;
+        db.GetName(name);
+        return std::string(name.data(), name.size());
+    }
+    template <class T>
+    static std::string NameOf(const T& object)
+    {
+        kstd::auto_buffer<char, 64> name;
+        object.GetName(name);
+        return std::string(name.data(), name.size());
+    }
+
+    std::string ObjectsAnswer(const std::vector<std::string>& a, const fmx::DataVect& params)
+    {
+        fmx::FmSession session = fmx::FmSession::GetCurrent();
+        const std::string& what = a[0];
+        if (what == "session") {
+            kstd::auto_buffer<char, 64> name;
+            session.GetName(name);
+            return std::string(name.data(), name.size());
+        }
+        if (what == "databases") {
+            fmx::DatabaseList list;
+            session.GetDatabaseList(list);
+            std::string out;
+            for (const fmx::Database& d : list)
+                out += Name(fmx::FmDatabase(d)) + ",";
+            return out;
+        }
+        if (what == "find")
+            return Name(session.FindDatabase(a[1].c_str(), a[1].size(), a[2] == "1"));
+        if (what == "bypath") {
+            fmx::FilePath path;
+            path.AssignURL(a[1].c_str());
+            return Name(session.FindDatabaseByPath(path));
+        }
+        if (what == "path") {
+            fmx::FilePath path;
+            session.FindDatabase(a[1].c_str()).GetFilePath(path);
+            kstd::auto_buffer<char, 256> text;
+            path.ToText(text);
+            return std::string(text.data(), text.size());
+        }
+        if (what == "layouts") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            fmx::LayoutList list;
+            db.GetLayoutList(list);
+            std::string out;
+            for (const fmx::DbLayout& l : list)
+                out += NameOf(fmx::FmLayout(l)) + (fmx::FmLayout(l).IsVisible() ? "" : "(hidden)") + ",";
+            return out + " found " + (db.FindLayout(a[2].c_str()).IsNull() ? "none" : "one");
+        }
+        if (what == "scripts") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            fmx::ScriptList list;
+            db.GetScriptList(list);
+            std::string out;
+            for (const fmx::DbScript& s : list)
+                out += NameOf(fmx::FmScript(s)) + ",";
+            fmx::FmScript found = db.FindScript(a[2].c_str());
+            return out + " found " + (found.IsNull() ? "none" : NameOf(found) + " of " + Name(found.GetDatabase()));
+        }
+        if (what == "windows") {
+            fmx::WindowList list;
+            session.GetWindowList(list);
+            std::string out;
+            for (const fmx::DbWindow& w : list) {
+                fmx::FmWindow window(w);
+                fmx::FmLayout layout = window.GetLayout();
+                out += NameOf(window) + ":" + Name(window.GetDatabase()) + ":state " +
+                       std::to_string(window.GetState()) + ":mode " + std::to_string(window.GetMode()) + ":status " +
+                       (window.IsStatusAreaVisible() ? "1" : "0") + ":layout " +
+                       (layout.IsNull() ? "none" : NameOf(layout)) + ":ref " +
+                       (fmx::FmWindow::FromWindowRef(window.GetWindowRef()) == window ? "same" : "other") + ",";
+            }
+            fmx::FmWindow found = session.FindWindow(a[1].c_str(), a[1].size());
+            return out + " found " + (found.IsNull() ? "none" : NameOf(found));
+        }
+        if (what == "state") {
+            return std::string(session.IsIdle(false) ? "idle" : "busy") +
+                   (session.IsModalWindowOpen() ? " modal" : " modeless") + " calling " +
+                   Name(session.GetCallingDatabase());
+        }
+        if (what == "parameter") {
+            fmx::DataAutoPtr value;
+            const int answer = session.GetScriptParameter(*value);
+            return std::to_string(answer) + " " + Bytes(value->GetAsText()) + " type " +
+                   std::to_string(value->GetNativeType());
+        }
+        if (what == "perform") {
+            fmx::FmScript script = session.FindDatabase(a[1].c_str()).FindScript(a[2].c_str());
+            if (script.IsNull())
+                return "no script";
+            const fmx::Data* parameter = params.Size() > 4 ? &params.At(4) : nullptr;
+            return std::to_string(script.Perform(uint8_t(std::atoi(a[3].c_str())), parameter));
+        }
+        if (what == "performscript") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            if (db.IsNull())
+                return "no database";
+            return std::to_string(db.PerformScript(a[2].c_str(), uint8_t(std::atoi(a[3].c_str())), nullptr));
+        }
+        return "unknown question";
+    }
 };
 
 struct ProbeRow {
@@ -167,6 +293,7 @@ void CreatePlugIn()
             {18, static_cast<__Corvid__::RequestMember>(&TestCore::Host), "Zelo_GetItemString", 0, 0, 0xFF01},
             {20, static_cast<__Corvid__::RequestMember>(&TestCore::Unicode), "Zelo_GetMenuCode", 0, 0, 0xFF01},
             {21, static_cast<__Corvid__::RequestMember>(&TestCore::Values), "Zelo_FreezeMenu", 0, 0, 0xFF01},
+            {19, static_cast<__Corvid__::RequestMember>(&TestCore::Objects), "Zelo_GetLastScript", 1, 5, 0xFF01},
         };
         for (const ProbeRow& r : rows) {
             if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))

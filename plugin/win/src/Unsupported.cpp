@@ -38,3 +38,14 @@ fmx::errcode FM_ExprEnv_UnRegisterExternalFunction(const fmx::QuadChar&, int16_t
 }
 
 }  // extern "C"
+
+extern "C" {
+
+const fmx::BinaryData* FM_Data_GetBinaryData(const fmx::Data&, ErrorRecord& err)
+{
+    return Refused<const fmx::BinaryData*>(err, nullptr);
+}
+
+void FM_Data_SetBinaryData(fmx::Data&, const fmx::BinaryData&, ErrorRecord& err) { Refused(err); }
+
+}  // extern "C"

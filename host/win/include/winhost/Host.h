@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
+
+#include <windows.h>
 
 namespace winhost {
 
@@ -41,6 +44,32 @@ struct Options {
     std::string appName = "Pro 6.0v4";  // answered by host function 176
     int16_t extnVersion = 17;
     bool appNameAnswers = true;          // false: function 176 answers 0
+    std::string sessionName = "Test Host Session";
+    std::string frameClass = "FMPRO5APP";  // the class of the MDI frame window
+    bool runnerCallsIntoCode = true;       // false: the calls behind entry 175 lead into data
+};
+
+struct LayoutSpec {
+    std::string name;
+    bool visible = true;
+};
+
+struct DatabaseSpec {
+    std::string name;        // as host function 177 reports it
+    std::string location;    // a drive or UNC path, or the file name of a database on another host
+    std::string remoteHost;  // the other host's address (network databases)
+    bool namedByHost = false;  // the object's own counted name stands for the remote host's
+    std::vector<LayoutSpec> layouts;
+    std::vector<std::string> scripts;
+    uint8_t mode = 0;
+    bool statusArea = true;
+};
+
+struct WindowSpec {
+    std::string title;
+    size_t layout = 1;  // 1-based place of the window's layout, 0 none
+    bool visible = true;
+    int show = 1;       // SW_SHOWNORMAL, SW_SHOWMAXIMIZED (3) or SW_SHOWMINIMIZED (2)
 };
 
 class Host {
@@ -65,6 +94,21 @@ public:
     // An old-style external call of the function at index with a parameter text: the result
     // text, or "" when the plug-in did not write one.
     std::string Call(int16_t index, const std::string& parameter);
+
+    // Host objects. A database or window is the address of the host's object.
+    void* OpenDatabase(const DatabaseSpec& spec);
+    void CloseDatabase(void* database);
+    // A document window of the database at the front of the window list.
+    void* OpenWindow(void* database, const WindowSpec& spec);
+    // A window that is no document window (a palette) at the front.
+    void* OpenPalette();
+    HWND Frame() const;
+    // A modal window disables the frame.
+    void SetModal(bool modal);
+    // A script the host runs now, outside the plug-in's control.
+    void SetScriptRunning(void* database, const std::string& script);
+    // Called on every step of a script the plug-in runs; pumps is how many steps each run takes.
+    void OnScriptStep(std::function<void()> step, int pumps = 1);
 
     // What the plug-in did to the host, one line per effect.
     const std::vector<std::string>& Log() const;
