@@ -9,6 +9,7 @@
 
 #include <kstd/auto_buffer.h>
 
+#include "corvid/FileLocations.h"
 #include "corvid/HostCallRecord.h"
 #include "corvid/PlugIn.h"
 #include "fmx/FMX.h"
@@ -236,6 +237,14 @@ private:
             fmx::FmWindow found = session.FindWindow(a[1].c_str(), a[1].size());
             return out + " found " + (found.IsNull() ? "none" : NameOf(found));
         }
+        if (what == "folder") {
+            fmx::FilePath path;
+            if (!__Corvid__::GetUserFolder(std::atoi(a[1].c_str()), path, true))
+                return "none";
+            kstd::auto_buffer<char, 256> text;
+            path.ToText(text);
+            return std::string(text.data(), text.size());
+        }
         if (what == "state") {
             return std::string(session.IsIdle(false) ? "idle" : "busy") +
                    (session.IsModalWindowOpen() ? " modal" : " modeless") + " calling " +
@@ -297,6 +306,12 @@ void CreatePlugIn()
         };
         for (const ProbeRow& r : rows) {
             if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))
+                throw false;
+        }
+        // A test may have one more name registered, to see how the old host's names are looked up.
+        if (const char* extra = std::getenv("KST_TEST_CORE_EXTRA_NAME")) {
+            if (!core->AddRequestHandler(22, new RqstHandler(static_cast<__Corvid__::RequestMember>(&TestCore::Echo),
+                                                            extra, extra, 0, 1, 0xFF01)))
                 throw false;
         }
         core->RequestHandlersAdded();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -163,6 +165,36 @@ TEST(Dll, OldStyleCalls)
     host.Shutdown();
 }
 
+TEST(Dll, RegistrationLooksNamesUpInTheOldHostsList)
+{
+    struct Case {
+        const char* name;
+        // 0: a registration failed, the framework answered -1, and a refusal of 0 or below leaves
+        // the host's own result word (0 here) as it was
+        int32_t answer;
+    } cases[] = {
+        {"Zelo_RefreshMenu", 17},  // the first '_' reads as '-'
+        {"Zelo-RefreshMenu", 17},
+        {"Zelo_Refresh_Menu", 0},  // only the first
+        {"Zelo_refreshMenu", 0},   // exact, case and all
+        {"Zelo_Unknown", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The plug-in shares the C library's environment with this program.
+        _putenv_s("KST_TEST_CORE_EXTRA_NAME", c.name);
+        Host host("Trellium.fmx", Named("Pro 6.0v4"));
+        EXPECT_EQ(host.Init(), c.answer);
+        if (c.answer > 0) {
+            EXPECT_EQ(host.Call(22, "x"), "x");  // known at the name's place, 166 - 144
+            host.Shutdown();
+        } else {
+            EXPECT_EQ(host.Call(kIdentity, ""), "");
+        }
+    }
+    _putenv_s("KST_TEST_CORE_EXTRA_NAME", "");
+}
+
 TEST(Dll, AFailingHostHandleAnswersAQuestionMark)
 {
     Host host("Trellium.fmx", Named("Pro 6.0v4"));
@@ -170,6 +202,13 @@ TEST(Dll, AFailingHostHandleAnswersAQuestionMark)
     host.FailHandleCalls(1);
     EXPECT_EQ(host.Call(kEchoOut, "abc"), "?");
     host.Shutdown();
+
+    // Without the host's new-handle function no value can be made ("static function loading
+    // failed"): the framework cannot take the init, and the host is not accepted.
+    Host missing("Trellium.fmx", Named("Pro 6.0v4"));
+    missing.ClearEntry(winhost::kNewHandle);
+    EXPECT_LE(missing.Init(), 0);
+    EXPECT_EQ(missing.Call(kEchoOut, "abc"), "");
 }
 
 TEST(Dll, FlatValueFunctions)

@@ -247,6 +247,23 @@ TEST_F(HostObjects, OlderHostsAreNotAskedForAnIdleCall)
     EXPECT_FALSE(Logged("idle requested by Zelo"));
 }
 
+TEST_F(HostObjects, SettingsFoldersOfThePlugIn)
+{
+    // Preferences in the roaming application data, documents in the documents folder; a runtime
+    // host's solution gets a folder named after its executable.
+    const std::string prefs = Ask("folder|0"), documents = Ask("folder|1");
+    EXPECT_EQ(prefs.substr(0, 11), "filewin:/C:");
+    EXPECT_EQ(prefs.substr(prefs.size() - 21), "/com.kestro.trellium/");
+    EXPECT_NE(prefs, documents);
+    EXPECT_EQ(documents.substr(documents.size() - 21), "/com.kestro.trellium/");
+
+    Options runtime;
+    runtime.appName = "Runtime 6.0v2";
+    Start(runtime);
+    const std::string own = Ask("folder|0");
+    EXPECT_EQ(own, prefs + "trellium_dll_test.exe/");
+}
+
 TEST_F(HostObjects, MainWindowByFrameClass)
 {
     struct Case {
