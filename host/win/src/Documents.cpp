@@ -1,6 +1,7 @@
 #include "Documents.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -352,6 +353,18 @@ void CreateFrame(const std::string& frameClass)
     (void)registered;
     gState.frame = CreateWindowA(frameClass.c_str(), "Test Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
                                  600, nullptr, nullptr, instance, nullptr);
+    // The host's bars, where the plug-in looks for them: two toolbars (id 59520 the standard one,
+    // holding a combo box) and the status bar.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND standard = CreateWindowA(TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame,
+                                  reinterpret_cast<HMENU>(59520), instance, nullptr);
+    CreateWindowA("COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 120, 100, standard, nullptr,
+                  instance, nullptr);
+    CreateWindowA(TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame,
+                  reinterpret_cast<HMENU>(59521), instance, nullptr);
+    CreateWindowA(STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame, nullptr, instance,
+                  nullptr);
     CLIENTCREATESTRUCT client = {};
     gState.client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800, 600,
                                   gState.frame, nullptr, instance, &client);

@@ -264,6 +264,21 @@ TEST_F(HostObjects, SettingsFoldersOfThePlugIn)
     EXPECT_EQ(own, prefs + "trellium_dll_test.exe/");
 }
 
+TEST_F(HostObjects, TheFrameHoldsTheHostsBars)
+{
+    HWND frame = host_->Frame();
+    char name[64] = {};
+    GetClassNameA(frame, name, sizeof name);
+    EXPECT_STREQ(name, "FMPRO5APP");
+    EXPECT_TRUE(FindWindowExA(frame, nullptr, "MDIClient", nullptr));
+    HWND standard = GetDlgItem(frame, 59520);
+    ASSERT_TRUE(standard);
+    GetClassNameA(standard, name, sizeof name);
+    EXPECT_STREQ(name, "ToolbarWindow32");
+    EXPECT_TRUE(FindWindowExA(standard, nullptr, "ComboBox", nullptr));
+    EXPECT_TRUE(FindWindowExA(frame, nullptr, "msctls_statusbar32", nullptr));
+}
+
 TEST_F(HostObjects, MainWindowByFrameClass)
 {
     struct Case {

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <kstd/basic_buffer.h>
 
 #include "fmx/AccessMgr.h"
 
@@ -56,6 +60,17 @@ void WindowTitle(void* window, uint8_t (&title)[64]);
 
 // The host's main window (cached; refresh walks the process's top-level windows again).
 HWND HostMainWindow(bool refresh);
+
+// Names as the host compares them: Windows file names, without regard to case.
+inline bool SameNameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
+                                        int(b.size())) == CSTR_EQUAL);
+}
+inline std::string_view ViewOf(const kstd::basic_buffer<char>& b) { return std::string_view(b.data(), b.size()); }
+// A name's length; 0 reads up to the NUL.
+inline size_t NameLength(const char* name, size_t length) { return length ? length : (name ? std::strlen(name) : 0); }
 
 // A counted byte string (length byte first) at p, at most max bytes.
 inline size_t CountedLength(const uint8_t* p, size_t max) { return p[0] < max ? p[0] : max; }

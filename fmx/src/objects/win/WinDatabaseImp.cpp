@@ -16,16 +16,7 @@ constexpr size_t kFileInfoName = 12, kFileInfoLocation = 268, kObjectName = 276;
 constexpr uint32_t kNamedByHost = 0x40000;
 constexpr size_t kScriptNameOffset = 37, kMaxScriptName = 250;
 
-std::string_view View(const kstd::basic_buffer<char>& b) { return std::string_view(b.data(), b.size()); }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           (a.empty() || CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
-                                        int(b.size())) == CSTR_EQUAL);
-}
-
-size_t Length(const char* name, size_t length) { return length ? length : (name ? std::strlen(name) : 0); }
 
 // Host function 177 on a record whose first int16 is 1; false when the host refuses.
 bool FileInfo(void* database, uint8_t* record)
@@ -87,14 +78,14 @@ bool WinDatabaseImp::EnumWindows(const FmDatabase& db, const EnumCallback<DbWind
 
 FmWindow WinDatabaseImp::FindWindow(const FmDatabase& db, const char* name, size_t length)
 {
-    const std::string_view wanted(name ? name : "", Length(name, length));
+    const std::string_view wanted(name ? name : "", NameLength(name, length));
     if (wanted.size() >= 64)
         return FmWindow();
     DbWindow found;
     auto find = [&](const DbWindow& w) {
         kstd::auto_buffer<char, 64> title;
         FmWindow(w).GetName(title);
-        if (!SameIgnoringCase(View(title), wanted))
+        if (!SameNameIgnoringCase(ViewOf(title), wanted))
             return false;
         found = w;
         return true;
@@ -118,14 +109,14 @@ bool WinDatabaseImp::EnumLayouts(const FmDatabase& db, const EnumCallback<DbLayo
 
 DbLayout WinDatabaseImp::FindLayout(const FmDatabase& db, const char* name, size_t length)
 {
-    const std::string_view wanted(name ? name : "", Length(name, length));
+    const std::string_view wanted(name ? name : "", NameLength(name, length));
     DbLayout found;
     if (wanted.size() >= 64)
         return found;
     auto find = [&](const DbLayout& layout) {
         kstd::auto_buffer<char, 64> layoutName;
         FmLayout(layout).GetName(layoutName);
-        if (!SameIgnoringCase(View(layoutName), wanted))
+        if (!SameNameIgnoringCase(ViewOf(layoutName), wanted))
             return false;
         found = layout;
         return true;
@@ -140,7 +131,7 @@ DbLayout WinDatabaseImp::FindLayout(const FmDatabase& db, const char* name, size
 
 DbScript WinDatabaseImp::FindScript(const FmDatabase& db, const char* name, size_t length)
 {
-    const size_t size = Length(name, length);
+    const size_t size = NameLength(name, length);
     if (!name || size == 0 || size > kMaxScriptName)
         return DbScript();
     alignas(4) uint8_t record[512] = {};

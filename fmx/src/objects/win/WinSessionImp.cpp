@@ -16,14 +16,6 @@ namespace fmx::win {
 
 namespace {
 
-std::string_view View(const kstd::basic_buffer<char>& b) { return std::string_view(b.data(), b.size()); }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           (a.empty() || CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
-                                        int(b.size())) == CSTR_EQUAL);
-}
 
 // A database name without its extension: cut at the last '.', unless that is its first character.
 std::string_view WithoutExtension(std::string_view name)
@@ -32,7 +24,6 @@ std::string_view WithoutExtension(std::string_view name)
     return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-size_t Length(const char* name, size_t length) { return length ? length : (name ? std::strlen(name) : 0); }
 
 // Walks the document windows from the front.
 template <typename F>
@@ -63,19 +54,16 @@ bool WinSessionImp::GetName(const FmSession&, kstd::basic_buffer<char>& out)
 FmDatabase WinSessionImp::FindDatabase(const FmSession& session, const char* name, size_t length,
                                        bool withoutExtension)
 {
-    const std::string_view wanted(name ? name : "", Length(name, length));
+    const std::string_view wanted(name ? name : "", NameLength(name, length));
     if (wanted.empty())
         return FmDatabase();
     // Windows file names: compared without regard to case, with or without the extension.
-    auto match = [&](const Database& db, const std::string_view&) {
-        kstd::auto_buffer<char, 256> dbName;
-        FmDatabase(db).GetName(dbName);
-        const std::string_view candidate = withoutExtension ? WithoutExtension(View(dbName)) : View(dbName);
-        return SameIgnoringCase(candidate, wanted);
-    };
     Database found;
     auto find = [&](const Database& db) {
-        if (!match(db, wanted))
+        kstd::auto_buffer<char, 256> dbName;
+        FmDatabase(db).GetName(dbName);
+        const std::string_view candidate = withoutExtension ? WithoutExtension(ViewOf(dbName)) : ViewOf(dbName);
+        if (!SameNameIgnoringCase(candidate, wanted))
             return false;
         found = db;
         return true;
@@ -120,14 +108,14 @@ bool WinSessionImp::EnumWindows(const FmSession&, const EnumCallback<DbWindow>& 
 
 FmWindow WinSessionImp::FindWindow(const FmSession& session, const char* name, size_t length)
 {
-    const std::string_view wanted(name ? name : "", Length(name, length));
+    const std::string_view wanted(name ? name : "", NameLength(name, length));
     if (wanted.size() >= 64)
         return FmWindow();
     DbWindow found;
     auto find = [&](const DbWindow& value) {
         kstd::auto_buffer<char, 64> title;
         FmWindow(value).GetName(title);
-        if (!SameIgnoringCase(View(title), wanted))
+        if (!SameNameIgnoringCase(ViewOf(title), wanted))
             return false;
         found = value;
         return true;
