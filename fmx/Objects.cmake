@@ -30,7 +30,13 @@ if(KST_NATIVE)
         src/objects/mac/WindowUtils.cpp)
     target_link_libraries(fmx PUBLIC mac_windows mac_cfbundle mac_dynamicloader mac_corefoundation)
 else()
-    target_sources(fmx PRIVATE src/objects/win/PlatformWin.cpp)
+    target_sources(fmx PRIVATE
+        src/objects/win/PlatSymFinderWin.cpp
+        src/objects/win/Registration.cpp
+        src/objects/win/WinSessionImp.cpp
+        src/objects/win/WinDatabaseImp.cpp
+        src/objects/win/WinWindows.cpp
+        src/objects/win/WinScriptRun.cpp)
 endif()
 
 # Scenario tests against each simulated host profile, each profile in its own process.

@@ -1,4 +1,4 @@
-// One location, kept as the text "filemac:" + folder + file name with the two part lengths.
+// One location, kept as its text ("filemac:" or "filewin:", folder, file name) with the two part lengths.
 #pragma once
 
 #include <cstddef>

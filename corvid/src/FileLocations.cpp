@@ -1,5 +1,6 @@
 #include "corvid/FileLocations.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -22,7 +23,7 @@ bool AppendText(kstd::basic_buffer<char>& out, const char* text, size_t length)
 
 bool LocationRecord::Set(const fmx::FilePath& path)
 {
-    text = "filemac:";
+    text = path.GetKind() == fmx::FilePath::kFileWin ? "filewin:" : "filemac:";
     if (path.GetKind() != fmx::FilePath::kNone)
         text.append(path.Folder().data(), path.Folder().size());
     folderEnd = text.size();
@@ -62,7 +63,7 @@ bool AppendPlugInFileName(kstd::basic_buffer<char>& out, bool withoutExtension)
         return false;
     std::string name = gPlugIn.Name();
     if (withoutExtension)
-        name.resize(name.size() > 9 ? name.size() - 9 : 0);  // ".fmplugin"
+        name.resize(std::min(name.size(), name.rfind('.')));  // ".fmplugin", ".fmx"
     return AppendText(out, name.data(), name.size());
 }
 

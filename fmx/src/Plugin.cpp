@@ -166,10 +166,10 @@ int32_t Plugin::GetInfoStringBytes(uint32_t index, char* buffer, uint32_t capaci
     if (index >= kInfoCount)
         return -1;
     const std::u16string& s = InfoStringOf(index);
-    if (buffer && s.size() < capacity) {
-        for (size_t i = 0; i <= s.size(); ++i)
-            buffer[i] = char(s.c_str()[i] & 0xFF);
-    }
+    if (!buffer || s.size() >= capacity)
+        return 0;
+    for (size_t i = 0; i <= s.size(); ++i)
+        buffer[i] = char(s.c_str()[i] & 0xFF);
     return int32_t(s.size());
 }
 

@@ -144,8 +144,10 @@ TEST_F(PluginTest, InfoStringCopiesNeedRoomForTheTerminator)
     PluginMaker::Make(u"Zel5nnnYnnn");
     char bytes[9];
     std::memset(bytes, 'x', sizeof bytes);
-    EXPECT_EQ(8, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, bytes, 8));
+    // Nothing written, so nothing answered: a caller cannot take the length for copied bytes.
+    EXPECT_EQ(0, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, bytes, 8));
     EXPECT_EQ('x', bytes[0]);
+    EXPECT_EQ(0, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, nullptr, 9));
     EXPECT_EQ(8, fmx::Plugin::GetInfoStringBytes(fmx::Plugin::kInfoName, bytes, 9));
     EXPECT_STREQ("Trellium", bytes);
     uint16_t units[9];

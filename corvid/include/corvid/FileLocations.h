@@ -20,7 +20,7 @@ bool GetHostAppFolder(fmx::FilePath& path);
 bool GetHostAppBundle(fmx::FilePath& path);
 bool GetPlugInFolder(fmx::FilePath& path);
 bool GetPlugInBundle(fmx::FilePath& path);
-// Appends the bundle's file name, whole or without ".fmplugin".
+// Appends the bundle's (or module's) file name, whole or without its extension.
 bool AppendPlugInFileName(kstd::basic_buffer<char>& out, bool withoutExtension);
 // Sets path to the user folder of a kind; creates its missing folders when asked, else tests
 // that it exists.

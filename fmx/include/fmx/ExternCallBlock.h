@@ -33,6 +33,7 @@ struct ExternCallBlock {
 static_assert(sizeof(ExternCallBlock) == 32);
 static_assert(offsetof(ExternCallBlock, whichCall) == 9);
 static_assert(offsetof(ExternCallBlock, param2) == 12);
+static_assert(offsetof(ExternCallBlock, param3) == 16);
 static_assert(offsetof(ExternCallBlock, bundle) == 20);
 static_assert(offsetof(ExternCallBlock, result) == 24);
 

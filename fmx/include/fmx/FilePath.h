@@ -38,8 +38,9 @@ public:
 
     // Parses the text form; length 0 reads up to the NUL.
     bool AssignURL(const char* text, size_t length = 0);
-    // A "filemac" path from a POSIX path of this system.
-    bool AssignSystemPath(const char* posixPath, size_t length = 0);
+    // A path of this system: a "filemac" path from a POSIX path on the Mac, a "filewin" path from
+    // a drive or UNC path on Windows.
+    bool AssignSystemPath(const char* systemPath, size_t length = 0);
     // The POSIX path of ref, with name appended when given.
     bool AssignFSRef(const FSRef& ref, const char* name = nullptr, size_t nameLength = 0);
 
@@ -50,8 +51,12 @@ public:
     // The text form into out (replacing its content, NUL after the end); answers its length, 0
     // for kind -1.
     size_t ToText(kstd::basic_buffer<char>& out) const;
-    // The POSIX path of a kind-1 path into out likewise; 0 for other kinds.
+    // The system path into out likewise (POSIX of kind 1 on the Mac, drive or UNC of kind 2 on
+    // Windows); 0 for other kinds.
     size_t GetSystemPath(kstd::basic_buffer<char>& out) const;
+    // Windows: the system path NUL-terminated; false when empty or longer than the buffer takes.
+    static constexpr size_t kMaxSystemPathBytes = 260;
+    bool GetSystemPathCString(char (&buffer)[kMaxSystemPathBytes]) const;
     // Kind 1: the file system reference; false when the item does not exist.
     bool GetFSRef(FSRef& ref) const;
     // Kind 1: the item exists. Kinds 3 and 4 name open databases, which only the host knows.

@@ -20,7 +20,11 @@ struct MemberFunctionPtr {
 
 // The pseudo-library of the host callback table; its "symbols" are indices.
 extern const char* const kHostCallbackLibrary;
+#if defined(_WIN32)
+constexpr size_t kHostCallbackCount = 203;  // the FileMaker 5/6 host function table
+#else
 constexpr size_t kHostCallbackCount = 12;
+#endif
 
 class PlatSymFinder {
 public:

@@ -118,6 +118,8 @@ public:
     // Copies length + 1 units (terminator included) only when the length is below the capacity;
     // answers the length, -1 for an unknown index.
     static int32_t GetInfoStringUnicode(uint32_t index, uint16_t* buffer, uint32_t capacity);
+    // Copies the low bytes likewise; answers the length written (0 when nothing was), -1 for an
+    // unknown index.
     static int32_t GetInfoStringBytes(uint32_t index, char* buffer, uint32_t capacity);
     // The file-system catalog information of the plug-in's bundle (Mac only); false when the
     // bundle or its folder cannot be reached.
@@ -147,6 +149,10 @@ public:
     Plugin(int16_t extnVersion, uint8_t appType, const std::u16string& hostVersionText, int16_t resourceRef,
            InstanceHandle bundle, const PluginResources& resources);
     ~Plugin() override;
+
+    // An old Windows host: the revision read from its application name, host text in Mac Roman
+    // while the plug-in works in Windows-1252, every function registered the old way.
+    void UseOldWindowsHost(uint8_t revision);
 
     // Adds a manager that the plug-in destroys with itself (in reverse order of adding).
     void AddManager(SingletonBase& manager) { managers_.push_back(&manager); }

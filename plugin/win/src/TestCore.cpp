@@ -1,0 +1,321 @@
+// A small plug-in core behind CreatePlugIn for the DLL's tests until the real core arrives. An
+// old host knows functions only by the names of the module's string list, so the probes borrow
+// names from it.
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <kstd/auto_buffer.h>
+
+#include "corvid/FileLocations.h"
+#include "corvid/HostCallRecord.h"
+#include "corvid/PlugIn.h"
+#include "fmx/FMX.h"
+#include "fmx/FilePath.h"
+#include "fmx/FmObjects.h"
+#include "fmx/Plugin.h"
+
+namespace {
+
+using __Corvid__::PlugIn;
+using __Corvid__::RqstHandler;
+
+std::string Bytes(const fmx::Text& text)
+{
+    std::string out(size_t(text.GetSize()) + 1, '\0');
+    text.GetBytes(out.data(), uint32_t(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
+
+void Answer(fmx::Data& result, const std::string& text)
+{
+    fmx::TextAutoPtr t;
+    t->AssignWithLength(text.data(), uint32_t(text.size()));
+    fmx::LocaleAutoPtr locale;
+    result.SetAsText(*t, *locale);
+}
+
+std::string Info(uint32_t index)
+{
+    char text[300] = {};
+    fmx::Plugin::GetInfoStringBytes(index, text, sizeof text);
+    return text;
+}
+
+class TestCore : public PlugIn {
+public:
+    void Initialize(fmx::ExternCallBlock& message) { OnInit(message); }
+    void Terminate(fmx::ExternCallBlock&) { OnShutdown(); }
+
+    // The parameters joined by '|'.
+    int16_t Echo(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        std::string out;
+        for (uint32_t i = 0; i < params.Size(); ++i)
+            out += (i ? "|" : "") + Bytes(params.AtAsText(i));
+        Answer(result, out);
+        return 0;
+    }
+    int16_t Fail(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data&) { return 7; }
+    int16_t Throw(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data&)
+    {
+        throw std::runtime_error("probe");
+    }
+    // Who the host is and who the plug-in is, as the binding layer tells.
+    int16_t Host(int16_t, const fmx::ExprEnv* env, const fmx::DataVect&, fmx::Data& result)
+    {
+        const uint32_t id = fmx::Plugin::GetPluginID();
+        const fmx::VersionRecord generation = fmx::Plugin::GetHostGeneration();
+        std::string out = "extn " + std::to_string(fmx::Plugin::GetHostExtnVersion()) + " type " +
+                          std::to_string(fmx::Plugin::GetHostAppType()) + " revision " +
+                          std::to_string(fmx::Plugin::GetHostVersion()) + " generation " +
+                          std::to_string(generation.major) + "." + std::to_string(generation.minor) + " id " +
+                          char(id >> 24) + char(id >> 16) + char(id >> 8) + char(id) + (env ? " env" : " no env");
+        for (uint32_t i = 0; i < fmx::Plugin::kInfoCount; ++i)
+            out += "\n" + std::to_string(i) + " " + Info(i);
+        Answer(result, out);
+        return 0;
+    }
+    // The first parameter's UTF-16 form assigned back: U+00E9 and U+20AC survive, U+0100 does not.
+    int16_t Unicode(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        static const uint16_t kUnits[] = {u'a', 0xE9, 0x20AC, 0x100, u'z'};
+        fmx::TextAutoPtr t;
+        t->AssignUnicodeWithLength(kUnits, 5);
+        uint16_t back[5] = {};
+        t->GetUnicode(back, 0, 5);
+        std::string out = Bytes(*t) + "|";
+        for (uint16_t u : back)
+            out += std::to_string(u) + " ";
+        Answer(result, out);
+        return 0;
+    }
+    // The flat functions' edge cases, run inside the plug-in, one "name=answer" per case.
+    int16_t Values(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data& result)
+    {
+        std::string out;
+        auto put = [&out](const char* name, const std::string& value) { out += std::string(name) + "=" + value + ";"; };
+        fmx::ErrorRecord err;
+        fmx::TextAutoPtr text;
+        text->Assign("abcdef");
+        char bytes[8];
+        std::memset(bytes, 'x', sizeof bytes);
+        FM_Text_GetBytes(*text, bytes, 1, 0, fmx::kTextEnd, 0, err);
+        put("capacity1", bytes[0] == '\0' ? "terminated" : "unterminated");
+        std::memset(bytes, 'x', sizeof bytes);
+        FM_Text_GetBytes(*text, bytes, 4, 2, fmx::kTextEnd, 0, err);
+        put("capacity4", bytes);
+        std::memset(bytes, 'x', sizeof bytes);
+        FM_Text_GetBytes(*text, bytes, 8, 9, 2, 0, err);
+        put("beyond", bytes);
+        fmx::TextAutoPtr part;
+        part->SetText(*text, 4, 100);
+        put("settext", Bytes(*part));
+        fmx::DataVectAutoPtr empty;
+        const fmx::Data* none = FM_DataVect_At(*empty, 0, err);
+        put("at-empty", std::to_string(err.code) + (none ? " value" : " null"));
+        fmx::DataAutoPtr source;
+        fmx::LocaleAutoPtr locale;
+        source->SetAsText(*text, *locale);
+        fmx::DataVectAutoPtr vect;
+        vect->PushBack(*source);
+        vect->PushBack(*source);
+        fmx::TextAutoPtr other;
+        other->Assign("zz");
+        const_cast<fmx::Data&>(vect->At(0)).SetAsText(*other, *locale);
+        put("copies", Bytes(vect->AtAsText(0)) + "," + Bytes(vect->AtAsText(1)) + "," + std::to_string(vect->Size()));
+        for (const char* number : {"12.9", "-3.7", "abc", "", "0"}) {
+            fmx::TextAutoPtr t;
+            t->Assign(number);
+            fmx::DataAutoPtr d;
+            d->SetAsText(*t, *locale, fmx::kDTNumber);
+            put(number, std::to_string(d->GetAsNumber().AsLong()) + "," + (d->GetAsBoolean() ? "true" : "false"));
+        }
+        fmx::FixPtAutoPtr fixed(42, 4);
+        put("fixpt", Bytes(reinterpret_cast<const fmx::Text&>(*fixed)));
+        fmx::DataAutoPtr cleared;
+        cleared->SetAsText(*text, *locale);
+        cleared->Clear(fmx::kDTNumber);
+        put("clear", std::to_string(cleared->GetNativeType()) + (cleared->IsEmpty() ? " empty" : " full"));
+        Answer(result, out);
+        return 0;
+    }
+    // Host objects: the first parameter names the question, the others its arguments.
+    int16_t Objects(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        std::vector<std::string> args;
+        for (uint32_t i = 0; i < params.Size(); ++i)
+            args.push_back(Bytes(params.AtAsText(i)));
+        args.resize(5);
+        Answer(result, ObjectsAnswer(args, params));
+        return 0;
+    }
+
+private:
+    static std::string Name(const fmx::FmDatabase& db)
+    {
+        if (db.IsNull())
+            return "null";
+        kstd::auto_buffer<char, 64> name;
+        db.GetName(name);
+        return std::string(name.data(), name.size());
+    }
+    template <class T>
+    static std::string NameOf(const T& object)
+    {
+        kstd::auto_buffer<char, 64> name;
+        object.GetName(name);
+        return std::string(name.data(), name.size());
+    }
+
+    std::string ObjectsAnswer(const std::vector<std::string>& a, const fmx::DataVect& params)
+    {
+        fmx::FmSession session = fmx::FmSession::GetCurrent();
+        const std::string& what = a[0];
+        if (what == "session") {
+            kstd::auto_buffer<char, 64> name;
+            session.GetName(name);
+            return std::string(name.data(), name.size());
+        }
+        if (what == "databases") {
+            fmx::DatabaseList list;
+            session.GetDatabaseList(list);
+            std::string out;
+            for (const fmx::Database& d : list)
+                out += Name(fmx::FmDatabase(d)) + ",";
+            return out;
+        }
+        if (what == "find")
+            return Name(session.FindDatabase(a[1].c_str(), a[1].size(), a[2] == "1"));
+        if (what == "bypath") {
+            fmx::FilePath path;
+            path.AssignURL(a[1].c_str());
+            return Name(session.FindDatabaseByPath(path));
+        }
+        if (what == "path") {
+            fmx::FilePath path;
+            session.FindDatabase(a[1].c_str()).GetFilePath(path);
+            kstd::auto_buffer<char, 256> text;
+            path.ToText(text);
+            return std::string(text.data(), text.size());
+        }
+        if (what == "layouts") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            fmx::LayoutList list;
+            db.GetLayoutList(list);
+            std::string out;
+            for (const fmx::DbLayout& l : list)
+                out += NameOf(fmx::FmLayout(l)) + (fmx::FmLayout(l).IsVisible() ? "" : "(hidden)") + ",";
+            return out + " found " + (db.FindLayout(a[2].c_str()).IsNull() ? "none" : "one");
+        }
+        if (what == "scripts") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            fmx::ScriptList list;
+            db.GetScriptList(list);
+            std::string out;
+            for (const fmx::DbScript& s : list)
+                out += NameOf(fmx::FmScript(s)) + ",";
+            fmx::FmScript found = db.FindScript(a[2].c_str());
+            return out + " found " + (found.IsNull() ? "none" : NameOf(found) + " of " + Name(found.GetDatabase()));
+        }
+        if (what == "windows") {
+            fmx::WindowList list;
+            session.GetWindowList(list);
+            std::string out;
+            for (const fmx::DbWindow& w : list) {
+                fmx::FmWindow window(w);
+                fmx::FmLayout layout = window.GetLayout();
+                out += NameOf(window) + ":" + Name(window.GetDatabase()) + ":state " +
+                       std::to_string(window.GetState()) + ":mode " + std::to_string(window.GetMode()) + ":status " +
+                       (window.IsStatusAreaVisible() ? "1" : "0") + ":layout " +
+                       (layout.IsNull() ? "none" : NameOf(layout)) + ":ref " +
+                       (fmx::FmWindow::FromWindowRef(window.GetWindowRef()) == window ? "same" : "other") + ",";
+            }
+            fmx::FmWindow found = session.FindWindow(a[1].c_str(), a[1].size());
+            return out + " found " + (found.IsNull() ? "none" : NameOf(found));
+        }
+        if (what == "folder") {
+            fmx::FilePath path;
+            if (!__Corvid__::GetUserFolder(std::atoi(a[1].c_str()), path, true))
+                return "none";
+            kstd::auto_buffer<char, 256> text;
+            path.ToText(text);
+            return std::string(text.data(), text.size());
+        }
+        if (what == "state") {
+            return std::string(session.IsIdle(false) ? "idle" : "busy") +
+                   (session.IsModalWindowOpen() ? " modal" : " modeless") + " calling " +
+                   Name(session.GetCallingDatabase());
+        }
+        if (what == "parameter") {
+            fmx::DataAutoPtr value;
+            const int answer = session.GetScriptParameter(*value);
+            return std::to_string(answer) + " " + Bytes(value->GetAsText()) + " type " +
+                   std::to_string(value->GetNativeType());
+        }
+        if (what == "perform") {
+            fmx::FmScript script = session.FindDatabase(a[1].c_str()).FindScript(a[2].c_str());
+            if (script.IsNull())
+                return "no script";
+            const fmx::Data* parameter = params.Size() > 4 ? &params.At(4) : nullptr;
+            return std::to_string(script.Perform(uint8_t(std::atoi(a[3].c_str())), parameter));
+        }
+        if (what == "performscript") {
+            fmx::FmDatabase db = session.FindDatabase(a[1].c_str());
+            if (db.IsNull())
+                return "no database";
+            return std::to_string(db.PerformScript(a[2].c_str(), uint8_t(std::atoi(a[3].c_str())), nullptr));
+        }
+        return "unknown question";
+    }
+};
+
+struct ProbeRow {
+    int16_t id;
+    __Corvid__::RequestMember member;
+    const char* name;
+    uint16_t minArgs, maxArgs;
+    uint32_t flags;
+};
+
+}  // namespace
+
+void CreatePlugIn()
+{
+    PlugIn::CreateChainCell();
+    try {
+        auto* core = new TestCore;
+        PlugIn::SetCurrent(core);
+        core->AddMessageHandler(fmx::kCallInit, new __Corvid__::MessageHandler(&TestCore::Initialize));
+        core->AddMessageHandler(fmx::kCallShutdown, new __Corvid__::MessageHandler(&TestCore::Terminate));
+        const ProbeRow rows[] = {
+            {0, &PlugIn::VersionRequest, "Zelo_Version", 0, 1, 0xFF01},
+            {1, static_cast<__Corvid__::RequestMember>(&TestCore::Echo), "Zelo_BuildMenu", 0, 0xFFFF,
+             0xFF01 | fmx::kConvertParameterText},
+            {12, static_cast<__Corvid__::RequestMember>(&TestCore::Echo), "Zelo-RemoveItem", 0, 2,
+             0xFF01 | fmx::kConvertResultText},
+            {10, static_cast<__Corvid__::RequestMember>(&TestCore::Fail), "Zelo_ChangeItem", 0, 0, 0xFF01},
+            {11, static_cast<__Corvid__::RequestMember>(&TestCore::Throw), "Zelo_AddItem", 0, 0, 0xFF01},
+            {18, static_cast<__Corvid__::RequestMember>(&TestCore::Host), "Zelo_GetItemString", 0, 0, 0xFF01},
+            {20, static_cast<__Corvid__::RequestMember>(&TestCore::Unicode), "Zelo_GetMenuCode", 0, 0, 0xFF01},
+            {21, static_cast<__Corvid__::RequestMember>(&TestCore::Values), "Zelo_FreezeMenu", 0, 0, 0xFF01},
+            {19, static_cast<__Corvid__::RequestMember>(&TestCore::Objects), "Zelo_GetLastScript", 1, 5, 0xFF01},
+        };
+        for (const ProbeRow& r : rows) {
+            if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))
+                throw false;
+        }
+        // A test may have one more name registered, to see how the old host's names are looked up.
+        if (const char* extra = std::getenv("KST_TEST_CORE_EXTRA_NAME")) {
+            if (!core->AddRequestHandler(22, new RqstHandler(static_cast<__Corvid__::RequestMember>(&TestCore::Echo),
+                                                            extra, extra, 0, 1, 0xFF01)))
+                throw false;
+        }
+        core->RequestHandlersAdded();
+    } catch (...) {
+        PlugIn::DestroyAll();
+    }
+}
