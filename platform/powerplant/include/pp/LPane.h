@@ -8,13 +8,28 @@
 #include <string>
 #include <vector>
 
+class JsonValue;
 class LView;
+
+// What a layout says about one pane.
+struct SPaneInfo {
+    PaneIDT paneID = 0;
+    Rect frame{};
+    std::string title;
+    SInt32 value = 0;
+    MessageT message = 0;            // what a control broadcasts (a command id for buttons)
+    const JsonValue* extra = nullptr;  // the pane's whole entry, for class-specific settings
+};
 
 class LPane {
 public:
     static constexpr ClassIDT class_ID = 'pane';
 
     explicit LPane(PaneIDT paneID = 0) : mPaneID(paneID) {}
+    explicit LPane(const SPaneInfo& info)
+        : mPaneID(info.paneID), mFrame(info.frame), mDescriptor(info.title), mValue(info.value)
+    {
+    }
     LPane(const LPane&) = delete;
     LPane& operator=(const LPane&) = delete;
     virtual ~LPane() = default;
@@ -37,12 +52,16 @@ public:
     virtual SInt32 GetValue() const { return mValue; }
     virtual void SetValue(SInt32 value) { mValue = value; }
 
+    const Rect& GetFrame() const { return mFrame; }
+    void SetFrame(const Rect& frame) { mFrame = frame; }
+
     // Finishes the pane after its layout built every pane of the window.
     virtual void FinishCreateSelf() {}
 
 private:
     friend class LView;
     PaneIDT mPaneID;
+    Rect mFrame{};
     LView* mSuperView = nullptr;
     bool mEnabled = true;
     bool mVisible = true;
