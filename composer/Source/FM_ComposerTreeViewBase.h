@@ -26,13 +26,36 @@ public:
     explicit FM_ComposerTreeViewBase(PaneIDT paneID = 0, LCommander* super = nullptr)
         : TableBase(paneID), LCommander(super)
     {
+        Initialize();
+    }
+
+    // Built from a layout; the window it joins becomes its super-commander.
+    explicit FM_ComposerTreeViewBase(const SPaneInfo& info) : FM_ComposerTreeViewBase(info.paneID)
+    {
+        this->SetFrame(info.frame);
+    }
+
+    ClassIDT GetClassID() const override { return class_ID; }
+
+    void FinishCreateSelf() override
+    {
+        for (LView* view = this->GetSuperView(); view != nullptr; view = view->GetSuperView())
+            if (auto* commander = dynamic_cast<LCommander*>(view)) {
+                SetSuperCommander(commander);
+                break;
+            }
+    }
+
+private:
+    void Initialize()
+    {
         mIndent = std::max<SInt16>(SInt16(GetThemeMetric(kThemeMetricDisclosureTriangleWidth)), 12);
         mDropFlagRect = Rect{2, 2, 16, SInt16(mIndent + 2)};
         mIndent += 4;
         this->SetTableStorage(std::make_unique<FM_TreeViewBaseStorage>());
     }
 
-    ClassIDT GetClassID() const override { return class_ID; }
+public:
 
     RowData* GetRowData(TableIndexT wideOpenRow) const
     {

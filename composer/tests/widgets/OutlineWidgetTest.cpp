@@ -3,7 +3,9 @@
 #include "FM_ComposerTreeView.h"
 #include "FM_OutlineCode.h"
 #include "pp/LListener.h"
+#include "pp/URegistrar.h"
 #include "pp/qt/UQtOutlineWidget.h"
+#include "pp/qt/UQtWindowView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+void RegisterTestLayouts();
 
 namespace {
 
@@ -24,6 +28,9 @@ public:
         static char name[] = "outline-widget-test";
         static char* argv[] = {name, nullptr};
         mApp = std::make_unique<QApplication>(argc, argv);
+        RegisterTestLayouts();
+        RegisterPowerPlantClasses();
+        RegisterClass_<FM_ComposerTreeView>();
     }
     void TearDown() override { mApp.reset(); }
 
@@ -133,6 +140,24 @@ TEST_F(OutlineWidget, RowsArePainted)
         for (int x = 0; x < painted.width(); ++x)
             differing += painted.pixel(x, y) != empty.pixel(x, y);
     EXPECT_GT(differing, 200);
+}
+
+TEST(OutlineInALayout, TheOutlinePaneIsBuiltByItsClassIdAndShown)
+{
+    auto window = LWindow::CreateWindow(1, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto* outline = dynamic_cast<FM_ComposerTreeView*>(window->FindPaneByID(2));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->GetSuperCommander(), window.get());
+    ASSERT_EQ(FM_ReadOutline(*outline, FM_DocumentKind::kMenuBar, kCode.data(), kCode.size()).code, 0);
+    UQtWindowView view(*window);
+    auto* shown = dynamic_cast<UQtOutlineWidget*>(view.WidgetOf(2));
+    ASSERT_NE(shown, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(shown, Qt::Key_Down);
+    EXPECT_EQ(outline->GetFirstSelectedRow(), 1u);
+    LCommander::SwitchTarget(nullptr);
 }
 
 }  // namespace

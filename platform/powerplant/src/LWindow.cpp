@@ -99,6 +99,7 @@ LWindow::LWindow(const SPaneInfo& info) : LView(info)
 
 LWindow::~LWindow()
 {
+    Notify(Event::kEnded);
     sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), this), sWindows.end());
 }
 
@@ -143,14 +144,27 @@ void LWindow::Select()
     LCommander::SwitchTarget(this);
 }
 
+void LWindow::SetObserver(std::function<void(LWindow&, Event)> observer)
+{
+    sObserver = std::move(observer);
+}
+
+void LWindow::Notify(Event event)
+{
+    if (sObserver)
+        sObserver(*this, event);
+}
+
 void LWindow::Show()
 {
     LView::Show();
+    Notify(Event::kShown);
 }
 
 void LWindow::Hide()
 {
     LView::Hide();
+    Notify(Event::kHidden);
 }
 
 std::vector<LControl*> LWindow::GetControls()

@@ -7,6 +7,7 @@
 #include "pp/LListener.h"
 #include "pp/LPane.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     // The open window built from that layout, frontmost first; null.
     static LWindow* FindWindowByID(ResIDT layoutID);
     static const std::vector<LWindow*>& GetWindowList() { return sWindows; }
+
+    // What the toolkit binding hears about windows: shown, hidden, ended.
+    enum class Event { kShown, kHidden, kEnded };
+    static void SetObserver(std::function<void(LWindow& window, Event event)> observer);
 
     ResIDT GetLayoutID() const { return mLayoutID; }
     bool IsModal() const { return mModal; }
@@ -43,7 +48,10 @@ protected:
     bool mModal = false;
 
 private:
+    void Notify(Event event);
+
     static inline std::vector<LWindow*> sWindows;
+    static inline std::function<void(LWindow&, Event)> sObserver;
 };
 
 // A modal dialog: Return or Enter clicks its default button, Escape its cancel button.
