@@ -1,6 +1,7 @@
 #include "pp/URegistrar.h"
 
 #include "pp/LControl.h"
+#include "pp/LTextEditPane.h"
 #include "pp/LWindow.h"
 
 #include <map>
@@ -45,4 +46,5 @@ void RegisterPowerPlantClasses()
     RegisterClass_<LStaticText>();
     RegisterClass_<LEditText>();
     RegisterClass_<LSeparatorLine>();
+    RegisterClass_<LMLTEPane>();
 }

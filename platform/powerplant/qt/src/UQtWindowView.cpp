@@ -2,6 +2,7 @@
 
 #include "pp/LControl.h"
 #include "pp/LOutlineClient.h"
+#include "pp/LTextEditPane.h"
 #include "pp/qt/UQtOutlineWidget.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -63,6 +66,19 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 {
     if (auto* outline = dynamic_cast<LOutlineClient*>(&pane))
         return new UQtOutlineWidget(*outline, parent);
+    if (auto* text = dynamic_cast<LMLTEPane*>(&pane)) {
+        // Code: a fixed-width font, no wrapping, plain text only.
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setPlainText(Text(text->GetTextString()));
+        mTextSerials[text] = text->GetTextSerial();
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
+            if (!mSyncing)
+                text->UserEditedText(edit->toPlainText().toStdString());
+        });
+        return edit;
+    }
     auto* control = dynamic_cast<LControl*>(&pane);
     switch (pane.GetClassID()) {
     case LPushButton::class_ID: {
@@ -134,6 +150,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 
 void UQtWindowView::SyncFromPanes()
 {
+    mSyncing = true;
     setWindowTitle(Text(mWindow.GetDescriptor()));
     for (auto [pane, widget] : mShown) {
         widget->setEnabled(pane->IsEnabled());
@@ -148,8 +165,16 @@ void UQtWindowView::SyncFromPanes()
             stack->setCurrentIndex(std::max(0, pane->GetValue() - 1));
         } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
             tabs->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            auto* text = static_cast<LMLTEPane*>(pane);
+            if (mTextSerials[text] != text->GetTextSerial()) {
+                mTextSerials[text] = text->GetTextSerial();
+                edit->setPlainText(Text(text->GetTextString()));
+                edit->moveCursor(QTextCursor::Start);
+            }
         }
     }
+    mSyncing = false;
 }
 
 void UQtWindowView::keyPressEvent(QKeyEvent* event)

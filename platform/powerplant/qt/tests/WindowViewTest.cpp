@@ -1,5 +1,6 @@
 // Framework windows on Qt's offscreen platform: the widgets a layout's panes become, and the
 // dialog loop driven by real clicks and keys.
+#include "pp/LTextEditPane.h"
 #include "pp/StDialogHandler.h"
 #include "pp/URegistrar.h"
 #include "pp/UScrap.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +90,31 @@ TEST(WindowView, DialogLoopEndsWithTheButtonTheUserClicks)
         });
         EXPECT_EQ(handler.Run(), c.expected) << c.what;
     }
+}
+
+TEST(WindowView, TextPanesShowTheProgramsTextAndReportTheUsersEdits)
+{
+    auto window = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<LMLTEPane*>(window->FindPaneByID(6));
+    ASSERT_NE(pane, nullptr);
+    int edits = 0;
+    pane->SetEditHandler([&] { ++edits; });
+    UQtWindowView view(*window);
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.WidgetOf(6));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    const std::string code = "FM_CONTEXTMENU ( )\n{\n}\n";
+    pane->SetTextPtr(code.data(), code.size());
+    view.SyncFromPanes();
+    EXPECT_EQ(edit->toPlainText().toStdString(), code);
+    EXPECT_EQ(edits, 0);  // the program's own change is no edit
+
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(pane->GetTextString(), code + "x");
+    EXPECT_EQ(edits, 1);
 }
 
 TEST(WindowView, ClipboardIsTheSystemsClipboard)

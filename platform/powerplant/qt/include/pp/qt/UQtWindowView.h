@@ -28,4 +28,6 @@ private:
     LWindow& mWindow;
     std::map<PaneIDT, QWidget*> mWidgets;
     std::vector<std::pair<LPane*, QWidget*>> mShown;
+    std::map<const class LMLTEPane*, unsigned long> mTextSerials;  // the program's text last shown
+    bool mSyncing = false;
 };
