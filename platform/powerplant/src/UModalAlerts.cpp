@@ -31,14 +31,14 @@ int Alert(const SAlert& alert)
     if (!state.answers.empty()) {
         const int answer = state.answers.front();
         state.answers.pop_front();
-        return answer;
+        return answer == kPressReturn ? alert.defaultButton : answer;
     }
     return state.presenter ? state.presenter(alert) : 1;
 }
 
 void StopAlert(const std::string& text)
 {
-    Alert(SAlert{AlertKind::kStop, text, {"OK"}});
+    Alert(SAlert{AlertKind::kStop, text, {"OK"}, "", 1});
 }
 
 void QueueAnswer(int button)

@@ -47,4 +47,5 @@ void RegisterPowerPlantClasses()
     RegisterClass_<LEditText>();
     RegisterClass_<LSeparatorLine>();
     RegisterClass_<LMLTEPane>();
+    RegisterClass_<LRadioGroupView>();
 }

@@ -159,6 +159,22 @@ TEST_F(Layout, ButtonsAndMenuItemsFollowTheCommandStatus)
     EXPECT_EQ(recent.Items().size(), 1u);
 }
 
+TEST_F(Layout, RadioGroupKeepsOneRadioOn)
+{
+    auto dialog = LWindow::CreateWindow(104, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    auto* group = dynamic_cast<LRadioGroupView*>(dialog->FindPaneByID(5));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetCurrentRadioID(), 6);
+    static_cast<LControl*>(dialog->FindPaneByID(8))->SimulateHotSpotClick();
+    EXPECT_EQ(group->GetCurrentRadioID(), 8);
+    EXPECT_EQ(dialog->FindPaneByID(6)->GetValue(), 0);
+    EXPECT_EQ(dialog->FindPaneByID(8)->GetValue(), 1);
+    group->SetCurrentRadioID(7);
+    EXPECT_EQ(group->GetCurrentRadioID(), 7);
+    EXPECT_EQ(dialog->FindPaneByID(8)->GetValue(), 0);
+}
+
 TEST_F(Layout, StringLists)
 {
     EXPECT_EQ(GetIndString(1000, 1), "Untitled Menu Bar");

@@ -41,8 +41,8 @@ TEST(Alerts, QueuedAnswersComeFirstAndEveryAlertIsRecorded)
     int presented = 0;
     UModalAlerts::SetPresenter([&](const UModalAlerts::SAlert&) { return ++presented, 2; });
     UModalAlerts::QueueAnswer(1);
-    EXPECT_EQ(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, "Delete?", {"Delete", "Cancel"}}), 1);
-    EXPECT_EQ(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, "Again?", {"Delete", "Cancel"}}), 2);
+    EXPECT_EQ(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, "Delete?", {"Delete", "Cancel"}, "", 1}), 1);
+    EXPECT_EQ(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, "Again?", {"Delete", "Cancel"}, "", 1}), 2);
     UModalAlerts::StopAlert("Can not open document");
     ASSERT_EQ(UModalAlerts::AlertsShown().size(), 3u);
     EXPECT_EQ(UModalAlerts::AlertsShown()[2].text, "Can not open document");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pp/LBroadcaster.h"
+#include "pp/LListener.h"
 #include "pp/LPane.h"
 
 class LControl : public LPane, public LBroadcaster {
@@ -92,4 +93,20 @@ public:
     static constexpr ClassIDT class_ID = 'sepl';
     using LPane::LPane;
     ClassIDT GetClassID() const override { return class_ID; }
+};
+
+// A group of radio buttons of which one is on: turning one on turns the others off. Its value is
+// the pane id of the one that is on.
+class LRadioGroupView : public LView, public LListener {
+public:
+    static constexpr ClassIDT class_ID = 'rgpv';
+
+    explicit LRadioGroupView(const SPaneInfo& info) : LView(info) {}
+    ClassIDT GetClassID() const override { return class_ID; }
+
+    PaneIDT GetCurrentRadioID() const { return GetValue(); }
+    void SetCurrentRadioID(PaneIDT radioID);
+
+    void FinishCreateSelf() override;
+    void ListenToMessage(MessageT message, void* ioParam) override;
 };

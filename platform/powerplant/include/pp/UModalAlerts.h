@@ -13,7 +13,9 @@ enum class AlertKind { kStop, kCaution, kNote };
 struct SAlert {
     AlertKind kind = AlertKind::kNote;
     std::string text;
-    std::vector<std::string> buttons;  // first: the default button
+    std::vector<std::string> buttons;  // in order; Return chooses the default one
+    std::string explanation;
+    int defaultButton = 1;             // from 1
 };
 
 using Presenter = std::function<int(const SAlert& alert)>;
@@ -24,7 +26,8 @@ int Alert(const SAlert& alert);
 // A stop alert with one OK button.
 void StopAlert(const std::string& text);
 
-// For tests.
+// For tests: the button to answer, or kPressReturn for the alert's default button.
+constexpr int kPressReturn = -1;
 void QueueAnswer(int button);
 const std::vector<SAlert>& AlertsShown();
 void ClearAlertsShown();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <map>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -71,12 +72,14 @@ int PresentAlert(const UModalAlerts::SAlert& alert)
                 : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
                                                                   : QMessageBox::Information);
     box.setText(QString::fromStdString(alert.text));
+    box.setInformativeText(QString::fromStdString(alert.explanation));
     std::vector<QPushButton*> buttons;
     for (const std::string& title : alert.buttons)
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     if (buttons.empty())
         buttons.push_back(box.addButton(QMessageBox::Ok));
-    box.setDefaultButton(buttons.front());
+    const size_t defaultIndex = size_t(std::clamp(alert.defaultButton, 1, int(buttons.size())) - 1);
+    box.setDefaultButton(buttons[defaultIndex]);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
