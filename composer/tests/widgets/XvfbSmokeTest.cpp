@@ -98,7 +98,8 @@ TEST(OutlineWindowOnX, ShowsTheOutline)
     std::filesystem::remove(shot);
 
     const pid_t viewer = Spawn({OUTLINE_VIEWER, "--screenshot", shot.string(), SAMPLE_FILE},
-                               {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"});
+                               {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                                "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"});
     ASSERT_NE(viewer, 0);
     ASSERT_EQ(WaitFor(viewer, 60), 0) << "the window program failed or hung";
 
