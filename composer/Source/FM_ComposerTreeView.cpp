@@ -52,25 +52,27 @@ TableIndexT FM_ComposerTreeView::InsertChildData(TableIndexT parentRow, std::uni
     return InsertChildRow(parentRow, data.release(), collapsible);
 }
 
+// Moves relocate the rows with their data instead of copying and deleting them, so a move costs
+// the size of the sub-tree, not a fresh allocation per row. The answers are those a copy would
+// give: the position of the row as inserted, less the rows removed for a sibling move.
 TableIndexT FM_ComposerTreeView::MoveSiblingRow(TableIndexT row, TableIndexT afterRow)
 {
-    const TableIndexT newRow = InsertSiblingData(afterRow, CloneRow(row), IsCollapsable(row));
-    if (row >= newRow)
-        ++row;
-    row = CopyAllDescendentsToRow(row, newRow);
+    const TableIndexT count = GetWideOpenRowCount();
+    const TableIndexT insertBefore = afterRow == 0 || afterRow > count ? 1 : afterRow + CountAllDescendents(afterRow) + 1;
+    const UInt32 level = afterRow == 0 || afterRow > count ? 0 : GetNestingLevel(afterRow);
     const TableIndexT removed = CountAllDescendents(row) + 1;
-    RemoveRows(1, row);
-    return newRow - removed;
+    MoveSubTree(row, insertBefore, level);
+    return insertBefore - removed;
 }
 
 TableIndexT FM_ComposerTreeView::MoveLastChildRow(TableIndexT row, TableIndexT newParent)
 {
-    const TableIndexT newRow = AddLastChildData(newParent, CloneRow(row), IsCollapsable(row));
-    if (row >= newRow)
-        ++row;
-    row = CopyAllDescendentsToRow(row, newRow);
-    RemoveRows(1, row);
-    return newRow;
+    const TableIndexT count = GetWideOpenRowCount();
+    const bool topLevel = newParent == 0 || newParent > count;
+    const TableIndexT insertBefore = topLevel ? count + 1 : newParent + CountAllDescendents(newParent) + 1;
+    const UInt32 level = topLevel ? 0 : GetNestingLevel(newParent) + 1;
+    MoveSubTree(row, insertBefore, level);
+    return insertBefore;
 }
 
 TableIndexT FM_ComposerTreeView::CopyAllDescendentsToRow(TableIndexT source, TableIndexT destination)

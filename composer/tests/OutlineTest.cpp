@@ -76,6 +76,22 @@ TEST(Outline, MovingARowTakesItsSubTreeAlongWithItsNesting)
     EXPECT_EQ(CountedItem::sAlive, 0);
 }
 
+TEST(Outline, CopyingDescendantsKeepsTheirNesting)
+{
+    FM_ComposerTreeView tree;
+    Build(tree, kSample);
+    // B's sub-tree under h: d is two levels deeper than e, which still lands beside C.
+    const TableIndexT source = tree.CopyAllDescendentsToRow(2, 8);
+    EXPECT_EQ(source, 2u);
+    EXPECT_EQ(DumpRows(tree), "A\n  B\n    C\n      d\n    e\n  f\nG\n  h\n    C\n      d\n    e\n");
+    // Copied before the source, the source's position moves on.
+    FM_ComposerTreeView other;
+    Build(other, kSample);
+    other.InsertSiblingData(0, std::make_unique<CountedItem>("Z", true), true);
+    EXPECT_EQ(other.CopyAllDescendentsToRow(8, 1), 9u);  // G's h under Z
+    EXPECT_EQ(DumpRows(other).substr(0, 8), "Z\n  h\nA\n");
+}
+
 TEST(Outline, MoveDownAnswersTheMovedRowsNewPosition)
 {
     FM_ComposerTreeView tree;

@@ -99,6 +99,37 @@ void LHierarchyTable::RemoveAllRows()
     ChangeStructure();
 }
 
+TableIndexT LHierarchyTable::MoveSubTree(TableIndexT row, TableIndexT insertBefore, UInt32 level)
+{
+    const TableIndexT count = mRows.Size();
+    if (row == 0 || row > count || insertBefore == 0 || insertBefore > count + 1)
+        return row;
+    const TableIndexT last = SubtreeEnd(row);
+    if (insertBefore > row && insertBefore <= last)
+        return row;
+    const TableIndexT size = last - row + 1;
+    const int64_t shift = int64_t(level) - int64_t(mRows.At(row - 1).level);
+    std::vector<Row> moved;
+    moved.reserve(size);
+    for (TableIndexT r = row; r <= last; ++r) {
+        Row cell = mRows.At(r - 1);
+        cell.level = UInt32(int64_t(cell.level) + shift);
+        moved.push_back(cell);
+    }
+    mRows.Erase(row - 1, size);
+    const TableIndexT destination = insertBefore > last ? insertBefore - size : insertBefore;
+    mRows.InsertRange(destination - 1, moved);
+    // The selection goes with its row.
+    if (mSelected >= row && mSelected <= last)
+        mSelected = destination + (mSelected - row);
+    else if (mSelected > last && mSelected < insertBefore)
+        mSelected -= size;
+    else if (mSelected >= insertBefore && mSelected < row)
+        mSelected += size;
+    ChangeStructure();
+    return destination;
+}
+
 void LHierarchyTable::SwapRows(LHierarchyTable& other)
 {
     mRows.Swap(other.mRows);

@@ -25,6 +25,15 @@ public:
         mBuffer[mGapStart++] = row;
     }
 
+    void InsertRange(size_t index, const std::vector<Row>& rows)
+    {
+        while (GapLength() < rows.size())
+            Grow();
+        MoveGapTo(index);
+        std::copy(rows.begin(), rows.end(), mBuffer.begin() + mGapStart);
+        mGapStart += rows.size();
+    }
+
     void Erase(size_t index, size_t count)
     {
         MoveGapTo(index);

@@ -168,6 +168,22 @@ TEST_F(HierarchyTable, SelectionStaysOnItsRowWhileRowsComeAndGo)
     EXPECT_EQ(table.GetFirstSelectedRow(), 0u);
 }
 
+TEST_F(HierarchyTable, MovingASubTreeKeepsItsDataStateAndSelection)
+{
+    BuildSample();
+    table.CollapseRow(3);
+    table.SelectCell(3);  // S
+    EXPECT_EQ(table.MoveSubTree(3, 9, 0), 6u);  // S with x and y to the end, on the top level
+    EXPECT_EQ(Dump(), "M/0 a/1 b/1 N/0 z/1 S/0 x/1 y/1");
+    EXPECT_FALSE(table.IsExpanded(6));
+    EXPECT_EQ(Name(table.GetSelectedWideOpenRow()), "S");
+    EXPECT_EQ(table.MoveSubTree(6, 1, 0), 1u);  // and back to the start
+    EXPECT_EQ(Dump(), "S/0 x/1 y/1 M/0 a/1 b/1 N/0 z/1");
+    EXPECT_EQ(table.MoveSubTree(4, 5, 1), 4u);  // into its own sub-tree: nothing
+    EXPECT_EQ(Dump(), "S/0 x/1 y/1 M/0 a/1 b/1 N/0 z/1");
+    EXPECT_TRUE(disposed.empty());
+}
+
 TEST_F(HierarchyTable, ScrollingKeepsTheCellInTheFrameAndTheImageInBounds)
 {
     for (int i = 0; i < 20; ++i)

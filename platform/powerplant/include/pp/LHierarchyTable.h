@@ -44,6 +44,11 @@ public:
     // Removes `howMany` rows from `fromRow` on, each with its sub-tree, disposing of their data.
     void RemoveRows(TableIndexT howMany, TableIndexT fromRow);
     void RemoveAllRows();
+    // Moves the row with its sub-tree to stand before `insertBefore` (a position counted with the
+    // row still in place; one past the last row to end the outline) at nesting level `level`; the
+    // sub-tree keeps its shape and every row its data and state. Answers the row's new position.
+    // A destination inside the row's own sub-tree changes nothing.
+    TableIndexT MoveSubTree(TableIndexT row, TableIndexT insertBefore, UInt32 level);
     // Exchanges every row, expanded state and selection with another table.
     void SwapRows(LHierarchyTable& other);
 
