@@ -1,0 +1,129 @@
+#include "FM_OutlineCode.h"
+
+#include "FMMenuCreate.h"
+#include "FM_ComposerTreeView.h"
+#include "FM_MenuBuilder.h"
+#include "UFM_Utilities.h"
+
+#include <memory>
+
+namespace {
+
+// The writer's line end in the calculation form: the Mac Roman pilcrow, then CR.
+constexpr char kMacRomanPilcrow = '\xA6';
+constexpr const char* kUtf8Pilcrow = "\xC2\xB6";
+
+int ReadWithKind(FM_DocumentKind kind, const menu_callbacks_t& callbacks, const char* text, size_t length, int* line)
+{
+    switch (kind) {
+    case FM_DocumentKind::kMenuBar: {
+        tag_opaque_mbar* bar = nullptr;
+        return mbar_create(&callbacks, text, length, mb_platform_all, false, &bar, line);
+    }
+    case FM_DocumentKind::kContextMenu: {
+        tag_opaque_menu* menu = nullptr;
+        return context_menu_create(&callbacks, text, length, mb_platform_all, &menu, line);
+    }
+    case FM_DocumentKind::kPopupMenu: {
+        tag_opaque_menu* menu = nullptr;
+        return popup_menu_create(&callbacks, text, length, mb_platform_all, &menu, line);
+    }
+    }
+    return mb_parse_wrong_kind;
+}
+
+tag_opaque_mbuilder* CreateWriter(FM_DocumentKind kind, bool calcForm)
+{
+    switch (kind) {
+    case FM_DocumentKind::kMenuBar: return mbuilder_create_mbar_builder(calcForm);
+    case FM_DocumentKind::kContextMenu: return mbuilder_create_context_menu_builder(calcForm);
+    case FM_DocumentKind::kPopupMenu: return mbuilder_create_popup_menu_builder(calcForm);
+    }
+    return nullptr;
+}
+
+struct WriteState {
+    tag_opaque_mbuilder* builder;
+    bool ok;
+};
+
+void WriteRow(FM_ComposerTreeView* tree, TableIndexT row, void* userData)
+{
+    auto* state = static_cast<WriteState*>(userData);
+    FM_ComposerItemData* data = tree->GetRowData(row);
+    if (!state->ok || data == nullptr)
+        return;
+    state->ok = data->BuildSyntaxHeader(state->builder) && data->BuildSyntaxBody(state->builder);
+    FM_TreeViewIterator(tree, row, &WriteRow, userData).Iterate();
+    state->ok = state->ok && data->BuildSyntaxFooter(state->builder);
+}
+
+// The writer's own line ends are the pilcrow byte after ASCII text; a 0xA6 after a byte of 0x80
+// or more belongs to a UTF-8 character of a caption and stays.
+std::string WithUtf8Pilcrows(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool lineEnd = text[i] == kMacRomanPilcrow && i + 1 < text.size() && text[i + 1] == '\r' &&
+                             (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80);
+        if (lineEnd)
+            out += kUtf8Pilcrow;
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+short FM_ScriptDlgID(FM_DocumentKind kind)
+{
+    return kind == FM_DocumentKind::kPopupMenu ? 209 : 203;
+}
+
+short FM_MenuItemDlgID(FM_DocumentKind kind)
+{
+    return kind == FM_DocumentKind::kPopupMenu ? 210 : 207;
+}
+
+FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, const char* text, size_t length)
+{
+    FM_ComposerTreeView scratch;
+    scratch.SetDeferAdjustment(true);
+    UFM_Utilities::SetParameters(&scratch, kind != FM_DocumentKind::kMenuBar, FM_ScriptDlgID(kind),
+                                 FM_MenuItemDlgID(kind));
+    const menu_callbacks_t callbacks = UFM_Utilities::ReadingCallbacks();
+    FM_ReadResult result;
+    result.code = ReadWithKind(kind, callbacks, text, length, &result.line);
+    UFM_Utilities::SetParameters(nullptr, false, 0, 0);
+    result.wrongKind = result.code == mb_parse_wrong_kind;
+    if (result.code == mb_parse_ok) {
+        outline.SetDeferAdjustment(true);
+        outline.SwapRows(scratch);
+        outline.SetDeferAdjustment(false);
+    }
+    return result;
+}
+
+std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm)
+{
+    std::unique_ptr<tag_opaque_mbuilder, void (*)(tag_opaque_mbuilder*)> builder(CreateWriter(kind, calcForm),
+                                                                                 &mbuilder_dispose_builder);
+    if (builder == nullptr)
+        return std::nullopt;
+    FM_ComposerMenuBarData bar;
+    WriteState state{builder.get(), true};
+    if (kind == FM_DocumentKind::kMenuBar)
+        state.ok = bar.BuildSyntaxHeader(builder.get());
+    FM_TreeViewIterator(&outline, 0, &WriteRow, &state).Iterate();
+    if (kind == FM_DocumentKind::kMenuBar)
+        state.ok = state.ok && bar.BuildSyntaxFooter(builder.get());
+    long length = 0;
+    if (!state.ok || !mbuilder_get_syntax_length(builder.get(), &length) || length < 0)
+        return std::nullopt;
+    std::string text(size_t(length), '\0');
+    if (length > 0 && !mbuilder_get_syntax(builder.get(), text.data()))
+        return std::nullopt;
+    return calcForm ? WithUtf8Pilcrows(text) : text;
+}

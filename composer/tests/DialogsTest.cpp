@@ -1,0 +1,148 @@
+// The composer's dialogs and alerts on the framework, and the open dialog's filter.
+#include "FM_FileChooser.h"
+#include "FM_SmallPanes.h"
+#include "UFM_DialogHandler.h"
+#include "pp/UModalAlerts.h"
+#include "pp/UNavServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Dialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterComposerResources();
+        RegisterComposerClasses();
+    }
+    void TearDown() override
+    {
+        UModalDialogs::ClearQueuedActions();
+        UModalAlerts::ClearAlertsShown();
+        LCommander::SwitchTarget(nullptr);
+    }
+};
+
+TEST_F(Dialogs, LayoutsHoldThePanesTheCodeNames)
+{
+    struct Pane {
+        ResIDT layout;
+        PaneIDT id;
+        ClassIDT classID;
+    };
+    const Pane panes[] = {
+        {211, 1, 'push'}, {211, 2, 'push'}, {211, 5, 'rgpv'}, {211, 6, 'rdbt'}, {211, 7, 'rdbt'}, {211, 8, 'rdbt'},
+        {400, 2, 'AICN'}, {400, 4, 'stxt'}, {400, 5, 'chbx'}, {401, 2, 'AICN'}, {401, 4, 'stxt'}, {401, 5, 'chbx'},
+    };
+    for (const Pane& p : panes) {
+        auto window = LWindow::CreateWindow(p.layout, nullptr);
+        ASSERT_NE(window, nullptr) << p.layout;
+        LPane* pane = window->FindPaneByID(p.id);
+        ASSERT_NE(pane, nullptr) << p.layout << " pane " << p.id;
+        EXPECT_EQ(pane->GetClassID(), p.classID) << p.layout << " pane " << p.id;
+    }
+}
+
+TEST_F(Dialogs, DocumentKindDialogAnswersTheCommandOfTheRadioChosen)
+{
+    struct Case {
+        PaneIDT radio;  // 0: leave the default
+        PaneIDT button;
+        MessageT answer;
+        long command;
+    };
+    const Case cases[] = {{0, 1, msg_OK, 'NWMB'}, {7, 1, msg_OK, 'NWMN'}, {8, 1, msg_OK, 'NWPP'}, {8, 2, msg_Cancel, -1}};
+    for (const Case& c : cases) {
+        if (c.radio != 0)
+            UModalDialogs::QueueAction(UModalDialogs::ClickPane(c.radio));
+        UModalDialogs::QueueAction(UModalDialogs::ClickPane(c.button));
+        long command = -1;
+        EXPECT_EQ(UFM_SelectDocTypeDialog::RunModalDialog(nullptr, command), c.answer) << c.radio;
+        EXPECT_EQ(command, c.command) << c.radio;
+    }
+}
+
+TEST_F(Dialogs, CustomAlertSetsTheFlagOnlyOnOk)
+{
+    struct Case {
+        bool tickBox;
+        PaneIDT button;
+        MessageT answer;
+        unsigned char flag;
+    };
+    const Case cases[] = {{true, 1, msg_OK, 1}, {false, 1, msg_OK, 0}, {true, 3, msg_Cancel, 7}};
+    for (const Case& c : cases) {
+        UModalDialogs::QueueAction([&](LWindow& dialog) {
+            EXPECT_EQ(dialog.FindPaneByID(4)->GetDescriptor(), "The menu code can now be pasted into a FileMaker field.");
+            EXPECT_EQ(dialog.FindPaneByID(2)->GetValue(), kAlertCautionAlert);
+            if (c.tickBox)
+                static_cast<LControl*>(dialog.FindPaneByID(5))->SimulateHotSpotClick();
+        });
+        UModalDialogs::QueueAction(UModalDialogs::ClickPane(c.button));
+        unsigned char flag = 7;
+        EXPECT_EQ(UFM_Alert::ShowCustomAlert(400, kAlertCautionAlert,
+                                             "The menu code can now be pasted into a FileMaker field.", "", flag),
+                  c.answer);
+        EXPECT_EQ(flag, c.flag);
+    }
+}
+
+TEST_F(Dialogs, StandardAlerts)
+{
+    UModalAlerts::QueueAnswer(UModalAlerts::kPressReturn);
+    EXPECT_EQ(UFM_Alert::ShowDeleteAlert("Delete the selected menu item and ALL of its sub items?", ""), 2);
+    UFM_Alert::ShowAlert(kAlertStopAlert, "Can not open document", "");
+    const auto& shown = UModalAlerts::AlertsShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Delete", "Cancel"}));
+    EXPECT_EQ(shown[0].kind, UModalAlerts::AlertKind::kCaution);
+    EXPECT_EQ(shown[1].kind, UModalAlerts::AlertKind::kStop);
+    EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"OK"}));
+}
+
+TEST(FileChooser, HasExtension)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        bool has;
+    };
+    const Case cases[] = {
+        {"menu.trmb", "trmb", true}, {"Menu.TRMB", "trmb", true}, {"trmb", "trmb", false},
+        {".trmb", "trmb", false},    {"menutrmb", "trmb", false}, {"menu.trmn", "trmb", false},
+        {"anything", "", true},      {"a.b.kstf", "kstf", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FM_FileChooser::HasExtension(c.name, c.extension), c.has) << c.name << " " << c.extension;
+}
+
+TEST(FileChooser, FilterByListOrByThePopupsType)
+{
+    RegisterComposerResources();
+    const FM_FileTypeList documents(128);
+    ASSERT_EQ(documents.Count(), 2u);
+    FM_FileChooser chooser(&documents);
+    EXPECT_TRUE(chooser.NavObjectFilterProc("bar.trmb", 0, false));
+    EXPECT_TRUE(chooser.NavObjectFilterProc("menu.TRMN", 0, false));
+    EXPECT_TRUE(chooser.NavObjectFilterProc("no extension", 'TRMB', false));
+    EXPECT_FALSE(chooser.NavObjectFilterProc("template.kstf", 0, false));
+    EXPECT_TRUE(chooser.NavObjectFilterProc("Folder", 0, true));
+
+    const FM_FileTypeList byPopup({'TRMB', 'TRMN'}, {"trmb", "trmn"}, true);
+    FM_FileChooser popup(&byPopup);
+    EXPECT_TRUE(popup.NavObjectFilterProc("bar.trmb", 0, false));
+    EXPECT_FALSE(popup.NavObjectFilterProc("menu.trmn", 0, false));
+    popup.ChooseTypeInPopup('TRMN');
+    EXPECT_TRUE(popup.NavObjectFilterProc("menu.trmn", 0, false));
+    popup.ChooseTypeInPopup('TEXT');  // a type outside the list shows no file
+    EXPECT_FALSE(popup.NavObjectFilterProc("bar.trmb", 0, false));
+    EXPECT_FALSE(popup.NavObjectFilterProc("menu.trmn", 0, false));
+
+    UNavServices::QueueChoice(std::filesystem::path("/tmp/x.kstf"));
+    EXPECT_FALSE(chooser.AskOpenFile());  // not offered: as if cancelled
+    UNavServices::QueueChoice(std::filesystem::path("/tmp/x.trmb"));
+    EXPECT_EQ(chooser.AskOpenFile(), std::filesystem::path("/tmp/x.trmb"));
+}
+
+}  // namespace

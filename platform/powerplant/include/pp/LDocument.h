@@ -1,0 +1,55 @@
+// Documents: a commander with a modified flag, a name, and (once saved or opened) a file. A
+// single-window document also owns its window.
+#pragma once
+
+#include "pp/LCommander.h"
+#include "pp/LFile.h"
+#include "pp/LWindow.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class LDocument : public LCommander {
+public:
+    explicit LDocument(LCommander* super) : LCommander(super) {}
+
+    virtual bool IsModified() { return mIsModified; }
+    virtual void SetModified(bool modified) { mIsModified = modified; }
+    // Whether the document has a file of its own.
+    bool IsSpecified() const { return mIsSpecified; }
+    void SetSpecified(bool specified) { mIsSpecified = specified; }
+    virtual std::string GetDescriptor() const { return mDescriptor; }
+    virtual void SetDescriptor(const std::string& name) { mDescriptor = name; }
+
+    const LFile* GetFile() const { return mFile.get(); }
+    void SetFile(std::unique_ptr<LFile> file) { mFile = std::move(file); }
+
+    // Writes the document to its file; the base has nothing to write.
+    virtual void DoSave() {}
+    // Asks where to save and saves there; false when the user cancelled.
+    virtual bool AskSaveAs() { return false; }
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+
+private:
+    bool mIsModified = false;
+    bool mIsSpecified = false;
+    std::string mDescriptor;
+    std::unique_ptr<LFile> mFile;
+};
+
+class LSingleDoc : public LDocument {
+public:
+    using LDocument::LDocument;
+    ~LSingleDoc() override;
+
+    LWindow* GetWindow() const { return mWindow.get(); }
+    void SetWindow(std::unique_ptr<LWindow> window) { mWindow = std::move(window); }
+    // The window title follows the descriptor.
+    void SetDescriptor(const std::string& name) override;
+
+private:
+    std::unique_ptr<LWindow> mWindow;
+};

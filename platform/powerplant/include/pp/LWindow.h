@@ -1,0 +1,88 @@
+// Windows and dialogs built from layout resources by numeric id. A window is a view (it holds
+// the panes) and a commander (keys and commands reach its panes through it).
+#pragma once
+
+#include "pp/LCommander.h"
+#include "pp/LControl.h"
+#include "pp/LListener.h"
+#include "pp/LPane.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LWindow : public LView, public LCommander {
+public:
+    static constexpr ClassIDT class_ID = 'wind';
+
+    explicit LWindow(const SPaneInfo& info);
+    ~LWindow() override;
+    ClassIDT GetClassID() const override { return class_ID; }
+
+    // The window of a layout resource with all its panes; null when the layout is missing, is no
+    // JSON or names a pane class nobody registered.
+    static std::unique_ptr<LWindow> CreateWindow(ResIDT layoutID, LCommander* super);
+    // The open window built from that layout, frontmost first; null.
+    static LWindow* FindWindowByID(ResIDT layoutID);
+    static const std::vector<LWindow*>& GetWindowList() { return sWindows; }
+
+    // What the toolkit binding hears about windows: shown, hidden, ended.
+    enum class Event { kShown, kHidden, kEnded };
+    static void SetObserver(std::function<void(LWindow& window, Event event)> observer);
+
+    ResIDT GetLayoutID() const { return mLayoutID; }
+    bool IsModal() const { return mModal; }
+
+    // Brings the window to the front and makes it the target.
+    virtual void Select();
+    void Show() override;
+    void Hide() override;
+
+    // Every control of the window (in panels too), in layout order.
+    std::vector<LControl*> GetControls();
+    // Adds the listener to every control of the window.
+    void LinkListenerToControls(LListener* listener);
+
+protected:
+    ResIDT mLayoutID = 0;
+    bool mModal = false;
+
+private:
+    void Notify(Event event);
+
+    static inline std::vector<LWindow*> sWindows;
+    static inline std::function<void(LWindow&, Event)> sObserver;
+};
+
+// A modal dialog: Return or Enter clicks its default button, Escape its cancel button.
+class LDialogBox : public LWindow {
+public:
+    static constexpr ClassIDT class_ID = 'dlog';
+
+    explicit LDialogBox(const SPaneInfo& info);
+    ClassIDT GetClassID() const override { return class_ID; }
+
+    void SetDefaultButton(PaneIDT paneID) { mDefaultButton = paneID; }
+    void SetCancelButton(PaneIDT paneID) { mCancelButton = paneID; }
+    Boolean HandleKeyPress(const SKeyEvent& key) override;
+
+private:
+    bool ClickButton(PaneIDT paneID);
+
+    PaneIDT mDefaultButton = 0;
+    PaneIDT mCancelButton = 0;
+};
+
+// Panels of which one is shown at a time; the value is the shown panel, from 1. All panels are
+// built with the window.
+class LMultiPanelView : public LView {
+public:
+    static constexpr ClassIDT class_ID = 'mpvw';
+
+    explicit LMultiPanelView(const SPaneInfo& info) : LView(info) {}
+    ClassIDT GetClassID() const override { return class_ID; }
+
+    void SwitchToPanel(SInt32 panel);
+    SInt32 GetCurrentPanel() const { return GetValue(); }
+    SInt32 CountPanels() const { return SInt32(GetSubPanes().size()); }
+};

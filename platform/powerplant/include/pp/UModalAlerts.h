@@ -1,0 +1,35 @@
+// Alerts: a text and buttons, answered with the number of the button chosen (from 1). The toolkit
+// binding presents them; tests queue the answers and read what was shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace UModalAlerts {
+
+enum class AlertKind { kStop, kCaution, kNote };
+
+struct SAlert {
+    AlertKind kind = AlertKind::kNote;
+    std::string text;
+    std::vector<std::string> buttons;  // in order; Return chooses the default one
+    std::string explanation;
+    int defaultButton = 1;             // from 1
+};
+
+using Presenter = std::function<int(const SAlert& alert)>;
+void SetPresenter(Presenter presenter);
+
+// A queued answer, else the presenter's, else 1.
+int Alert(const SAlert& alert);
+// A stop alert with one OK button.
+void StopAlert(const std::string& text);
+
+// For tests: the button to answer, or kPressReturn for the alert's default button.
+constexpr int kPressReturn = -1;
+void QueueAnswer(int button);
+const std::vector<SAlert>& AlertsShown();
+void ClearAlertsShown();
+
+}  // namespace UModalAlerts

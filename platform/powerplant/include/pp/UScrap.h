@@ -1,0 +1,21 @@
+// The clipboard: plain text. The toolkit binding connects it to the system's clipboard; without
+// one it lives in the program.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace UScrap {
+
+struct Backend {
+    std::function<void(const std::string& text)> set;
+    std::function<std::optional<std::string>()> get;
+};
+void SetBackend(Backend backend);
+
+void SetText(const std::string& text);
+// The clipboard's text; nothing when it holds none.
+std::optional<std::string> GetText();
+
+}  // namespace UScrap

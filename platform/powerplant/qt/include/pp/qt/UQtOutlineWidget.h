@@ -1,0 +1,37 @@
+// Shows an outline pane in a Qt widget: paints the rows the pane describes and reports mouse
+// presses and keys back to it.
+#pragma once
+
+#include "pp/LOutlineClient.h"
+
+#include <QAbstractScrollArea>
+
+class UQtOutlineWidget : public QAbstractScrollArea {
+public:
+    explicit UQtOutlineWidget(LOutlineClient& outline, QWidget* parent = nullptr);
+    ~UQtOutlineWidget() override;
+
+    // The key a Qt key event stands for, in the framework's character codes; 0 for none.
+    static UInt16 CharCodeOf(const QKeyEvent& event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void TableChanged();
+    void SyncScrollBar();
+    void PaintRow(class QPainter& painter, const SOutlineCellLook& look);
+
+    LOutlineClient& mOutline;
+    bool mTrackingDropFlag = false;
+    SPoint32 mPressedAt;
+    SPoint32 mReleasedAt;
+    bool mSyncing = false;
+};

@@ -1,0 +1,206 @@
+#include "pp/qt/UQtApplication.h"
+
+#include "pp/StDialogHandler.h"
+#include "pp/UModalAlerts.h"
+#include "pp/UNavServices.h"
+#include "pp/UScrap.h"
+#include "pp/qt/UQtOutlineWidget.h"
+#include "pp/qt/UQtWindowView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
+#include <map>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// Hides from an open dialog every file its request does not offer.
+class OfferedFiles : public QSortFilterProxyModel {
+public:
+    explicit OfferedFiles(const UNavServices::SOpenRequest& request) : mRequest(request) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        if (files == nullptr || files->isDir(index))
+            return true;
+        return UNavServices::Offers(mRequest, files->filePath(index).toStdString());
+    }
+
+private:
+    const UNavServices::SOpenRequest& mRequest;
+};
+
+std::optional<std::filesystem::path> PresentOpen(const UNavServices::SOpenRequest& request)
+{
+    QFileDialog dialog(nullptr, QString(), QString::fromStdString(request.startFolder.string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setProxyModel(new OfferedFiles(request));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+std::optional<std::filesystem::path> PresentSave(const UNavServices::SSaveRequest& request)
+{
+    const QString start = QString::fromStdString((request.startFolder / request.suggestedName).string());
+    const QString chosen = QFileDialog::getSaveFileName(nullptr, QString(), start);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+int PresentAlert(const UModalAlerts::SAlert& alert)
+{
+    QMessageBox box;
+    box.setIcon(alert.kind == UModalAlerts::AlertKind::kStop      ? QMessageBox::Critical
+                : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
+                                                                  : QMessageBox::Information);
+    box.setText(QString::fromStdString(alert.text));
+    box.setInformativeText(QString::fromStdString(alert.explanation));
+    std::vector<QPushButton*> buttons;
+    for (const std::string& title : alert.buttons)
+        buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+    if (buttons.empty())
+        buttons.push_back(box.addButton(QMessageBox::Ok));
+    const size_t defaultIndex = size_t(std::clamp(alert.defaultButton, 1, int(buttons.size())) - 1);
+    box.setDefaultButton(buttons[defaultIndex]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i + 1);
+    return int(buttons.size());  // closed: the last button, cancel by convention
+}
+
+}  // namespace
+
+struct UQtApplication::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    std::map<LWindow*, std::unique_ptr<UQtWindowView>> views;
+
+    void SyncViews()
+    {
+        for (auto& [window, view] : views)
+            view->SyncFromPanes();
+    }
+
+    void Observe(LWindow& window, LWindow::Event event)
+    {
+        switch (event) {
+        case LWindow::Event::kShown: {
+            auto& view = views[&window];
+            if (view == nullptr) {
+                view = std::make_unique<UQtWindowView>(window);
+                if (window.IsModal())
+                    view->setWindowModality(Qt::ApplicationModal);
+            }
+            view->show();
+            view->raise();
+            break;
+        }
+        case LWindow::Event::kHidden:
+            if (auto it = views.find(&window); it != views.end())
+                it->second->hide();
+            break;
+        case LWindow::Event::kEnded:
+            views.erase(&window);
+            break;
+        }
+    }
+};
+
+UQtApplication::UQtApplication(int& argc, char** argv) : mImpl(std::make_unique<Impl>(argc, argv))
+{
+    Impl* impl = mImpl.get();
+    LWindow::SetObserver([impl](LWindow& window, LWindow::Event event) { impl->Observe(window, event); });
+    UModalDialogs::SetEventPump([impl] {
+        impl->SyncViews();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        impl->SyncViews();
+    });
+    UModalAlerts::SetPresenter(&PresentAlert);
+    UNavServices::SetPresenters(&PresentOpen, &PresentSave);
+    UScrap::SetBackend({[](const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); },
+                        []() -> std::optional<std::string> {
+                            const QString text = QGuiApplication::clipboard()->text();
+                            if (text.isNull())
+                                return std::nullopt;
+                            return text.toStdString();
+                        }});
+}
+
+UQtApplication::~UQtApplication()
+{
+    LWindow::SetObserver(nullptr);
+    UModalDialogs::SetEventPump(nullptr);
+    UModalAlerts::SetPresenter(nullptr);
+    UNavServices::SetPresenters(nullptr, nullptr);
+    UScrap::SetBackend({});
+    mImpl->views.clear();
+}
+
+int UQtApplication::Run()
+{
+    return QApplication::exec();
+}
+
+void UQtApplication::Quit(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}
+
+void UQtApplication::ScreenshotAndQuit(const std::string& pngPath, int delayMilliseconds)
+{
+    QTimer::singleShot(delayMilliseconds, &mImpl->app, [pngPath] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QPixmap shot = screen != nullptr ? screen->grabWindow(0) : QPixmap();
+        const bool saved = !shot.isNull() && shot.save(QString::fromStdString(pngPath), "PNG");
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+struct UQtOutlineWindow::Impl {
+    QWidget window;
+};
+
+UQtOutlineWindow::UQtOutlineWindow(const std::string& title, LOutlineClient& outline, int width, int height)
+    : mImpl(std::make_unique<Impl>())
+{
+    auto* layout = new QVBoxLayout(&mImpl->window);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* pane = new UQtOutlineWidget(outline);
+    layout->addWidget(pane);
+    mImpl->window.resize(width, height);
+    SetTitle(title);
+    pane->setFocus();
+}
+
+UQtOutlineWindow::~UQtOutlineWindow() = default;
+
+void UQtOutlineWindow::SetTitle(const std::string& title)
+{
+    mImpl->window.setWindowTitle(QString::fromStdString(title));
+}
+
+void UQtOutlineWindow::Show()
+{
+    mImpl->window.show();
+    mImpl->window.raise();
+    mImpl->window.activateWindow();
+}

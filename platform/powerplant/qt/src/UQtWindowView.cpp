@@ -1,0 +1,187 @@
+#include "pp/qt/UQtWindowView.h"
+
+#include "pp/LControl.h"
+#include "pp/LOutlineClient.h"
+#include "pp/LTextEditPane.h"
+#include "pp/qt/UQtOutlineWidget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void Place(QWidget* widget, const LPane& pane)
+{
+    const Rect& f = pane.GetFrame();
+    if (f.right > f.left && f.bottom > f.top)
+        widget->setGeometry(f.left, f.top, f.right - f.left, f.bottom - f.top);
+}
+
+}  // namespace
+
+UQtWindowView::UQtWindowView(LWindow& window, QWidget* parent) : QWidget(parent), mWindow(window)
+{
+    setWindowTitle(Text(window.GetDescriptor()));
+    const Rect& f = window.GetFrame();
+    if (f.right > f.left && f.bottom > f.top)
+        resize(f.right - f.left, f.bottom - f.top);
+    AddPanes(window, this);
+    SyncFromPanes();
+}
+
+QWidget* UQtWindowView::WidgetOf(PaneIDT paneID) const
+{
+    auto it = mWidgets.find(paneID);
+    return it != mWidgets.end() ? it->second : nullptr;
+}
+
+void UQtWindowView::AddPanes(LView& view, QWidget* parent)
+{
+    for (const auto& pane : view.GetSubPanes())
+        if (QWidget* widget = MakeWidget(*pane, parent)) {
+            Place(widget, *pane);
+            mShown.emplace_back(pane.get(), widget);
+            if (pane->GetPaneID() > 0)
+                mWidgets[pane->GetPaneID()] = widget;
+        }
+}
+
+QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
+{
+    if (auto* outline = dynamic_cast<LOutlineClient*>(&pane))
+        return new UQtOutlineWidget(*outline, parent);
+    if (auto* text = dynamic_cast<LMLTEPane*>(&pane)) {
+        // Code: a fixed-width font, no wrapping, plain text only.
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setPlainText(Text(text->GetTextString()));
+        mTextSerials[text] = text->GetTextSerial();
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
+            if (!mSyncing)
+                text->UserEditedText(edit->toPlainText().toStdString());
+        });
+        return edit;
+    }
+    auto* control = dynamic_cast<LControl*>(&pane);
+    switch (pane.GetClassID()) {
+    case LPushButton::class_ID: {
+        auto* button = new QPushButton(Text(pane.GetDescriptor()), parent);
+        QObject::connect(button, &QPushButton::clicked, [control] { control->SimulateHotSpotClick(); });
+        return button;
+    }
+    case LCheckBox::class_ID:
+    case LRadioButton::class_ID: {
+        QAbstractButton* button = pane.GetClassID() == LCheckBox::class_ID
+                                      ? static_cast<QAbstractButton*>(new QCheckBox(Text(pane.GetDescriptor()), parent))
+                                      : new QRadioButton(Text(pane.GetDescriptor()), parent);
+        button->setAutoExclusive(false);  // the panes decide the values
+        QObject::connect(button, &QAbstractButton::clicked, [this, control] {
+            control->SimulateHotSpotClick();
+            SyncFromPanes();
+        });
+        return button;
+    }
+    case LStaticText::class_ID: return new QLabel(Text(pane.GetDescriptor()), parent);
+    case LEditText::class_ID: {
+        auto* edit = new QLineEdit(Text(pane.GetDescriptor()), parent);
+        QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
+            control->SetDescriptor(text.toStdString());
+        });
+        return edit;
+    }
+    case LSeparatorLine::class_ID: {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        return line;
+    }
+    case LTabsControl::class_ID: {
+        auto* tabs = new QTabBar(parent);
+        if (pane.GetDescriptor().empty()) {
+            tabs->addTab("1");
+        } else {
+            for (const QString& title : Text(pane.GetDescriptor()).split('|'))
+                tabs->addTab(title);
+        }
+        QObject::connect(tabs, &QTabBar::tabBarClicked, [control](int index) { control->SetValue(index + 1); });
+        return tabs;
+    }
+    case LPopupButton::class_ID: {
+        auto* popup = new QComboBox(parent);
+        for (const QString& title : Text(pane.GetDescriptor()).split('|'))
+            popup->addItem(title);
+        QObject::connect(popup, QOverload<int>::of(&QComboBox::activated),
+                         [control](int index) { control->SetValue(index + 1); });
+        return popup;
+    }
+    case LMultiPanelView::class_ID: {
+        auto* stack = new QStackedWidget(parent);
+        for (const auto& panel : static_cast<LView&>(pane).GetSubPanes()) {
+            auto* page = new QWidget(stack);
+            AddPanes(static_cast<LView&>(*panel), page);
+            stack->addWidget(page);
+        }
+        return stack;
+    }
+    }
+    if (auto* view = dynamic_cast<LView*>(&pane)) {
+        auto* box = new QWidget(parent);
+        AddPanes(*view, box);
+        return box;
+    }
+    return nullptr;
+}
+
+void UQtWindowView::SyncFromPanes()
+{
+    mSyncing = true;
+    setWindowTitle(Text(mWindow.GetDescriptor()));
+    for (auto [pane, widget] : mShown) {
+        widget->setEnabled(pane->IsEnabled());
+        widget->setVisible(pane->IsVisible());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            button->setText(Text(pane->GetDescriptor()));
+            if (button->isCheckable())
+                button->setChecked(pane->GetValue() != 0);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(Text(pane->GetDescriptor()));
+        } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
+            stack->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+        } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            tabs->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            auto* text = static_cast<LMLTEPane*>(pane);
+            if (mTextSerials[text] != text->GetTextSerial()) {
+                mTextSerials[text] = text->GetTextSerial();
+                edit->setPlainText(Text(text->GetTextString()));
+                edit->moveCursor(QTextCursor::Start);
+            }
+        }
+    }
+    mSyncing = false;
+}
+
+void UQtWindowView::keyPressEvent(QKeyEvent* event)
+{
+    SKeyEvent key;
+    key.charCode = UQtOutlineWidget::CharCodeOf(*event);
+    if (key.charCode == 0 || !mWindow.HandleKeyPress(key))
+        QWidget::keyPressEvent(event);
+    SyncFromPanes();
+}

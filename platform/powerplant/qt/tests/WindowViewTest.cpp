@@ -1,0 +1,126 @@
+// Framework windows on Qt's offscreen platform: the widgets a layout's panes become, and the
+// dialog loop driven by real clicks and keys.
+#include "pp/LTextEditPane.h"
+#include "pp/StDialogHandler.h"
+#include "pp/URegistrar.h"
+#include "pp/UScrap.h"
+#include "pp/qt/UQtApplication.h"
+#include "pp/qt/UQtWindowView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+void RegisterTestResources();
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "window-view-test";
+        static char* argv[] = {name, nullptr};
+        mApp = std::make_unique<UQtApplication>(argc, argv);
+        RegisterTestResources();
+        RegisterPowerPlantClasses();
+    }
+    void TearDown() override { mApp.reset(); }
+
+private:
+    std::unique_ptr<UQtApplication> mApp;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+TEST(WindowView, PanesBecomeWidgetsThatFollowThem)
+{
+    auto dialog = LWindow::CreateWindow(100, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    UQtWindowView view(*dialog);
+    auto* ok = qobject_cast<QPushButton*>(view.WidgetOf(1));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(ok->geometry(), QRect(220, 160, 80, 20));
+    auto* label = qobject_cast<QLabel*>(view.WidgetOf(5));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Édition ✓"));
+
+    dialog->FindPaneByID(1)->Disable();
+    view.SyncFromPanes();
+    EXPECT_FALSE(ok->isEnabled());
+
+    auto* again = qobject_cast<QCheckBox*>(view.WidgetOf(6));
+    ASSERT_NE(again, nullptr);
+    view.show();
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(dialog->FindPaneByID(6)->GetValue(), 1);
+    EXPECT_TRUE(again->isChecked());
+}
+
+TEST(WindowView, DialogLoopEndsWithTheButtonTheUserClicks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* shown)> act;
+        MessageT expected;
+    };
+    const Case cases[] = {
+        {"click OK", [](QWidget* w) { QTest::mouseClick(w->findChildren<QPushButton*>()[0], Qt::LeftButton); }, msg_OK},
+        {"click Cancel", [](QWidget* w) { QTest::mouseClick(w->findChildren<QPushButton*>()[1], Qt::LeftButton); },
+         msg_Cancel},
+        {"press Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, msg_Cancel},
+        {"press Return", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, msg_OK},
+    };
+    for (const Case& c : cases) {
+        StDialogHandler handler(100, nullptr);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->windowTitle() == "Kind of document")
+                    c.act(top);
+        });
+        EXPECT_EQ(handler.Run(), c.expected) << c.what;
+    }
+}
+
+TEST(WindowView, TextPanesShowTheProgramsTextAndReportTheUsersEdits)
+{
+    auto window = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<LMLTEPane*>(window->FindPaneByID(6));
+    ASSERT_NE(pane, nullptr);
+    int edits = 0;
+    pane->SetEditHandler([&] { ++edits; });
+    UQtWindowView view(*window);
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.WidgetOf(6));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    const std::string code = "FM_CONTEXTMENU ( )\n{\n}\n";
+    pane->SetTextPtr(code.data(), code.size());
+    view.SyncFromPanes();
+    EXPECT_EQ(edit->toPlainText().toStdString(), code);
+    EXPECT_EQ(edits, 0);  // the program's own change is no edit
+
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(pane->GetTextString(), code + "x");
+    EXPECT_EQ(edits, 1);
+}
+
+TEST(WindowView, ClipboardIsTheSystemsClipboard)
+{
+    UScrap::SetText("FM_POPUPMENU ( )\r");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "FM_POPUPMENU ( )\r");
+}
+
+}  // namespace
