@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "MacCoreFixture.h"
 #include "TRBarInstall.h"
@@ -25,13 +27,16 @@ OSStatus CountDispose(EventHandlerCallRef call, EventRef event, void* data)
 struct BarInstallTest : MacCoreFixture {
     MenuRef hostApp = nullptr;
     std::unique_ptr<TRFileMakerMenu> captured;
+    std::filesystem::path bundleRoot;
 
     void SetUp() override
     {
         MacCoreFixture::SetUp();
         disposed = 0;
         // The host application's bundle, whose name its Quit and Hide items carry.
-        std::filesystem::path app = std::filesystem::temp_directory_path() / "trellium-bar-install/Host.app";
+        // Per process: test runs in parallel must not rewrite each other's bundle.
+        bundleRoot = std::filesystem::temp_directory_path() / ("trellium-bar-install-" + std::to_string(getpid()));
+        std::filesystem::path app = bundleRoot / "Host.app";
         std::filesystem::create_directories(app / "Contents");
         std::ofstream(app / "Contents/Info.plist")
             << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleName</key>"
@@ -59,6 +64,8 @@ struct BarInstallTest : MacCoreFixture {
     {
         captured.reset();
         MacCoreFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(bundleRoot, ignored);
     }
     // A bar as the menu code builds it: titled with its application menu's caption.
     std::unique_ptr<TRRootMenu> Entry(const std::string& caption, bool withHelp, TRAppItemSettings settings = {})
