@@ -23,5 +23,7 @@ LogStream* CurrentLog();
 
 // The wall clock the log stamps its records with.
 std::time_t LogClockNow();
+// The system's name the log's start line ends with.
+const char* LogSystemName();
 
 }  // namespace __Corvid__

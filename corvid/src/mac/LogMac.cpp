@@ -9,6 +9,8 @@
 
 namespace __Corvid__ {
 
+const char* LogSystemName() { return "MacOS X"; }
+
 std::time_t LogClockNow()
 {
     return std::time_t(std::floor(CFAbsoluteTimeGetCurrent() + kCFAbsoluteTimeIntervalSince1970));

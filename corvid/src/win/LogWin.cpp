@@ -6,6 +6,8 @@
 
 namespace __Corvid__ {
 
+const char* LogSystemName() { return "Windows"; }
+
 std::time_t LogClockNow() { return std::time(nullptr); }
 
 bool TruncateFile(const fmx::FilePath& path, int64_t length)

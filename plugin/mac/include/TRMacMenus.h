@@ -24,6 +24,18 @@ bool TRSetMenuTitle(MenuRef menu, const std::string& utf8);
 // The item's submenu: its own, else the menu of its hierarchical ID among the given menus (may be null).
 MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item);
 
+// An item found by its command: its menu (null when there is none) and its index there.
+struct TRFoundItem {
+    MenuRef menu = nullptr;
+    MenuItemIndex index = 0;
+    explicit operator bool() const { return menu != nullptr; }
+};
+// The first item with the command in the menu and its submenus (a null menu: the whole bar).
+TRFoundItem TRItemWithCommand(MenuRef menu, MenuCommand command);
+// The index after the block of hidden items that starts at `first` (count + 1 when all are hidden);
+// `first` itself when the block is empty.
+MenuItemIndex TREndOfHiddenBlock(MenuRef menu, MenuItemIndex first);
+
 // The host menu id of a built menu (0 for a custom menu), kept on the menu itself.
 bool SetMenuCustomData(MenuRef menu, uint32_t hostMenuID);
 uint32_t GetMenuCustomData(MenuRef menu);

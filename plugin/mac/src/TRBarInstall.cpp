@@ -11,20 +11,6 @@ namespace {
 constexpr UInt16 kAppKitSystemItems = 9;  // what the AppKit application menu keeps of its own
 constexpr UInt32 kEnableContext = 0x150000;
 
-struct Found {
-    MenuRef menu = nullptr;
-    MenuItemIndex index = 0;
-    explicit operator bool() const { return menu != nullptr; }
-};
-
-Found RootItemWithCommand(MenuCommand command)
-{
-    Found found;
-    if (GetIndMenuItemWithCommandID(nullptr, command, 1, &found.menu, &found.index) != noErr)
-        return Found{};
-    return found;
-}
-
 void SetHidden(MenuRef menu, MenuItemIndex item, bool hidden)
 {
     const MenuItemAttributes flag = kMenuItemAttrHidden;
@@ -64,17 +50,6 @@ void EnableCommand(MenuCommand command, bool enable)
         EnableMenuCommand(nullptr, command);
     else
         DisableMenuCommand(nullptr, command);
-}
-
-// The index after the hidden items that begin at `first`.
-MenuItemIndex EndOfHiddenBlock(MenuRef menu, MenuItemIndex first)
-{
-    MenuItemIndex i = first;
-    MenuItemAttributes attributes = 0;
-    while (i <= CountMenuItems(menu) && GetMenuItemAttributes(menu, i, &attributes) == noErr &&
-           (attributes & kMenuItemAttrHidden))
-        ++i;
-    return i;
 }
 
 // From version 55 on: the bar's application items go into the AppKit application menu.
@@ -143,7 +118,7 @@ void MergeHelp(MenuRef barMenu)
     if (!help)
         return;
     bool appKit = TRHostVersion() >= 55;
-    MenuItemIndex end = EndOfHiddenBlock(help, first);
+    MenuItemIndex end = TREndOfHiddenBlock(help, first);
     if (!appKit && end > first && end <= CountMenuItems(help))
         DeleteMenuItems(help, end, CountMenuItems(help) - end + 1);  // a previous bar's items
     for (MenuItemIndex i = first; i <= CountMenuItems(help); ++i)
@@ -162,7 +137,7 @@ void MergeHelp(MenuRef barMenu)
 
 void MergeQuitItem(TRRootMenu& bar, const std::string& title)
 {
-    Found quit = RootItemWithCommand(kHICommandQuit);
+    TRFoundItem quit = TRItemWithCommand(nullptr, kHICommandQuit);
     if (!quit)
         return;
     const TRAppItemSettings& s = bar.GetSettings();
@@ -180,7 +155,7 @@ void MergeQuitItem(TRRootMenu& bar, const std::string& title)
 void MergePreferencesItem(TRRootMenu& bar)
 {
     const TRAppItemSettings& s = bar.GetSettings();
-    Found prefs = RootItemWithCommand(kHICommandPreferences);
+    TRFoundItem prefs = TRItemWithCommand(nullptr, kHICommandPreferences);
     if (s.prefsName.empty() || !prefs)
         return;
     MenuRef submenu = TRItemSubmenu(prefs.menu, prefs.index);
@@ -248,7 +223,7 @@ void TRMergeApplicationMenus(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef saved
     if (appMenu && hostAppMenu) {
         if (!title.empty()) {
             TRSetMenuTitle(hostAppMenu, title);
-            if (Found hide = RootItemWithCommand(kHICommandHide)) {
+            if (TRFoundItem hide = TRItemWithCommand(nullptr, kHICommandHide)) {
                 std::string text = TRItemText(hide.menu, hide.index);
                 bar.savedHideTitle = text;
                 TRSetItemText(hide.menu, hide.index, WithCaption(text, title));
@@ -261,11 +236,11 @@ void TRMergeApplicationMenus(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef saved
 
 void TRRestoreApplicationMenuItems(TRRootMenu& bar)
 {
-    if (Found hide = RootItemWithCommand(kHICommandHide); hide && bar.savedHideTitle)
+    if (TRFoundItem hide = TRItemWithCommand(nullptr, kHICommandHide); hide && bar.savedHideTitle)
         TRSetItemText(hide.menu, hide.index, *bar.savedHideTitle);
-    if (Found quit = RootItemWithCommand(kHICommandQuit); quit && bar.savedQuitTitle)
+    if (TRFoundItem quit = TRItemWithCommand(nullptr, kHICommandQuit); quit && bar.savedQuitTitle)
         TRSetItemText(quit.menu, quit.index, *bar.savedQuitTitle);
-    if (Found prefs = RootItemWithCommand(kHICommandPreferences)) {
+    if (TRFoundItem prefs = TRItemWithCommand(nullptr, kHICommandPreferences)) {
         if (bar.savedPrefsTitle)
             TRSetItemText(prefs.menu, prefs.index, *bar.savedPrefsTitle);
         if (MenuRef submenu = AsMenuRef(bar.GetSavedPrefsSubmenu()))

@@ -9,19 +9,6 @@ namespace {
 
 constexpr int kMaxDepth = 16;  // host bars are a few levels deep; this only stops cycles
 
-struct Found {
-    MenuRef menu = nullptr;
-    MenuItemIndex index = 0;
-};
-
-Found ItemWithCommand(MenuRef menu, MenuCommand command)
-{
-    Found found;
-    if (GetIndMenuItemWithCommandID(menu, command, 1, &found.menu, &found.index) != noErr)
-        return Found{};
-    return found;
-}
-
 // The host's application menu: libappshim's from version 55 on (and whenever it has one), else
 // the submenu of the bar's item 1.
 MenuRef HostAppleMenu(MenuRef root)
@@ -42,18 +29,6 @@ MenuRef CopyOfItems(MenuRef source)
         return nullptr;
     }
     return copy;
-}
-
-// The index after the block of hidden items that starts at `first` (count + 1 when all are hidden);
-// `first` itself when the block is empty.
-MenuItemIndex EndOfHiddenBlock(MenuRef menu, MenuItemIndex first)
-{
-    MenuItemIndex i = first;
-    MenuItemAttributes attributes = 0;
-    while (i <= CountMenuItems(menu) && GetMenuItemAttributes(menu, i, &attributes) == noErr &&
-           (attributes & kMenuItemAttrHidden))
-        ++i;
-    return i;
 }
 
 void Retain(MenuRef menu)
@@ -124,12 +99,12 @@ std::unique_ptr<TRFileMakerMenu> TRFileMakerMenu::Capture(MenuRef appItems, cons
     }
     std::string quit = quitTitle;
     if (quit.empty())
-        if (Found q = ItemWithCommand(root, 'quit'); q.menu)
+        if (TRFoundItem q = TRItemWithCommand(root, 'quit'); q.menu)
             quit = TRItemText(q.menu, q.index);
     std::string prefs = prefsTitle;
     MenuRef prefsMenu = prefsSubmenu;
     if (prefs.empty())
-        if (Found p = ItemWithCommand(root, 'pref'); p.menu) {
+        if (TRFoundItem p = TRItemWithCommand(root, 'pref'); p.menu) {
             prefs = TRItemText(p.menu, p.index);
             prefsMenu = TRItemSubmenu(p.menu, p.index);
             MenuID hierID = 0;
@@ -174,15 +149,15 @@ void TRFileMakerMenu::RestoreHostBar() const
     MenuItemIndex first = 1;
     TRGetHelpMenu(&help, &first);
     if (help) {
-        MenuItemIndex end = EndOfHiddenBlock(help, first);
+        MenuItemIndex end = TREndOfHiddenBlock(help, first);
         if (!appKit && end > first && end <= CountMenuItems(help))
             DeleteMenuItems(help, end, CountMenuItems(help) - end + 1);  // the custom items copied in
         for (MenuItemIndex i = first; i <= CountMenuItems(help); ++i)
             ChangeMenuItemAttributes(help, i, 0, kMenuItemAttrHidden);
     }
-    if (Found q = ItemWithCommand(root, 'quit'); q.menu && !quitTitle_.empty())
+    if (TRFoundItem q = TRItemWithCommand(root, 'quit'); q.menu && !quitTitle_.empty())
         TRSetItemText(q.menu, q.index, quitTitle_);
-    if (Found p = ItemWithCommand(root, 'pref'); p.menu) {
+    if (TRFoundItem p = TRItemWithCommand(root, 'pref'); p.menu) {
         if (prefsSubmenu_)
             SetMenuItemHierarchicalMenu(p.menu, p.index, prefsSubmenu_);
         if (!prefsTitle_.empty())
@@ -261,7 +236,7 @@ bool TRFileMakerMenu::MapPath(MenuRef root, MenuRef help, MenuItemIndex firstCus
         int32_t bound = count;
         if (current == help) {
             index = path[level] + int32_t(firstCustom) - 1;
-            MenuItemIndex end = EndOfHiddenBlock(help, firstCustom);
+            MenuItemIndex end = TREndOfHiddenBlock(help, firstCustom);
             if (end > firstCustom)
                 count = bound = end;
         }

@@ -63,6 +63,24 @@ MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item)
     return submenu;
 }
 
+TRFoundItem TRItemWithCommand(MenuRef menu, MenuCommand command)
+{
+    TRFoundItem found;
+    if (GetIndMenuItemWithCommandID(menu, command, 1, &found.menu, &found.index) != noErr)
+        return TRFoundItem{};
+    return found;
+}
+
+MenuItemIndex TREndOfHiddenBlock(MenuRef menu, MenuItemIndex first)
+{
+    MenuItemIndex i = first;
+    MenuItemAttributes attributes = 0;
+    while (i <= CountMenuItems(menu) && GetMenuItemAttributes(menu, i, &attributes) == noErr &&
+           (attributes & kMenuItemAttrHidden))
+        ++i;
+    return i;
+}
+
 bool SetMenuCustomData(MenuRef menu, uint32_t hostMenuID)
 {
     return SetMenuItemProperty(menu, 0, FMMenuItemData::kPropertyCreator, FMMenuItemData::kPropertyTag,

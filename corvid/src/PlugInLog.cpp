@@ -1,5 +1,5 @@
-// Where the framework starts the log: beside the plug-in bundle, else in the user's
-// Application Support folder of the plug-in.
+// Where the framework starts the log: beside the plug-in, else in the plug-in's folder of the
+// user's application data (Application Support on the Mac, local application data on Windows).
 #include <string>
 
 #include <kstd/auto_buffer.h>
@@ -30,10 +30,10 @@ std::string InfoBytes(uint32_t index)
 
 bool PlugIn::StartLogAt(int32_t mode, int32_t limit, bool stamps)
 {
-    kstd::auto_buffer<char, 256> bundleName;
-    if (!AppendPlugInFileName(bundleName, true))
+    kstd::auto_buffer<char, 256> fileName;
+    if (!AppendPlugInFileName(fileName, true))
         return false;
-    const std::string name = std::string(bundleName.data(), bundleName.size()) + ".log";
+    const std::string name = std::string(fileName.data(), fileName.size()) + ".log";
     fmx::FilePath path;
     bool started = GetPlugInFolder(path) && StartIn(path, name, mode, limit, stamps);
     if (!started)
@@ -41,7 +41,7 @@ bool PlugIn::StartLogAt(int32_t mode, int32_t limit, bool stamps)
     if (!started)
         return false;
     LogPrintf("%s v%s (%s)", InfoBytes(fmx::Plugin::kInfoProduct).c_str(), InfoBytes(fmx::Plugin::kInfoVersion).c_str(),
-              "MacOS X");
+              LogSystemName());
     return true;
 }
 
