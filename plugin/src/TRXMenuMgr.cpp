@@ -4,7 +4,6 @@
 
 #include "TRDefaultMenus.h"
 #include "TRDynamicItems.h"
-#include "TRHostIdentity.h"
 #include "TRParsing.h"
 
 namespace {
@@ -76,8 +75,6 @@ TRRootMenu* TRXMenuMgr::GetDefaultMenu()
 
 bool TRXMenuMgr::CreateDefaultMenus()
 {
-    // The default bars are those of the host that loaded the plug-in.
-    TRUsePluginHostIdentity();
     const char* browse = TRGetDefaultMenuCode();
     if (!browse || !(defaultBrowse_ = CreateMenuBarFromText(browse)))
         return false;

@@ -9,6 +9,7 @@
 #include "FakeFront.h"
 #include "MacCoreFixture.h"
 #include "TRDynamicItems.h"
+#include "TRHostIdentity.h"
 #include "TRMenuMgr.h"
 #include "host/SimulatedHost.h"
 
@@ -59,6 +60,7 @@ struct HostMenus : ::testing::Test {
     {
         mac::testing::ResetCarbonEvents();
         MakePlugin();
+        TRUsePluginHostIdentity();
         TRDynamicItems::Create();
         mgr = std::make_unique<TRMenuMgr>(front);
         ASSERT_TRUE(mgr->CreateDefaultMenus());
