@@ -28,5 +28,8 @@ bool HostAppRecord(LocationRecord& record);
 bool PlugInRecord(LocationRecord& record);
 // The system's user folder of a kind (created when missing) as a folder path with no file name.
 bool SystemUserFolder(int32_t kind, fmx::FilePath& folder);
+// A folder item's path as a folder path with no file name: the folder's own name moves into the
+// folder part.
+bool AsFolderPath(const fmx::FilePath& item, fmx::FilePath& folder);
 
 }  // namespace __Corvid__

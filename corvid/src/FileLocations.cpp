@@ -67,6 +67,17 @@ bool AppendPlugInFileName(kstd::basic_buffer<char>& out, bool withoutExtension)
     return AppendText(out, name.data(), name.size());
 }
 
+bool AsFolderPath(const fmx::FilePath& item, fmx::FilePath& folder)
+{
+    kstd::auto_buffer<char, 1035> text;
+    if (item.ToText(text) == 0)
+        return false;
+    std::string url(text.data());
+    if (url.empty() || url.back() != '/')
+        url += '/';
+    return folder.AssignURL(url.c_str(), url.size());
+}
+
 bool GetUserFolder(int32_t kind, fmx::FilePath& path, bool create)
 {
     if (kind < 0 || kind > 2)

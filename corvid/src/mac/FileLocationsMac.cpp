@@ -2,7 +2,6 @@
 // Folder Manager's user folders.
 #include <string>
 
-#include <kstd/auto_buffer.h>
 
 #include "../FileLocationRecord.h"
 #include "fmx/Plugin.h"
@@ -50,14 +49,7 @@ bool SystemUserFolder(int32_t kind, fmx::FilePath& folder)
     fmx::FilePath item;
     if (!item.AssignFSRef(ref))
         return false;
-    // The folder's own name moves into the folder part.
-    kstd::auto_buffer<char, 1035> text;
-    if (item.ToText(text) == 0)
-        return false;
-    std::string url(text.data());
-    if (url.empty() || url.back() != '/')
-        url += '/';
-    return folder.AssignURL(url.c_str(), url.size());
+    return AsFolderPath(item, folder);
 }
 
 }  // namespace __Corvid__

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include <kstd/auto_buffer.h>
 
 #include "../FileLocationRecord.h"
 #include "fmx/Plugin.h"
@@ -48,14 +47,7 @@ bool SystemUserFolder(int32_t kind, fmx::FilePath& folder)
     fmx::FilePath item;
     if (!item.AssignSystemPath(path))
         return false;
-    // The folder's own name moves into the folder part.
-    kstd::auto_buffer<char, 1035> text;
-    if (item.ToText(text) == 0)
-        return false;
-    std::string url(text.data());
-    if (url.back() != '/')
-        url += '/';
-    return folder.AssignURL(url.c_str(), url.size());
+    return AsFolderPath(item, folder);
 }
 
 }  // namespace __Corvid__
