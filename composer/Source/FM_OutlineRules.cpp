@@ -19,3 +19,11 @@ void FM_InheritPlatform(FM_ComposerTreeView& tree, TableIndexT row)
             below->SetPlatform(platform);
     }
 }
+
+TableIndexT FM_LastTopLevelRow(const FM_ComposerTreeView& tree)
+{
+    TableIndexT row = tree.GetWideOpenRowCount();
+    while (row != 0 && tree.GetNestingLevel(row) > 0)
+        row = tree.GetParentIndex(row);
+    return row;
+}

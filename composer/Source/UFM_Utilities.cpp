@@ -2,6 +2,7 @@
 
 #include "FMNameTables.h"
 #include "FM_ComposerTreeView.h"
+#include "FM_OutlineRules.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,15 +20,6 @@ intptr_t Position(const void* handle)
 tag_opaque_menu* MenuHandle(intptr_t position)
 {
     return reinterpret_cast<tag_opaque_menu*>(position);
-}
-
-// The top-level row that holds the outline's last row; 0 for an empty outline.
-TableIndexT LastTopLevelRow(const FM_ComposerTreeView& tree)
-{
-    TableIndexT row = tree.GetWideOpenRowCount();
-    while (row != 0 && tree.GetNestingLevel(row) > 0)
-        row = tree.GetParentIndex(row);
-    return row;
 }
 
 // Applies a function to the row and every row of its sub-tree.
@@ -115,7 +107,7 @@ tag_opaque_menu* UFM_Utilities::int_menu_create_proc(const tag_menu_info* info)
         name = "";
     auto data = std::make_unique<FM_ComposerMenuData>(kMenuPropertyDlgID, name, info->menu_name_id, info->platform,
                                                       info->caption != nullptr);
-    const TableIndexT row = sTreeView->InsertSiblingData(LastTopLevelRow(*sTreeView), std::move(data), true);
+    const TableIndexT row = sTreeView->InsertSiblingData(FM_LastTopLevelRow(*sTreeView), std::move(data), true);
     return MenuHandle(intptr_t(row));
 }
 
@@ -183,7 +175,7 @@ bool UFM_Utilities::menu_insert_item_proc(tag_opaque_menu* menu, long position, 
 
     const intptr_t menuPosition = Position(menu);
     if (menuPosition < 1) {
-        sTreeView->InsertSiblingData(LastTopLevelRow(*sTreeView), std::move(data), false);
+        sTreeView->InsertSiblingData(FM_LastTopLevelRow(*sTreeView), std::move(data), false);
         return true;
     }
     const TableIndexT menuRow = TableIndexT(menuPosition);
