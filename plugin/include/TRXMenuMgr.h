@@ -32,7 +32,8 @@ public:
     // Called for every entry just before it is erased: drops its dynamic-list records.
     virtual void ReleaseMenuBar(TRRootMenu& entry, bool release);
     virtual void ReleaseContextMenu(TRContextualMenu& entry, bool release);
-    // Installation slots; the bodies that install live with the platform.
+    // Installation slots; the bodies that install live with the platform. While frozen nothing is
+    // installed or given back, and the installed copy stays until the freeze ends.
     virtual void UninstallMenu(bool release);
     virtual void ReleaseFileMakerMenu() { capturedBar_.reset(); }
     virtual bool InstallMenu(bool force) { return true; }
@@ -67,8 +68,49 @@ public:
     // Offers the context menus that apply to the front window to f.
     bool ForEachApplicableMenu(const std::function<bool(TRContextualMenu&)>& f);
 
+    // The freeze of Zelo_FreezeMenu: while set, the bar shown stays as it is. Zelo_RefreshMenu
+    // clears it and calls InstallMenu(true); removing all menus ends it.
+    void SetFrozen(bool frozen) { frozen_ = frozen; }
+    bool IsFrozen() const { return frozen_; }
+
+    // Items named by location ("Name:1>3": the third item of the bar's first menu after the
+    // application menu, or of a context menu's first item). The entry of the name before ':'.
+    TRFMMenu* FindMenuByLocation(const std::string& location, bool* isMainBar);
+    // The menu and index a location names (the index is visible in the last menu: a host list
+    // counts as one item); `onlyMenus` when it is a place among a bar's menus. `rangeCheck`
+    // refuses an index past the last item.
+    virtual bool ResolveItemLocation(const std::string& location, TRMenuHandle* menu, uint16_t* index,
+                                     bool* onlyMenus, bool rangeCheck) = 0;
+    // Reads one statement of item code into the menu at the index, replacing the item there when
+    // `replace`; writes 0, or -1 when the code does not read, -5 on an exception.
+    virtual bool InsertItemFromCode(const std::string& code, TRMenuHandle menu, uint16_t index, bool replace,
+                                    bool onlyMenus, fmx::Data& result) = 0;
+    // Changes (`replace`) or adds the item at the location and shows the change; writes the status.
+    virtual bool SetItem(const std::string& location, const std::string& code, bool replace, fmx::Data& result);
+    // Removes the item (or host list) at the location; writes 0 or -1.
+    bool RemoveItem(const std::string& location, fmx::Data& result);
+    // Writes the menu code of the context menu or main bar of that name; nothing for an unknown name.
+    virtual bool GetMenuCode(const std::string& name, fmx::Data& result) = 0;
+
+    // Builds a pop-up menu from code and shows it at (x, y): global screen coordinates, or layout
+    // coordinates of the front window. Writes 0, the syntax error, or -5.
+    virtual bool ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result) = 0;
+
+    // Carries out a chosen host command (the user string given is kept for Zelo_GetItemString);
+    // `listIndex` is the place of a host list's entry. False when nothing could be run.
+    virtual bool RunFMCommand(int32_t commandID, const std::string* userString, uint16_t listIndex) = 0;
+    // Runs a chosen item's script in the installed bar's file (else the front window's); the error
+    // script when it cannot, and an alert naming it when that fails too.
+    bool RunMenuScript(const std::string& scriptName, const std::string& userString);
+    virtual void ShowScriptNotFoundAlert(const std::string& scriptName) = 0;
+
     void SetErrScript(const std::string& name, fmx::Data& result);
     const std::string& GetErrScript() const { return errorScript_; }
+    // Zelo_GetLastScript: the name of the last script a chosen item ran.
+    void GetLastScript(fmx::Data& result) const;
+    const std::string& GetLastScriptName() const { return lastScript_; }
+    // Zelo_GetItemString: the user string of the last chosen item.
+    const std::string& GetLastItemString() const { return lastItemString_; }
 
     TRRootMenu* DefaultBrowseMenu() const { return defaultBrowse_.get(); }
     TRRootMenu* DefaultFindMenu() const { return defaultFind_.get(); }
@@ -86,6 +128,8 @@ protected:
     std::unique_ptr<TRRootMenu> installed_;  // the copy of the applicable bar that is the root menu
     std::unique_ptr<TRRootMenu> defaultBrowse_;
     std::unique_ptr<TRRootMenu> defaultFind_;
+    bool frozen_ = false;
+    bool copyOutdated_ = false;  // an uninstall came while frozen: the copy goes when the freeze ends
     std::string errorScript_;
     std::string lastScript_;
     std::string lastItemString_;

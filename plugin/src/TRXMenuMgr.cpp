@@ -4,6 +4,7 @@
 
 #include "TRDefaultMenus.h"
 #include "TRDynamicItems.h"
+#include "TRHostState.h"
 #include "TRParsing.h"
 
 namespace {
@@ -53,8 +54,14 @@ void TRXMenuMgr::UninstallMenu(bool release)
 {
     if (!installed_)
         return;
+    if (frozen_) {
+        // The copy is still the root menu: its quit and preferences items must keep working.
+        copyOutdated_ = true;
+        return;
+    }
     ReleaseMenuBar(*installed_, release);
     installed_.reset();
+    copyOutdated_ = false;
 }
 
 TRRootMenu* TRXMenuMgr::GetDefaultMenu()
@@ -111,10 +118,9 @@ bool TRXMenuMgr::BuildMenu(const std::string& code, const std::string& name, int
             InstallMenu(true);
             return false;
         }
-        if (installed_) {
+        if (installed_ && !frozen_)
             installed_->RestoreApplicationMenuItems();
-            UninstallMenu(false);
-        }
+        UninstallMenu(false);
         if (!name.empty())
             if (auto at = FindIn(mainMenus_, [&](const TRRootMenu& e) { return e.GetName() == name; });
                 at != mainMenus_.end())
@@ -287,6 +293,7 @@ bool TRXMenuMgr::RestoreAltContextMenu(const std::string& name, fmx::Data& resul
 
 void TRXMenuMgr::RemoveAllMenus()
 {
+    frozen_ = false;  // the host must get its own bar back
     UninstallMenu(false);
     for (auto* list : {&mainMenus_, &altMenus_}) {
         for (TRRootMenu& e : *list)
@@ -315,4 +322,55 @@ void TRXMenuMgr::SetErrScript(const std::string& name, fmx::Data& result)
 {
     errorScript_ = name;
     SetResultText(result, kTROK);
+}
+
+void TRXMenuMgr::GetLastScript(fmx::Data& result) const { SetResultUtf8(result, lastScript_); }
+
+TRFMMenu* TRXMenuMgr::FindMenuByLocation(const std::string& location, bool* isMainBar)
+{
+    *isMainBar = false;
+    size_t colon = location.find(':');
+    return colon == std::string::npos ? nullptr : FindMenuByName(location.substr(0, colon), isMainBar);
+}
+
+bool TRXMenuMgr::SetItem(const std::string& location, const std::string& code, bool replace, fmx::Data& result)
+{
+    TRMenuHandle menu = nullptr;
+    uint16_t index = 0;
+    bool onlyMenus = false;
+    if (!ResolveItemLocation(location, &menu, &index, &onlyMenus, replace)) {
+        SetResultText(result, kTRInvalidMenuItem);
+        return true;
+    }
+    if (!InsertItemFromCode(code, menu, index, replace, onlyMenus, result))
+        return false;
+    // Menus are shared with the installed copy; a change of the bar itself needs a new copy.
+    Reinstall();
+    return true;
+}
+
+bool TRXMenuMgr::RemoveItem(const std::string& location, fmx::Data& result)
+{
+    TRMenuHandle menu = nullptr;
+    uint16_t index = 0;
+    bool onlyMenus = false;
+    bool ok = ResolveItemLocation(location, &menu, &index, &onlyMenus, true) && TRDynamicItems::Exists() &&
+              TRDynamicItems::GetInstance().RemoveItem(menu, index);
+    SetResultText(result, ok ? kTROK : kTRInvalidMenuItem);
+    return ok;
+}
+
+bool TRXMenuMgr::RunMenuScript(const std::string& scriptName, const std::string& userString)
+{
+    lastItemString_ = userString;
+    std::string file = installed_ ? installed_->GetFileName() : "";
+    if (file.empty() && !front_.FileName(file))
+        return false;
+    if (PerformScriptInFile(file, scriptName)) {
+        lastScript_ = scriptName;
+        return true;
+    }
+    if (errorScript_.empty() || !PerformScriptInFile(file, errorScript_))
+        ShowScriptNotFoundAlert(scriptName);
+    return false;
 }

@@ -3,12 +3,24 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "TRFileMakerMenu.h"
 #include "TRMacMenuBuild.h"
 #include "TRXMenuMgr.h"
+#include "mac/MacWindows.h"
+
+// What the plug-in object does for the manager on the Mac.
+struct TRPluginHooks {
+    // Runs one of the host's Help commands (134 to 152 but 140); false when it could not.
+    std::function<bool(int32_t commandID)> openHelp;
+    // At the first menu refresh: builds the alternative menus kept from earlier sessions.
+    std::function<void()> restorePersistentMenus;
+    // Before every posted command: secures the windows of the secured files.
+    std::function<void()> applyWindowSecurity;
+};
 
 class TRMenuMgr : public TRXMenuMgr, public TRHostMenus {
 public:
@@ -38,12 +50,38 @@ public:
     bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
     TRFileMakerMenu* CapturedBar() const { return static_cast<TRFileMakerMenu*>(capturedBar_.get()); }
 
+    // Item locations, editing and read-back.
+    bool ResolveItemLocation(const std::string& location, TRMenuHandle* menu, uint16_t* index, bool* onlyMenus,
+                             bool rangeCheck) override;
+    bool InsertItemFromCode(const std::string& code, TRMenuHandle menu, uint16_t index, bool replace, bool onlyMenus,
+                            fmx::Data& result) override;
+    bool GetMenuCode(const std::string& name, fmx::Data& result) override;
+
+    // Pop-up and context menus under the mouse.
+    bool ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result) override;
+    // Whether a custom context-menu rule applies to a click at the window point (window content
+    // coordinates); shows the menu at the global point when `show`.
+    bool ShowContextMenuAt(Point global, Point window, WindowRef clicked, bool show);
+    // While a pop-up menu is tracked, custom host-command items are enabled.
+    bool IsTrackingPopup() const { return trackingPopup_; }
+
+    // Chosen items.
+    bool RunFMCommand(int32_t commandID, const std::string* userString, uint16_t listIndex) override;
+    void ShowScriptNotFoundAlert(const std::string& scriptName) override;
+
+    void SetPluginHooks(TRPluginHooks hooks) { hooks_ = std::move(hooks); }
+
 private:
     using Path = std::array<int32_t, 4>;
     bool ParseRootMenu(const std::string& code, bool popup, fmx::Data& result, MenuRef& out);
     // Maps a path of the standard bar onto the live bar: the captured one, else the current root.
     bool MapDefaultPath(const int32_t path[4], MenuRef* menu, MenuItemIndex* index, MenuRef* root);
+    // The host carries out the item of its own submenu (of that menu ID) chosen in a context menu.
+    void PerformHostSubmenuItem(MenuID menuID, MenuItemIndex item);
 
     std::map<int32_t, Path> browsePaths_;
     std::map<int32_t, Path> findPaths_;
+    TRPluginHooks hooks_;
+    bool trackingPopup_ = false;
+    bool trackingContext_ = false;
 };

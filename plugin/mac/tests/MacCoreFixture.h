@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TRMacMenuBuild.h"
 #include "TRMacMenus.h"
 #include "fmx/Plugin.h"
 #include "mac/Menus.h"
@@ -79,4 +80,23 @@ struct MacCoreFixture : ::testing::Test {
         SetMenuItemHierarchicalMenu(parent, index, submenu);
         return index;
     }
+};
+
+// A host bar whose every command and list is the one menu given: enough for host lists to be
+// recorded and filled in custom menus.
+struct OneMenuHost : TRHostMenus {
+    MenuRef list = nullptr;
+    bool FindFMMenuItem(int32_t, MenuRef* menu, MenuItemIndex* index) override
+    {
+        *menu = list;
+        *index = 1;
+        return true;
+    }
+    bool FindFMSubmenu(uint32_t, MenuRef* menu, MenuItemIndex* index) override
+    {
+        *menu = nullptr;
+        *index = 0;
+        return true;
+    }
+    void AttachFMSubmenu(MenuRef, MenuItemIndex) override {}
 };

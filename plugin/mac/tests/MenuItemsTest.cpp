@@ -1,0 +1,173 @@
+// Items named by location, edited and removed, and built menus read back as menu code that
+// builds the same menus again.
+#include "FakeFront.h"
+#include "FMMenuItemData.h"
+#include "MacCoreFixture.h"
+#include "TRDynamicItems.h"
+#include "TRMenuMgr.h"
+
+namespace {
+
+const char kBar[] =
+    "FM_MENUBAR() {"
+    " FM_MENU(\"File\") { FM_MENUSCRIPTITEM(\"A\", \"A\") FM_MENUSCRIPTITEM(\"B\", \"B\") FM_MENUITEMSEPARATOR()"
+    "  FM_MENUSCRIPTITEM(\"D\", \"D\") }"
+    " FM_MENU(\"Edit\") { FM_MENU(\"Sub\") { FM_MENUSCRIPTITEM(\"X\", \"X\") } } }";
+const char kContext[] =
+    "FM_CONTEXTMENU() { FM_MENUSCRIPTITEM(\"One\", \"One\") FM_MENUITEM(FM_OPEN_WINDOWS)"
+    " FM_MENUSCRIPTITEM(\"Three\", \"Three\") }";
+
+struct MenuItems : MacCoreFixture {
+    FakeFront front;
+    OneMenuHost host;
+    std::unique_ptr<TRMenuMgr> mgr;
+    fmx::DataAutoPtr result;
+
+    void SetUp() override
+    {
+        MacCoreFixture::SetUp();
+        TRDynamicItems::Create();
+        mgr = std::make_unique<TRMenuMgr>(front);
+        host.list = Menu(0, "Window", {"Invoices", "Contacts"});
+        TRSetHostMenus(&host);
+        ASSERT_TRUE(mgr->BuildMenu(kBar, "Main", kTRModeAny, "", "Invoices", *result)) << ResultText(*result);
+        ASSERT_TRUE(mgr->BuildContextMenu(kContext, "Ctx", kTRModeAny, "Invoices", "", "0 0 0 0", *result))
+            << ResultText(*result);
+    }
+    void TearDown() override
+    {
+        mgr->RemoveAllMenus();
+        mgr.reset();
+        TRSetHostMenus(nullptr);
+        TRDynamicItems::Destroy();
+        MacCoreFixture::TearDown();
+    }
+    MenuRef EntryMenu(const std::string& name)
+    {
+        bool isMain = false;
+        return AsMenuRef(mgr->FindMenuByName(name, &isMain)->GetMenu());
+    }
+    std::string Code(const std::string& name)
+    {
+        fmx::DataAutoPtr out;
+        EXPECT_TRUE(mgr->GetMenuCode(name, *out));
+        return ResultText(*out);
+    }
+};
+
+TEST_F(MenuItems, LocationsNameVisibleItemsAndRefuseWhatIsNoItem)
+{
+    MenuRef bar = EntryMenu("Main");
+    MenuRef file = TRItemSubmenu(bar, 2);
+    MenuRef sub = TRItemSubmenu(TRItemSubmenu(bar, 3), 1);
+    MenuRef ctx = EntryMenu("Ctx");
+    struct Case {
+        const char* location;
+        bool rangeCheck;
+        MenuRef menu;  // null: refused
+        MenuItemIndex index;
+        bool onlyMenus;
+    } cases[] = {
+        {"Main:1", true, bar, 2, true},  // the first menu after the application menu
+        {"Main:1>3", true, file, 3, false},
+        {"Main:2>1>1", true, sub, 1, false},
+        {"Ctx:2", true, ctx, 2, false},  // the list counts as one item
+        {"Ctx:3", true, ctx, 3, false},
+        {"Main:1>9", false, file, 9, false},  // adding past the end appends
+        {"Main:1>9", true, nullptr, 0, false},
+        {"Main", false, nullptr, 0, false},
+        {"Nope:1", false, nullptr, 0, false},
+        {"Main:", false, nullptr, 0, false},
+        {"Main:0", false, nullptr, 0, false},
+        {"Ctx:-1", false, nullptr, 0, false},
+        {"Main:65535", false, nullptr, 0, false},  // past the largest index once shifted
+        {"Main:1>1>1", false, nullptr, 0, false},  // A opens no menu
+        {"Ctx:2>1", false, nullptr, 0, false},     // nor does a list
+        {"Main:1>", false, nullptr, 0, false},
+    };
+    for (const Case& c : cases) {
+        TRMenuHandle menu = reinterpret_cast<TRMenuHandle>(1);
+        uint16_t index = 77;
+        bool onlyMenus = true;
+        bool ok = mgr->ResolveItemLocation(c.location, &menu, &index, &onlyMenus, c.rangeCheck);
+        EXPECT_EQ(ok, c.menu != nullptr) << c.location;
+        EXPECT_EQ(AsMenuRef(menu), c.menu) << c.location;
+        if (ok) {
+            EXPECT_EQ(index, c.index) << c.location;
+            EXPECT_EQ(onlyMenus, c.onlyMenus) << c.location;
+        }
+    }
+}
+
+TEST_F(MenuItems, ChangingAddingAndRemovingItems)
+{
+    MenuRef file = TRItemSubmenu(EntryMenu("Main"), 2);
+    struct Case {
+        const char* what;
+        const char* location;
+        const char* code;  // null: remove
+        bool replace;
+        const char* status;
+        std::vector<std::string> texts;  // of the File menu afterwards
+    } cases[] = {
+        {"change", "Main:1>2", "FM_MENUSCRIPTITEM(\"B2\", \"B\")", true, "000 (OK)", {"A", "B2", "-", "D"}},
+        {"add", "Main:1>1", "FM_MENUSCRIPTITEM(\"Z\", \"Z\")", false, "000 (OK)", {"Z", "A", "B2", "-", "D"}},
+        {"add past the end", "Main:1>9", "FM_MENUSCRIPTITEM(\"E\", \"E\")", false, "000 (OK)",
+         {"Z", "A", "B2", "-", "D", "E"}},
+        {"change past the end", "Main:1>9", "FM_MENUSCRIPTITEM(\"F\", \"F\")", true, "-001 (Invalid menu item)",
+         {"Z", "A", "B2", "-", "D", "E"}},
+        {"bad code", "Main:1>1", "FM_MENUSCRIPTITEM(\"F\"", true, "-001 (Invalid menu item)",
+         {"Z", "A", "B2", "-", "D", "E"}},
+        {"remove", "Main:1>1", nullptr, false, "000 (OK)", {"A", "B2", "-", "D", "E"}},
+        {"remove past the end", "Main:1>6", nullptr, false, "-001 (Invalid menu item)", {"A", "B2", "-", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        fmx::DataAutoPtr out;
+        if (c.code)
+            mgr->SetItem(c.location, c.code, c.replace, *out);
+        else
+            mgr->RemoveItem(c.location, *out);
+        EXPECT_EQ(ResultText(*out), c.status) << c.what;
+        std::vector<std::string> texts;
+        for (MenuItemIndex i = 1; i <= CountMenuItems(file); ++i)
+            texts.push_back(TRItemText(file, i));
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
+}
+
+TEST_F(MenuItems, RemovingAListRemovesItsRecordOnly)
+{
+    fmx::DataAutoPtr out;
+    MenuRef ctx = EntryMenu("Ctx");
+    ASSERT_EQ(TRDynamicItems::GetInstance().CountRecords(ctx), 1u);
+    mgr->RemoveItem("Ctx:2", *out);
+    EXPECT_EQ(ResultText(*out), "000 (OK)");
+    EXPECT_EQ(TRDynamicItems::GetInstance().CountRecords(ctx), 0u);
+    EXPECT_EQ(CountMenuItems(ctx), 2);
+}
+
+TEST_F(MenuItems, ReadBackBuildsTheSameMenusAgain)
+{
+    const char bar[] =
+        "FM_MENUBAR() { FM_APPMENU(\"Solution\") { FM_MENUSCRIPTITEM(\"About\", \"About\") }"
+        " FM_MENU(\"Records\") { FM_MENUSCRIPTITEM(\"Print\", \"Print\", CTRL + ALT + \"p\", String:\"abc\", Check-On)"
+        "  FM_MENUSCRIPTITEM(\"Later\", \"Later\", Disabled) FM_MENUITEMSEPARATOR()"
+        "  FM_MENUSCRIPTITEM(\"Help\", \"Help\", \"F5\") FM_MENUITEM(FM_OPEN_WINDOWS, String:\"w\") } }";
+    ASSERT_TRUE(mgr->BuildMenu(bar, "Full", kTRModeBrowse, "List", "Invoices", *result)) << ResultText(*result);
+    std::string first = Code("Full");
+    ASSERT_TRUE(mgr->BuildMenu(first, "Again", kTRModeFind, "List", "Invoices", *result)) << ResultText(*result);
+    EXPECT_EQ(Code("Again"), first);
+    for (const char* piece : {"FM_APPMENU ( \"Solution\" )", "CTRL + ALT + \"P\"", "String:\"abc\"", "Check-On",
+                              "Disabled", "\"F5\"", "FM_OPEN_WINDOWS", "FM_MENUITEMSEPARATOR"})
+        EXPECT_NE(first.find(piece), std::string::npos) << piece << " in " << first;
+
+    std::string context = Code("Ctx");
+    EXPECT_EQ(context.find("FM_MENU ("), std::string::npos) << "the items stay at the root: " << context;
+    ASSERT_TRUE(mgr->BuildContextMenu(context, "Ctx2", kTRModeAny, "Invoices", "", "0 0 0 0", *result));
+    EXPECT_EQ(Code("Ctx2"), context);
+    fmx::DataAutoPtr none;
+    EXPECT_TRUE(mgr->GetMenuCode("Nope", *none));
+    EXPECT_EQ(ResultText(*none), "");
+}
+
+}  // namespace
