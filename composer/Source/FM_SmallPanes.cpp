@@ -2,6 +2,7 @@
 
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
+#include "FM_PreferencesWindow.h"
 #include "pp/URegistrar.h"
 
 void RegisterComposerClasses()
@@ -16,4 +17,5 @@ void RegisterComposerClasses()
     RegisterClass_<FM_IconSuitePane>();
     RegisterClass_<FM_ImagePane>();
     RegisterClass_<FM_ListFrameView>();
+    RegisterClass_<FM_PreferencesWindow>();
 }

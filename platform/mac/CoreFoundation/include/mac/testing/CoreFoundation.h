@@ -22,3 +22,7 @@ std::vector<std::string> CFTestTakeMisuses(void);
 void CFTestFailNextCall(const char* function, int callsToSkip = 0);
 // Forgets failures asked for and not yet used.
 void CFTestClearFailures(void);
+
+// Forgets every preference domain kept in memory (unsaved changes included), so the next use
+// reads the files again, as a new process would.
+void CFTestForgetPreferences(void);
