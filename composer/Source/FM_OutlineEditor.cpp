@@ -3,6 +3,7 @@
 #include "FMSyntaxParser.h"
 #include "FM_OutlineRules.h"
 #include "UFM_DialogHandler.h"
+#include "UFM_PropertiesDialog.h"
 #include "UFM_Utilities.h"
 
 #include <algorithm>
@@ -41,6 +42,10 @@ tag_opaque_menu* MenuHandle(TableIndexT row)
 FM_OutlineEditor::FM_OutlineEditor(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super)
     : LCommander(super), mTree(tree), mKind(kind)
 {
+    mPropertiesDialog = [](FM_ComposerItemData& data, LCommander* dialogSuper, std::string& menuCode, bool menusOnly,
+                           bool warnOnWinItems) {
+        return UFM_PropertiesDialog::RunModalDialog(&data, dialogSuper, menuCode, menusOnly, warnOnWinItems);
+    };
 }
 
 // --- helpers
@@ -98,8 +103,6 @@ void FM_OutlineEditor::Inherit(FM_ComposerItemData& data) const
 MessageT FM_OutlineEditor::RunDialog(FM_ComposerItemData& data, std::string& menuCode, bool menusOnly,
                                      bool warnOnWinItems)
 {
-    if (!mPropertiesDialog)
-        return msg_Cancel;
     return mPropertiesDialog(data, this, menuCode, menusOnly, warnOnWinItems);
 }
 

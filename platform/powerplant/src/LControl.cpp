@@ -60,3 +60,48 @@ void LRadioGroupView::ListenToMessage(MessageT, void*)
         if (auto* radio = dynamic_cast<LRadioButton*>(pane.get()); radio != nullptr && radio->GetPaneID() != on)
             radio->LPane::SetValue(0);
 }
+
+LPopupButton::LPopupButton(const SPaneInfo& info) : LControl(info)
+{
+    const std::string& titles = info.title;
+    if (titles.empty())
+        return;
+    for (size_t start = 0;;) {
+        const size_t bar = titles.find('|', start);
+        mItems.push_back({titles.substr(start, bar == std::string::npos ? std::string::npos : bar - start)});
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+}
+
+void LPopupButton::AppendMenuItem(const std::string& text)
+{
+    mItems.push_back({text});
+    ++mItemsSerial;
+}
+
+void LPopupButton::DeleteAllMenuItems()
+{
+    mItems.clear();
+    LPane::SetValue(0);
+    ++mItemsSerial;
+}
+
+std::string LPopupButton::GetMenuItemText(SInt32 item) const
+{
+    return item >= 1 && item <= CountMenuItems() ? mItems[size_t(item - 1)].text : std::string();
+}
+
+void LPopupButton::EnableMenuItem(SInt32 item, bool enabled)
+{
+    if (item < 1 || item > CountMenuItems() || mItems[size_t(item - 1)].enabled == enabled)
+        return;
+    mItems[size_t(item - 1)].enabled = enabled;
+    ++mItemsSerial;
+}
+
+bool LPopupButton::IsMenuItemEnabled(SInt32 item) const
+{
+    return item >= 1 && item <= CountMenuItems() && mItems[size_t(item - 1)].enabled;
+}

@@ -5,6 +5,9 @@
 #include "pp/LListener.h"
 #include "pp/LPane.h"
 
+#include <string>
+#include <vector>
+
 class LControl : public LPane, public LBroadcaster {
 public:
     static constexpr ClassIDT class_ID = 'cntl';
@@ -65,12 +68,32 @@ public:
     ClassIDT GetClassID() const override { return class_ID; }
 };
 
-// A pop-up button: the value is the chosen item, from 1.
+// A pop-up button: the value is the chosen item, from 1. Its items come from the layout's title
+// (texts separated by '|') or are appended by the program.
 class LPopupButton : public LControl {
 public:
     static constexpr ClassIDT class_ID = 'popb';
-    using LControl::LControl;
+    explicit LPopupButton(const SPaneInfo& info);
     ClassIDT GetClassID() const override { return class_ID; }
+
+    SInt32 CountMenuItems() const { return SInt32(mItems.size()); }
+    void AppendMenuItem(const std::string& text);
+    // Removes every item; the value becomes 0 without a broadcast.
+    void DeleteAllMenuItems();
+    // The text of an item from 1; empty outside the items.
+    std::string GetMenuItemText(SInt32 item) const;
+    void EnableMenuItem(SInt32 item, bool enabled);
+    bool IsMenuItemEnabled(SInt32 item) const;
+    // Counts every change of the items, so that a binding knows when to show them again.
+    unsigned long GetItemsSerial() const { return mItemsSerial; }
+
+private:
+    struct Item {
+        std::string text;
+        bool enabled = true;
+    };
+    std::vector<Item> mItems;
+    unsigned long mItemsSerial = 0;
 };
 
 // Static text and its editable sibling.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabBar>
 
 namespace {
@@ -124,8 +125,6 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
     }
     case LPopupButton::class_ID: {
         auto* popup = new QComboBox(parent);
-        for (const QString& title : Text(pane.GetDescriptor()).split('|'))
-            popup->addItem(title);
         QObject::connect(popup, QOverload<int>::of(&QComboBox::activated),
                          [control](int index) { control->SetValue(index + 1); });
         return popup;
@@ -152,7 +151,11 @@ void UQtWindowView::SyncFromPanes()
 {
     mSyncing = true;
     setWindowTitle(Text(mWindow.GetDescriptor()));
+    const Rect& f = mWindow.GetFrame();
+    if (f.bottom - f.top != height() && f.bottom > f.top)
+        resize(width(), f.bottom - f.top);
     for (auto [pane, widget] : mShown) {
+        Place(widget, *pane);
         widget->setEnabled(pane->IsEnabled());
         widget->setVisible(pane->IsVisible());
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -163,6 +166,11 @@ void UQtWindowView::SyncFromPanes()
             label->setText(Text(pane->GetDescriptor()));
         } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
             stack->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (line->text() != Text(pane->GetDescriptor()))
+                line->setText(Text(pane->GetDescriptor()));
+        } else if (auto* popup = qobject_cast<QComboBox*>(widget)) {
+            SyncPopup(*static_cast<LPopupButton*>(pane), *popup);
         } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
             tabs->setCurrentIndex(std::max(0, pane->GetValue() - 1));
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
@@ -175,6 +183,22 @@ void UQtWindowView::SyncFromPanes()
         }
     }
     mSyncing = false;
+}
+
+// The items are filled again only when the pane's items changed since they were last shown.
+void UQtWindowView::SyncPopup(const LPopupButton& pane, QComboBox& popup)
+{
+    auto& serial = mPopupSerials[&pane];
+    if (popup.count() != pane.CountMenuItems() || serial != pane.GetItemsSerial()) {
+        serial = pane.GetItemsSerial();
+        popup.clear();
+        for (SInt32 item = 1; item <= pane.CountMenuItems(); ++item)
+            popup.addItem(Text(pane.GetMenuItemText(item)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(popup.model()))
+            for (SInt32 item = 1; item <= pane.CountMenuItems(); ++item)
+                model->item(item - 1)->setEnabled(pane.IsMenuItemEnabled(item));
+    }
+    popup.setCurrentIndex(pane.GetValue() - 1);
 }
 
 void UQtWindowView::keyPressEvent(QKeyEvent* event)

@@ -24,10 +24,12 @@ protected:
 private:
     void AddPanes(LView& view, QWidget* parent);
     QWidget* MakeWidget(LPane& pane, QWidget* parent);
+    void SyncPopup(const LPopupButton& pane, class QComboBox& popup);
 
     LWindow& mWindow;
     std::map<PaneIDT, QWidget*> mWidgets;
     std::vector<std::pair<LPane*, QWidget*>> mShown;
     std::map<const class LMLTEPane*, unsigned long> mTextSerials;  // the program's text last shown
+    std::map<const LPopupButton*, unsigned long> mPopupSerials;    // the pop-up items last shown
     bool mSyncing = false;
 };
