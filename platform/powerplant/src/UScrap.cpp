@@ -21,12 +21,12 @@ void SetBackend(Backend backend)
     TheState().backend = std::move(backend);
 }
 
-void SetText(const std::string& text)
+bool SetText(const std::string& text)
 {
     if (TheState().backend.set)
-        TheState().backend.set(text);
-    else
-        TheState().text = text;
+        return TheState().backend.set(text);
+    TheState().text = text;
+    return true;
 }
 
 std::optional<std::string> GetText()

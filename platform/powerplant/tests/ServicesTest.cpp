@@ -56,9 +56,18 @@ TEST(Scrap, HoldsTextInTheProgramOrInTheBackend)
     UScrap::SetText("FM_MENUBAR ()\r");
     EXPECT_EQ(UScrap::GetText(), "FM_MENUBAR ()\r");
     std::string system;
-    UScrap::SetBackend({[&](const std::string& text) { system = text; }, [&] { return std::optional(system); }});
-    UScrap::SetText("code");
+    bool writable = true;
+    UScrap::SetBackend({[&](const std::string& text) {
+                            if (writable)
+                                system = text;
+                            return writable;
+                        },
+                        [&] { return std::optional(system); }});
+    EXPECT_TRUE(UScrap::SetText("code"));
     EXPECT_EQ(system, "code");
+    EXPECT_EQ(UScrap::GetText(), "code");
+    writable = false;
+    EXPECT_FALSE(UScrap::SetText("lost"));
     EXPECT_EQ(UScrap::GetText(), "code");
     UScrap::SetBackend({});
 }

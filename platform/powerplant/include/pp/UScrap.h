@@ -9,12 +9,13 @@
 namespace UScrap {
 
 struct Backend {
-    std::function<void(const std::string& text)> set;
+    std::function<bool(const std::string& text)> set;  // false when the clipboard could not be written
     std::function<std::optional<std::string>()> get;
 };
 void SetBackend(Backend backend);
 
-void SetText(const std::string& text);
+// Replaces the clipboard's contents; false when the clipboard could not be cleared or written.
+bool SetText(const std::string& text);
 // The clipboard's text; nothing when it holds none.
 std::optional<std::string> GetText();
 

@@ -136,7 +136,14 @@ UQtApplication::UQtApplication(int& argc, char** argv) : mImpl(std::make_unique<
     });
     UModalAlerts::SetPresenter(&PresentAlert);
     UNavServices::SetPresenters(&PresentOpen, &PresentSave);
-    UScrap::SetBackend({[](const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); },
+    UScrap::SetBackend({[](const std::string& text) {
+                            QClipboard* clipboard = QGuiApplication::clipboard();
+                            if (clipboard == nullptr)
+                                return false;
+                            const QString wanted = QString::fromStdString(text);
+                            clipboard->setText(wanted);
+                            return clipboard->text() == wanted;
+                        },
                         []() -> std::optional<std::string> {
                             const QString text = QGuiApplication::clipboard()->text();
                             if (text.isNull())

@@ -1,0 +1,58 @@
+// The commands that take a document's menu code out of it: check the syntax of the code panel's
+// text, copy the code to the clipboard (plain, or as calculation text for a host calculation) and
+// preview it as real menus.
+#pragma once
+
+#include "FM_OutlineCode.h"
+#include "pp/LCommander.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class FM_ComposerTreeView;
+
+enum : CommandT {
+    cmd_Preview = 'prvw',
+    cmd_CopyCode = 'cpcd',
+    cmd_CopyCodeString = 'cpcs',
+    cmd_CheckSyntax = 'CHSN',
+};
+
+// The stop alert "Syntax incorrect in line %d".
+void FM_ShowSyntaxErrorDialog(int line);
+
+class FM_CodeCommands : public LCommander {
+public:
+    FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super = nullptr);
+
+    // The code panel's whole text; nothing when there is no code panel.
+    void SetCodePanelText(std::function<std::optional<std::string>()> text) { mCodePanelText = std::move(text); }
+    // Which panel the window shows; the outline when nobody says.
+    void SetOutlineShownQuery(std::function<bool()> query) { mOutlineShown = std::move(query); }
+    // Shows the preview of the document's code; none: preview does nothing.
+    void SetPreview(std::function<void()> preview) { mPreview = std::move(preview); }
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+
+    bool UpdateCheckSyntaxStatus() const;
+    bool UpdateCopyCodeStatus() const;
+    bool UpdateCopyCodeStringStatus() const;
+    bool UpdatePreviewStatus() const;
+
+    void ProcessCheckSyntax();
+    void ProcessCopyCode();
+    void ProcessCopyCodeString();
+    void ProcessPreview();
+
+private:
+    bool OutlineShown() const;
+    void CopyCode(bool calcForm);
+
+    FM_ComposerTreeView& mTree;
+    FM_DocumentKind mKind;
+    std::function<std::optional<std::string>()> mCodePanelText;
+    std::function<bool()> mOutlineShown;
+    std::function<void()> mPreview;
+};
