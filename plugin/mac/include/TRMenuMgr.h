@@ -6,9 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "FMMenuItemData.h"
 #include "TRFileMakerMenu.h"
 #include "TRMacMenuBuild.h"
+#include "TRMenuHandlers.h"
 #include "TRXMenuMgr.h"
 #include "mac/MacWindows.h"
 
@@ -22,10 +25,13 @@ struct TRPluginHooks {
     std::function<void()> applyWindowSecurity;
 };
 
-class TRMenuMgr : public TRXMenuMgr, public TRHostMenus {
+// The plug-in's one manager is also what the Carbon event handlers ask (InstallMenuHandlers).
+class TRMenuMgr : public TRXMenuMgr, public TRHostMenus, public TRMenuEventClient {
 public:
     explicit TRMenuMgr(TRFrontWindow& front);
     ~TRMenuMgr() override;
+    // The manager the dispose handler of installed copies tells (the last one made).
+    static TRMenuMgr* CurrentManager();
 
     std::unique_ptr<TRRootMenu> CreateMenuBar(const std::string& code, bool noScripts, const std::string& name,
                                               int32_t mode, const std::string& layout, const std::string& file,
@@ -45,6 +51,24 @@ public:
     bool FindFMSubmenu(uint32_t hostMenuID, MenuRef* menu, MenuItemIndex* index) override;
     void AttachFMSubmenu(MenuRef menu, MenuItemIndex item) override;
 
+    // Installation: an installed copy of the applicable bar is the root menu, with the host's
+    // application menu, Help items and texts merged in; without one the host has its own bar.
+    bool InstallMenu(bool force) override;
+    void ReleaseFileMakerMenu() override;
+    // The upkeep at idle time and for 'TRNT': repairs what the host did to the bar, installs the
+    // applicable one, refreshes the enabling and the cursor.
+    void Idle() override;
+    void RefreshAfterIdle() override;
+    // Whether the root is still the installed copy with its entry's menus; when not, `rebuilt`
+    // tells that the host replaced its bar (rather than putting a menu into ours).
+    bool IsHostBarUnchanged(bool* rebuilt);
+    void SyncWithHostBar();
+    std::unique_ptr<TRRootMenu> CreateInstalledCopy(const TRRootMenu& entry);
+    // Enables or disables every item of the installed bar's menus.
+    void EnableInstalledMenus(bool enable);
+    // An installed copy's menu went away (its hidden submenu was disposed).
+    void InstalledCopyGone(MenuRef copyMenu);
+
     // The path of a host command in the host's standard bar of the current mode (the default bars
     // never change, so their paths are found once).
     bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
@@ -61,7 +85,7 @@ public:
     bool ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result) override;
     // Whether a custom context-menu rule applies to a click at the window point (window content
     // coordinates); shows the menu at the global point when `show`.
-    bool ShowContextMenuAt(Point global, Point window, WindowRef clicked, bool show);
+    bool ShowContextMenuAt(Point global, Point window, WindowRef clicked, bool show) override;
     // While a pop-up menu is tracked, custom host-command items are enabled.
     bool IsTrackingPopup() const { return trackingPopup_; }
 
@@ -69,7 +93,22 @@ public:
     bool RunFMCommand(int32_t commandID, const std::string* userString, uint16_t listIndex) override;
     void ShowScriptNotFoundAlert(const std::string& scriptName) override;
 
+    // The event handlers' questions.
+    OSStatus ProcessCommand(EventHandlerCallRef call, EventRef event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(EventHandlerCallRef call, EventRef event, const HICommand& command) override;
+    bool HandleKeyEvent(EventRef event) override;
+    // A key that is the shortcut of an item of the context menu runs that item.
+    bool HandleMenuKeyEvent(TRContextualMenu& entry, EventRef event);
+    void PopulateMenu(MenuRef menu) override;
+    void RestorePersistentMenus() override;
+    void ApplyWindowSecurity() override;
+    WindowRef FrontDocumentWindow() override;
+    // The AppKit application menu asks for the state of its item (1-based), from version 55 on.
+    void UpdateApplMenuItem(int index);
+
     void SetPluginHooks(TRPluginHooks hooks) { hooks_ = std::move(hooks); }
+    // Also removes the command handlers of the host's application and Preferences menus.
+    void RemoveAllMenus() override;
 
 private:
     using Path = std::array<int32_t, 4>;
@@ -78,10 +117,31 @@ private:
     bool MapDefaultPath(const int32_t path[4], MenuRef* menu, MenuItemIndex* index, MenuRef* root);
     // The host carries out the item of its own submenu (of that menu ID) chosen in a context menu.
     void PerformHostSubmenuItem(MenuID menuID, MenuItemIndex item);
+    static void SetCurrentManager(TRMenuMgr* manager);
+    MenuRef HostApplicationMenu() const;
+    // The built bar the installed copy was made from.
+    TRRootMenu* InstalledEntry();
+    // Gives the host its texts back and lets the copy go (kept while frozen).
+    void DropInstalledCopy();
+    void MergeInstalledCopy();
+    void InstallAppCommandHandlers();
+    void RemoveAppCommandHandlers();
+    // The installed bar's quit or preferences script, or null.
+    const std::string* BarScript(MenuCommand command) const;
+    OSStatus UpdateCustomItem(EventHandlerCallRef call, EventRef event, const HICommand& command);
+    // A custom host-command item shows its host item's state (and text, without a caption of its own).
+    void MirrorHostItem(MenuRef menu, MenuItemIndex item, const FMMenuItemData& data, MenuRef hostMenu,
+                        MenuItemIndex hostItem);
 
     std::map<int32_t, Path> browsePaths_;
     std::map<int32_t, Path> findPaths_;
     TRPluginHooks hooks_;
     bool trackingPopup_ = false;
     bool trackingContext_ = false;
+    bool hostBusy_ = false;
+    std::vector<EventHandlerRef> appCommandHandlers_;
 };
+
+// The update callback the plug-in hands libappshim with InitApplMenu (from version 55 on): asks the
+// current manager for the state of the application menu's item (1-based).
+void TRApplMenuItemUpdate(int index);

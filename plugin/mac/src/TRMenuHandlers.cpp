@@ -243,6 +243,7 @@ bool InstallMenuHandlers(TRMenuEventClient& client)
         {GetApplicationEventTarget, KeyHandler, {{kEventClassKeyboard, kEventRawKeyDown}}},
     };
     s.client = &client;
+    TRSetAppCommandHandler(HandleMenuCommand, nullptr);  // menus of a database context get it from 55 on
     for (size_t i = 0; i < std::size(installations); ++i) {
         const Installation& in = installations[i];
         if (InstallEventHandler(in.target(), in.handler, in.types.size(), in.types.data(), nullptr,
@@ -267,6 +268,7 @@ bool RemoveMenuHandlers()
     }
     if (TRHostVersion() >= 55)
         fmx::ShimUninitApplMenu();
+    TRSetAppCommandHandler(nullptr, nullptr);
     s.client = nullptr;
     s.click = RememberedClick{};
     return true;

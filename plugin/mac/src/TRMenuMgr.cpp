@@ -40,12 +40,18 @@ std::map<int32_t, std::array<int32_t, 4>> PathsOf(const TRRootMenu* bar)
 
 }  // namespace
 
-TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front) { TRSetHostMenus(this); }
+TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front)
+{
+    TRSetHostMenus(this);
+    SetCurrentManager(this);
+}
 
 TRMenuMgr::~TRMenuMgr()
 {
     if (TRGetHostMenus() == this)
         TRSetHostMenus(nullptr);
+    if (CurrentManager() == this)
+        SetCurrentManager(nullptr);
 }
 
 bool TRMenuMgr::ParseMenuBar(const std::string& code, bool noScripts, fmx::Data& result, TRParsedBar& out,

@@ -147,6 +147,9 @@ TEST_F(Manager, AlternativeMenusOnePerMode)
 
 TEST_F(Manager, RemoveAllMenusReleasesEverything)
 {
+    MenuRef help = nullptr;
+    HMGetHelpMenu(&help, nullptr);
+    ReleaseMenu(AcquireRootMenu());  // the system's own menus, made at their first use
     size_t before = mac::testing::LiveMenuCount();
     Build("A", "Invoices", "", kTRModeAny);
     BuildContext("C", "Invoices", "", "0 0 0 0");

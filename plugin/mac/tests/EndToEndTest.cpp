@@ -1,0 +1,443 @@
+// The menu manager with its event handlers in the simulated host of one profile (KST_HOST_PROFILE),
+// driven as a user drives the host: menus chosen by their titles, keys, clicks, layout and mode
+// changes, and the host changing its own bar. The effects are read from the host's log.
+#include <algorithm>
+
+#include "FakeFront.h"
+#include "HostFixture.h"
+#include "PluginOfProfile.h"
+#include "TRBarUpkeep.h"
+#include "TRDynamicItems.h"
+#include "TRHostFrontWindow.h"
+#include "TRHostIdentity.h"
+#include "TRHostWindows.h"
+#include "TRMacMenus.h"
+#include "TRMenuHandlers.h"
+#include "TRMenuMgr.h"
+#include "corvid/HostCallRecord.h"
+#include "fmx/AppShim.h"
+#include "fmx/ExternCallBlock.h"
+#include "host/UserActions.h"
+#include "mac/CFBundle.h"
+#include "mac/testing/CarbonEvents.h"
+#include "mac/testing/Menus.h"
+
+namespace {
+
+using fmx::testing::V;
+using trellium::testing::PluginOfProfile;
+
+const char kBar[] = R"(FM_MENUBAR() {
+FM_APPMENU("Invoicer") { FM_MENUSCRIPTITEM("About Invoicer", "About") }
+FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) FM_MENUSCRIPTITEM("Report", "Report", CTRL+ALT+"r", STRING:"rep") }
+FM_MENU("Tools") { FM_MENUSCRIPTITEM("Missing", "No Such Script") FM_MENUITEM(FM_HELP) FM_MENUITEM(FM_QUIT) }
+})";
+const char kContext[] = R"(FM_CONTEXTMENU() {
+FM_MENUSCRIPTITEM("Context Report", "Report", CTRL+"k")
+FM_MENUITEM(FM_NEW_RECORD)
+})";
+
+class EndToEnd : public fmx::testing::HostTest {
+protected:
+    void SetUp() override
+    {
+        DestroyManagers();
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(TRELLIUM_BUNDLE), CFIndex(sizeof TRELLIUM_BUNDLE - 1), true);
+        bundle_ = CFBundleCreate(nullptr, url);
+        CFRelease(url);
+        CreateManagers(bundle_);  // libappshim beside the bundle's executable
+        PluginOfProfile::Make();
+        TRUsePluginHostIdentity();
+        TRDynamicItems::Create();
+        db_ = &Host().OpenDatabase("Invoices.fp7");
+        for (const char* layout : {"List", "Entry"})
+            Host().AddLayout(*db_, layout);
+        for (const char* script : {"About", "Report", "Errors", "Quit Script"})
+            Host().AddScript(*db_, script);
+        window_ = &Objects().OpenWindow(*db_, "Invoices", db_->FindLayout("List"));
+        sim_->FillMenuBarLists();
+        hostRoot_ = Root();
+        handlersBefore_ = mac::testing::CountAllEventHandlers();
+        mgr_ = std::make_unique<TRMenuMgr>(front_);
+        ASSERT_TRUE(mgr_->CreateDefaultMenus());
+        mgr_->SetPluginHooks({[this](int32_t command) {
+                                  helpOpened_.push_back(command);
+                                  return true;
+                              },
+                              nullptr, nullptr});
+        if (V() >= 55)
+            fmx::ShimInitApplMenu(1, TRApplMenuItemUpdate);
+        ASSERT_TRUE(InstallMenuHandlers(*mgr_));
+        sim_->RunEventLoop();
+        Host().Log().Clear();
+    }
+    void TearDown() override
+    {
+        mgr_->RemoveAllMenus();
+        RemoveMenuHandlers();
+        sim_->RunEventLoop();
+        EXPECT_EQ(hostRoot_, Root()) << "the host's bar is back";
+        mgr_.reset();
+        EXPECT_EQ(handlersBefore_, mac::testing::CountAllEventHandlers()) << "handlers left behind";
+        EXPECT_EQ(0u, TRDynamicItems::GetInstance().Size());
+        TRDynamicItems::Destroy();
+        for (host::HostWindow* w : Objects().Windows())
+            Objects().CloseWindow(*w);
+        PluginOfProfile::Destroy();
+        HostTest::TearDown();
+        CFRelease(bundle_);
+    }
+
+    static MenuRef Root()
+    {
+        MenuRef root = AcquireRootMenu();
+        ReleaseMenu(root);
+        return root;
+    }
+    // What the user does, as a scenario line.
+    void User(const std::vector<std::string>& words)
+    {
+        std::string error;
+        ASSERT_TRUE(host::RunUserCommand(*sim_, words, error));
+        ASSERT_EQ("", error);
+    }
+    // The host's idle call: queued script runs, then the plug-in's upkeep.
+    void Idle()
+    {
+        __Corvid__::HostCallScope call(__Corvid__::HostCallRecord::kHostCall, fmx::kCallIdle);
+        fmx::IdleTaskMgr::GetInstance().RunTasks();
+        mgr_->Idle();
+        sim_->RunEventLoop();
+    }
+    std::string Build(const std::string& code, const std::string& name, const std::string& layout, int32_t mode)
+    {
+        fmx::DataAutoPtr result;
+        mgr_->BuildMenu(code, name, mode, layout, "Invoices", *result);
+        sim_->RunEventLoop();
+        return ResultText(*result);
+    }
+    std::string BuildContext(const std::string& name, const std::string& layout, const std::string& zone)
+    {
+        fmx::DataAutoPtr result;
+        mgr_->BuildContextMenu(kContext, name, kTRModeAny, "Invoices", layout, zone, *result);
+        return ResultText(*result);
+    }
+    std::vector<std::string> Lines(const std::string& topic) const { return Host().Log().Topic(topic); }
+    // Lines of the topic that begin with the text.
+    size_t Count(const std::string& topic, const std::string& start) const
+    {
+        std::vector<std::string> lines = Lines(topic);
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
+    }
+    size_t ScriptRuns(const std::string& script) const { return Count("script", "run Invoices.fp7::" + script + " "); }
+    std::string Installed() const { return mgr_->InstalledMenu() ? mgr_->InstalledMenu()->GetName() : "none"; }
+    static std::string TextOfCommand(MenuCommand command)
+    {
+        TRFoundItem item = TRItemWithCommand(nullptr, command);
+        return item ? TRItemText(item.menu, item.index) : "";
+    }
+
+    TRHostFrontWindow front_;
+    std::unique_ptr<TRMenuMgr> mgr_;
+    CFBundleRef bundle_ = nullptr;
+    host::Database* db_ = nullptr;
+    host::HostWindow* window_ = nullptr;
+    MenuRef hostRoot_ = nullptr;
+    ItemCount handlersBefore_ = 0;
+    std::vector<int32_t> helpOpened_;
+};
+
+TEST_F(EndToEnd, TheInstalledCopyReplacesTheHostsBar)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    MenuRef root = Root();
+    ASSERT_NE(hostRoot_, root);
+    ASSERT_EQ(root, AsMenuRef(mgr_->InstalledMenu()->GetMenu()));
+    std::vector<std::string> texts;
+    for (MenuItemIndex i = 1; i <= CountMenuItems(root); ++i)
+        texts.push_back(TRItemText(root, i));
+    EXPECT_EQ((std::vector<std::string>{kTRAppleMenuTitle, "Records", "Tools", "Hidden"}), texts);
+    MenuItemAttributes hidden = 0;
+    GetMenuItemAttributes(root, CountMenuItems(root), &hidden);
+    EXPECT_TRUE(hidden & kMenuItemAttrHidden);
+    EXPECT_EQ("Invoicer", trnative::MenuTitle(TRItemSubmenu(root, 1))) << "the application menu shows the caption";
+    if (V() >= 55) {
+        std::string appMenu = sim_->AppKit()->DumpApplicationMenu();
+        EXPECT_NE(std::string::npos, appMenu.find("Quit Invoicer")) << appMenu;
+        EXPECT_NE(std::string::npos, appMenu.find("Hide Invoicer")) << appMenu;
+    } else {
+        EXPECT_NE(std::string::npos, TextOfCommand(kHICommandQuit).find("Invoicer")) << TextOfCommand(kHICommandQuit);
+        EXPECT_NE(std::string::npos, TextOfCommand(kHICommandHide).find("Invoicer")) << TextOfCommand(kHICommandHide);
+        TRFoundItem quit = TRItemWithCommand(nullptr, kHICommandQuit);
+        CharParameter key = 0;
+        GetItemCmd(quit.menu, quit.index, &key);
+        EXPECT_EQ('Q', key);
+    }
+
+    MenuRef help = nullptr;
+    MenuItemIndex first = 1;
+    TRGetHelpMenu(&help, &first);
+    TRFoundItem none = TRItemWithCommand(help, kHICommandAppHelp);
+    if (V() < 55) {
+        ASSERT_TRUE(none) << "a bar without Help says so";
+        EXPECT_EQ("Help is not available", TRItemText(none.menu, none.index));
+        EXPECT_FALSE(IsMenuItemEnabled(none.menu, none.index));
+    } else {
+        EXPECT_FALSE(none);
+    }
+}
+
+TEST_F(EndToEnd, TheBarFollowsLayoutAndMode)
+{
+    std::string hostQuit = TextOfCommand(kHICommandQuit);
+    ASSERT_EQ("000 (OK)", Build(kBar, "Any", "", kTRModeAny));
+    ASSERT_EQ("000 (OK)", Build(kBar, "List", "List", kTRModeBrowse));
+    EXPECT_EQ("List", Installed()) << "a layout's own bar beats one for every mode";
+    User({"goto", "Invoices", "Entry"});
+    EXPECT_EQ("List", Installed()) << "nothing changes before the next idle";
+    Idle();
+    EXPECT_EQ("Any", Installed());
+    Objects().SetMode(*window_, 2);  // Layout mode: the host's own bar
+    Idle();
+    EXPECT_EQ("none", Installed());
+    EXPECT_EQ(hostRoot_, Root());
+    EXPECT_EQ(hostQuit, TextOfCommand(kHICommandQuit)) << "the host's own texts are back";
+    Objects().SetMode(*window_, 0);
+    Host().Log().Clear();
+    User({"click", "Invoices", "50", "50"});  // the click's 'TRNT' installs the bar again
+    EXPECT_EQ("Any", Installed());
+}
+
+TEST_F(EndToEnd, ChosenItemsRunHostCommandsAndScripts)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    User({"choose", "Records", "New Record"});
+    EXPECT_EQ(1u, Count("menu", "ran Records > New Record (FM_NEW_RECORD)")) << Host().Log().Text();
+
+    User({"choose", "Records", "Report"});
+    EXPECT_EQ(0u, ScriptRuns("Report")) << "queued until idle";
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+    EXPECT_EQ("rep", mgr_->GetLastItemString());
+    EXPECT_EQ("Report", mgr_->GetLastScriptName());
+
+    User({"choose", "Tools", "Missing"});
+    EXPECT_EQ(1u, Lines("alert").size()) << "no error script: the alert";
+    EXPECT_NE(std::string::npos, Host().Log().Text().find(
+                                     "The following script can not be found in the current file: No Such Script"));
+    fmx::DataAutoPtr result;
+    mgr_->SetErrScript("Errors", *result);
+    User({"choose", "Tools", "Missing"});
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
+    EXPECT_EQ(1u, Lines("alert").size());
+
+    size_t commands = Lines("menu").size();
+    User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 3), 2)});
+    EXPECT_EQ(std::vector<int32_t>{134}, helpOpened_) << "help opens without an event";
+    EXPECT_EQ(commands, Lines("menu").size());
+
+    User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 3), 3)});
+    EXPECT_EQ(1u, Count("host", "quit")) << "Quit reaches the host once: " << Host().Log().Text();
+}
+
+TEST_F(EndToEnd, AQuitScriptRunsInsteadOfQuitting)
+{
+    const std::string bar = R"(FM_MENUBAR() {
+FM_APPMENU("Invoicer") { FM_MACQUITITEM("Leave", "Quit Script") }
+FM_MENU("Tools") { FM_MENUITEM(FM_QUIT) }
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    if (V() < 55)
+        EXPECT_EQ("Leave", TextOfCommand(kHICommandQuit));
+    User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 2), 1)});
+    Idle();
+    EXPECT_EQ(0u, Count("host", "quit")) << Host().Log().Text();
+    EXPECT_EQ(1u, ScriptRuns("Quit Script")) << Host().Log().Text();
+}
+
+TEST_F(EndToEnd, ContextMenusForClicks)
+{
+    ASSERT_EQ("000 (OK)", BuildContext("Zone", "List", "10 10 100 100"));  // left, top, right, bottom
+    ASSERT_EQ("000 (OK)", BuildContext("Whole", "List", "0 0 0 0"));
+    Point offset{0, 0};
+    ASSERT_TRUE(GetWindowContentOffset(window_->window, 1, offset));
+    auto click = [&](int v, int h, const char* how) {
+        size_t shown = mac::testing::PopUps().size();
+        std::vector<std::string> words{"click", "Invoices", std::to_string(v + offset.v), std::to_string(h + offset.h)};
+        if (*how)
+            words.push_back(how);
+        User(words);
+        if (mac::testing::PopUps().size() == shown)
+            return std::string("none");
+        MenuRef menu = mac::testing::PopUps().back().menu;
+        return trnative::MenuTitle(menu);
+    };
+    EXPECT_EQ("Zone", click(50, 50, "control"));
+    EXPECT_EQ(1u, Count("host", "its context menu was cancelled"));
+    EXPECT_EQ("Whole", click(150, 150, "right")) << "outside the zone";
+    EXPECT_EQ("none", click(50, 50, "")) << "a plain click";
+
+    Host().Log().Clear();
+    User({"pick", "Context Report"});
+    User({"click", "Invoices", std::to_string(50 + offset.v), std::to_string(50 + offset.h), "right"});
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+
+    Host().Log().Clear();
+    User({"key", "k", "cmd"});  // the context item's shortcut runs it without the menu
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+
+    Objects().SetMode(*window_, 2);
+    Host().Log().Clear();
+    EXPECT_EQ("none", click(50, 50, "control")) << "Layout mode";
+    EXPECT_EQ(1u, Count("host", "showed its context menu"));
+    Objects().SetMode(*window_, 0);
+
+    fmx::DataAutoPtr result;
+    mgr_->RestoreContextMenu("", *result);
+    mgr_->RemoveFMContextMenus("Invoices");
+    Host().Log().Clear();
+    EXPECT_EQ("none", click(50, 50, "control")) << "suppressed";
+    EXPECT_EQ(1u, Count("host", "its context menu was cancelled"));
+}
+
+TEST_F(EndToEnd, PopupsAtTheMouseOrALayoutPoint)
+{
+    const char popup[] = "FM_POPUPMENU() { FM_MENUSCRIPTITEM(\"One\", \"Report\") }";
+    fmx::DataAutoPtr result;
+    ASSERT_TRUE(mgr_->ShowPopupMenu(popup, 120, 40, true, *result));
+    EXPECT_EQ("000 (OK)", ResultText(*result));
+    EXPECT_EQ(40, mac::testing::PopUps().back().top);
+    EXPECT_EQ(120, mac::testing::PopUps().back().left);
+
+    Rect content{};
+    GetWindowBounds(window_->window, kWindowContentRgn, &content);
+    Point offset{0, 0};
+    ASSERT_TRUE(GetWindowContentOffset(window_->window, 1, offset));
+    User({"pick", "One"});
+    ASSERT_TRUE(mgr_->ShowPopupMenu(popup, 10, 20, false, *result));
+    EXPECT_EQ(content.top + offset.v + 20, mac::testing::PopUps().back().top);
+    EXPECT_EQ(content.left + offset.h + 10, mac::testing::PopUps().back().left);
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+
+    Objects().CloseWindow(*window_);
+    size_t shown = mac::testing::PopUps().size();
+    EXPECT_FALSE(mgr_->ShowPopupMenu(popup, 10, 20, false, *result));
+    EXPECT_EQ("-005 (Generic error)", ResultText(*result));
+    EXPECT_EQ(shown, mac::testing::PopUps().size());
+}
+
+TEST_F(EndToEnd, EditedItemsShowInTheInstalledBar)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    fmx::DataAutoPtr result;
+    ASSERT_TRUE(mgr_->SetItem("Main:1>1", "FM_MENUSCRIPTITEM(\"Added\", \"About\")", false, *result));
+    EXPECT_EQ("000 (OK)", ResultText(*result));
+    User({"choose", "Records", "Added"});
+    ASSERT_TRUE(mgr_->SetItem("Main:2", "FM_MENU(\"Extra\") { FM_MENUSCRIPTITEM(\"Deep\", \"Report\") }", false,
+                              *result));
+    EXPECT_EQ("000 (OK)", ResultText(*result));
+    User({"choose", "Extra", "Deep"});
+    ASSERT_TRUE(mgr_->RemoveItem("Main:1>1", *result));
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+    EXPECT_EQ("Records", TRItemText(Root(), 2));
+    EXPECT_EQ("New Record", TRItemText(TRItemSubmenu(Root(), 2), 1)) << "Added is gone";
+}
+
+TEST_F(EndToEnd, ReadBackRoundTrips)
+{
+    const std::string bar = R"(FM_MENUBAR() {
+FM_APPMENU("Invoicer") { FM_MENUSCRIPTITEM("About Invoicer", "About") }
+FM_MENU("Records") {
+  FM_MENUSCRIPTITEM("Report", "Report", CTRL+ALT+"r", STRING:"rep", CHECK-ON)
+  FM_MENUSCRIPTITEM("Later", "Report", DISABLED)
+  FM_MENUITEMSEPARATOR()
+  FM_MENUITEM(FM_OPEN_WINDOWS, STRING:"w")
+  FM_MENUITEM(FM_NEW_RECORD)
+}
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    User({"choose", "Records", "New Record"});  // the list was filled while the menu was open
+    fmx::DataAutoPtr first, second, result;
+    ASSERT_TRUE(mgr_->GetMenuCode("Main", *first));
+    const std::string code = ResultText(*first);
+    ASSERT_EQ("000 (OK)", Build(code, "Again", "Entry", kTRModeAny));
+    ASSERT_TRUE(mgr_->GetMenuCode("Again", *second));
+    EXPECT_EQ(code, ResultText(*second));
+    size_t at = code.find("FM_OPEN_WINDOWS");
+    ASSERT_NE(std::string::npos, at) << code;
+    EXPECT_EQ(std::string::npos, code.find("FM_OPEN_WINDOWS", at + 1)) << "the list once: " << code;
+    for (const char* piece : {"FM_APPMENU ( \"Invoicer\" )", "CTRL + ALT + \"R\"", "String:\"rep\"", "Check-On",
+                              "Disabled", "FM_MENUITEMSEPARATOR"})
+        EXPECT_NE(std::string::npos, code.find(piece)) << piece << " in " << code;
+
+    ASSERT_EQ("000 (OK)", BuildContext("Ctx", "", "0 0 0 0"));
+    ASSERT_TRUE(mgr_->GetMenuCode("Ctx", *first));
+    mgr_->BuildContextMenu(ResultText(*first), "Ctx2", kTRModeAny, "Invoices", "", "0 0 0 0", *result);
+    ASSERT_EQ("000 (OK)", ResultText(*result));
+    ASSERT_TRUE(mgr_->GetMenuCode("Ctx2", *second));
+    EXPECT_EQ(ResultText(*first), ResultText(*second));
+}
+
+TEST_F(EndToEnd, TheHostChangingItsBar)
+{
+    std::string hostQuit = TextOfCommand(kHICommandQuit);
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    MenuRef copy = Root();
+    User({"hostbar", "rebuild"});
+    ASSERT_NE(copy, Root());
+    hostRoot_ = Root();  // the host's new bar
+    Idle();
+    MenuRef root = Root();
+    EXPECT_EQ(root, AsMenuRef(mgr_->InstalledMenu()->GetMenu())) << "a new copy over the host's new bar";
+    EXPECT_EQ("Records", TRItemText(root, 2));
+
+    User({"hostbar", "insert", "Window"});
+    Idle();
+    EXPECT_EQ(root, Root());
+    std::vector<std::string> texts;
+    for (MenuItemIndex i = 2; i <= CountMenuItems(root); ++i)
+        texts.push_back(TRItemText(root, i));
+    EXPECT_EQ((std::vector<std::string>{"Records", "Tools", "Hidden"}), texts) << "the host's menu went back";
+
+    fmx::DataAutoPtr result;
+    EXPECT_EQ(kTROK, mgr_->RestoreMenu("Main"));
+    EXPECT_EQ(hostQuit, TextOfCommand(kHICommandQuit)) << "the first capture's texts";
+}
+
+TEST_F(EndToEnd, FreezeKeepsTheBarUntilRefresh)
+{
+    const std::string bar = R"(FM_MENUBAR() {
+FM_APPMENU("Invoicer") { FM_MACQUITITEM("Leave", "Quit Script") }
+FM_MENU("Tools") { FM_MENUSCRIPTITEM("Run", "Report") FM_MENUITEM(FM_QUIT) }
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    MenuRef shown = Root();
+    const std::string quit = TRItemText(TRItemSubmenu(shown, 2), 2);
+    mgr_->SetFrozen(true);
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    EXPECT_EQ(shown, Root());
+    ASSERT_NE(nullptr, mgr_->InstalledMenu()) << "the copy stays while its menu is the root";
+    User({"choose", "Tools", quit});
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Quit Script")) << Host().Log().Text();
+    EXPECT_EQ(0u, Count("host", "quit"));
+
+    mgr_->SetFrozen(false);
+    mgr_->InstallMenu(true);
+    EXPECT_NE(shown, Root());
+    EXPECT_EQ("Records", TRItemText(Root(), 2)) << "the refresh shows the new bar";
+
+    mgr_->SetFrozen(true);
+    mgr_->RemoveAllMenus();  // terminate while frozen
+    EXPECT_EQ(hostRoot_, Root());
+}
+
+}  // namespace
