@@ -54,6 +54,18 @@ if(KST_NATIVE AND KST_WITH_TESTS)
     endforeach()
 endif()
 
+# The host-path conversions round-trip on a simulated host (the default profile).
+if(KST_NATIVE)
+    kst_fuzzer(fmx_host_path_fuzz SOURCES fuzz/HostPathFuzz.cpp LIBS fmx host_mac_entry
+               CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/host-path-corpus)
+    foreach(target fmx_host_path_fuzz fmx_host_path_fuzz_replay)
+        if(TARGET ${target})
+            target_compile_definitions(${target} PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles")
+            add_dependencies(${target} host_profiles)
+        endif()
+    endforeach()
+endif()
+
 # libappshim present or absent beside a plug-in bundle; the load happens once per process.
 if(KST_NATIVE AND KST_WITH_TESTS)
     # The simulated host's recording libappshim, as it lies beside its probe plug-in.

@@ -80,7 +80,8 @@ bool FilePath::SetFileName(const char* text, size_t length)
     std::string_view name(text, TextLength(text, length));
     if (!IsValidComponent(name))
         return false;
-    fName.assign(name.data(), name.size());
+    fName.clear();
+    AppendCanonical(fName, name);
     return true;
 }
 
@@ -91,7 +92,7 @@ bool FilePath::AppendFolder(const char* text, size_t length)
     std::string_view component(text, TextLength(text, length));
     if (!IsValidComponent(component))
         return false;
-    fFolder.append(component.data(), component.size());
+    AppendCanonical(fFolder, component);
     fFolder += '/';
     return true;
 }

@@ -35,6 +35,37 @@ const Scheme kSchemes[] = {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+void AppendEscape(PathString& out, unsigned char byte)
+{
+    out += '%';
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 15];
+}
+
+// The byte of the escape at text[at], or -1 when no "%" and two hex digits stand there.
+int EscapedByte(std::string_view text, size_t at)
+{
+    if (at + 2 >= text.size() || text[at] != '%')
+        return -1;
+    int hi = HexValue(text[at + 1]);
+    int lo = HexValue(text[at + 2]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+// The byte count of a UTF-8 character whose bytes are all escaped from text[at] on, else 0.
+size_t EscapedCharLength(std::string_view text, size_t at, char* bytes)
+{
+    size_t count = 0;
+    for (; count < 6; ++count) {
+        int byte = EscapedByte(text, at + 3 * count);
+        if (byte < 0)
+            break;
+        bytes[count] = char(byte);
+    }
+    size_t length = ValidCharLength(bytes, count);
+    return length > 1 ? length : 0;
+}
+
 } // namespace
 
 size_t ValidCharLength(const char* text, size_t length)
@@ -117,6 +148,48 @@ void AppendUnescaped(std::string& out, std::string_view text, char slashReplacem
     }
 }
 
+void AppendCanonical(PathString& out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '%') {
+            if (c >= 1 && c <= 31)
+                AppendEscape(out, c);
+            else
+                out += char(c);
+            ++i;
+            continue;
+        }
+        int byte = EscapedByte(text, i);
+        char bytes[6];
+        size_t length = 0;
+        if (byte < 0) {
+            out += "%25";
+            ++i;
+        } else if (byte >= 0x80 && (length = EscapedCharLength(text, i, bytes)) != 0) {
+            out.append(bytes, length);
+            i += 3 * length;
+        } else {
+            if (byte == 0 || byte == '%' || byte == '/' || byte < 32 || byte >= 0x80)
+                AppendEscape(out, static_cast<unsigned char>(byte));
+            else
+                out += char(byte);
+            i += 3;
+        }
+    }
+}
+
+bool IsValidText(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        size_t n = ValidCharLength(text.data() + i, text.size() - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 PathBuilderBase::CharResult PathBuilderBase::NextChar(const char* text, size_t length, size_t& charLength,
                                                       CharResult)
 {
@@ -166,7 +239,7 @@ bool PathBuilderBase::Build(const char* text, size_t length, bool escape)
             if (escape)
                 AppendEscaped(fFolder, component, ':');
             else
-                fFolder.append(component.data(), component.size());
+                AppendCanonical(fFolder, component);
             fFolder += '/';
             continue;
         }
@@ -174,7 +247,7 @@ bool PathBuilderBase::Build(const char* text, size_t length, bool escape)
         if (escape)
             AppendEscaped(target, component, ':');
         else
-            target.append(component.data(), component.size());
+            AppendCanonical(target, component);
         if (&target == &fFolder)
             fFolder += '/';
         return true;
@@ -235,33 +308,33 @@ bool PathBuilderFromURL::Parse(const char* text, size_t length)
             if (ScanComponent(rest + 2, restLength - 2, hostLength, used) != kFolderComponent || hostLength == 0)
                 return false;
             fFolder.assign("//");
-            fFolder.append(rest + 2, hostLength);
+            AppendCanonical(fFolder, std::string_view(rest + 2, hostLength));
             fFolder += '/';
             return Build(rest + 2 + used, restLength - 2 - used, false);
         }
         return false;
 
     case FilePath::kFmNet: {
-        if (restLength <= 9 || rest[0] != '/')
+        // The length limits hold for the path's own text form, so that it reads back.
+        if (restLength == 0 || rest[0] != '/')
             return false;
         size_t addressLength = 0, used = 0;
-        if (ScanComponent(rest + 1, restLength - 1, addressLength, used) != kFolderComponent || addressLength == 0 ||
-            addressLength > 31)
+        if (ScanComponent(rest + 1, restLength - 1, addressLength, used) != kFolderComponent || addressLength == 0)
             return false;
         std::string_view name(rest + 1 + used, restLength - 1 - used);
         if (!IsValidComponent(name))
             return false;
         fFolder.assign("/");
-        fFolder.append(rest + 1, addressLength);
+        AppendCanonical(fFolder, std::string_view(rest + 1, addressLength));
         fFolder += '/';
-        fName.assign(name.data(), name.size());
-        return true;
+        AppendCanonical(fName, name);
+        return fFolder.size() <= 33 && fFolder.size() + fName.size() > 9;
     }
 
     case FilePath::kFmName:
         if (!IsValidComponent(std::string_view(rest, restLength)))
             return false;
-        fName.assign(rest, restLength);
+        AppendCanonical(fName, std::string_view(rest, restLength));
         return true;
 
     default:

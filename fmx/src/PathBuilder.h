@@ -17,6 +17,13 @@ void AppendEscaped(PathString& out, std::string_view name, char separator);
 // Each "%" and two hex digits (either case) becomes that byte, "%2F" becomes slashReplacement;
 // other "%" stay.
 void AppendUnescaped(std::string& out, std::string_view text, char slashReplacement);
+// The one text form of a component or name, naming the same file as text: escapes of other
+// characters (a UTF-8 character may be escaped byte by byte) become those characters, "%", "/"
+// and bytes 1 to 31 are escaped with upper-case digits, and a "%" that starts no escape is
+// written "%25". Escapes that name no character ("%00", a stray UTF-8 byte) are kept.
+void AppendCanonical(PathString& out, std::string_view text);
+// Bytes that are UTF-8 characters by their lead bytes, with no NUL ("/" allowed).
+bool IsValidText(std::string_view text);
 
 class PathBuilderBase {
 public:

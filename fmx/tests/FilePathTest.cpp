@@ -87,6 +87,47 @@ TEST(FilePath, TextForms)
     }
 }
 
+// A path holds one text per file name, so that paths naming the same file compare equal and
+// the host's form converts back to the same text.
+TEST(FilePath, TextIsKeptInItsOneFormPerName)
+{
+    struct Case {
+        const char* text;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {"filemac:/Disk/100%", "filemac:/Disk/100%25"},
+        {"filemac:/Disk/a%zz", "filemac:/Disk/a%25zz"},
+        {"filemac:/Disk/%41%7e", "filemac:/Disk/A~"},
+        {"filemac:/Disk/a%2fb%0a", "filemac:/Disk/a%2Fb%0A"},
+        {"filemac:/Disk/tab\x09", "filemac:/Disk/tab%09"},
+        {"filemac:/Disk/%C3%A9t%c3%a9", "filemac:/Disk/\xC3\xA9t\xC3\xA9"},
+        {"filemac:/Disk/%C3x%00", "filemac:/Disk/%C3x%00"},  // no character: kept as escapes
+        {"filemac:/%44isk%/a", "filemac:/Disk%25/a"},
+        {"filewin://se%72ver/%", "filewin://server/%25"},
+        {"fmname:50%", "fmname:50%25"},
+        {"fmnet:/10.0.0.1/%", "fmnet:/10.0.0.1/%25"},
+        // The length limits hold for the stored text, which must read back.
+        {"fmnet:/1/%41%41%41", nullptr},
+        {"fmnet:/1.2.3/%41%41", nullptr},
+        {"fmnet:/1.2.3/%41%41%41", "fmnet:/1.2.3/AAA"},
+        {"fmnet:/0123456789012345678901234567890/x", "fmnet:/0123456789012345678901234567890/x"},
+        {"fmnet:/012345678901234567890123456789%/x", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FilePath path;
+        ASSERT_EQ(path.AssignURL(c.text), c.stored != nullptr);
+        if (!c.stored)
+            continue;
+        EXPECT_EQ(TextOf(path), c.stored);
+        EXPECT_TRUE(path == Url(c.stored));
+    }
+    FilePath path = Url("filemac:/Disk/");
+    ASSERT_TRUE(path.AppendFolder("5%"));
+    ASSERT_TRUE(path.SetFileName("%41\x01"));
+    EXPECT_EQ(TextOf(path), "filemac:/Disk/5%25/A%01");
+}
+
 TEST(FilePath, FailedParseLeavesThePath)
 {
     FilePath path = Url("filemac:/Disk/a");

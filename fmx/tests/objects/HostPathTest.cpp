@@ -58,6 +58,7 @@ struct RoundTrip {
     const char* url;
     const char* folder;  // the host's folder text, U+E000 written as '|'
     const char* name;
+    const char* back = nullptr;  // the path's text after the round trip, when not url
 };
 
 std::string Separators(const char* text)
@@ -74,6 +75,10 @@ TEST_F(HostPathTest, PathsConvertBothWays)
         {"filemac:/Macintosh HD/Solutions/Invoices.fmp12", "|Macintosh HD|Solutions|", "Invoices.fmp12"},
         {"fmnet:/192.168.1.5/Orders", "|192.168.1.5|", "Orders"},
         {"filemac:/HD/a%2Fb/c%25d.fp7", "|HD|a/b|", "c%d.fp7"},
+        // Texts written otherwise name the same file and come back in the path's one form.
+        {"filemac:/HD/100%", "|HD|", "100%", "filemac:/HD/100%25"},
+        {"filemac:/HD/%41\x01", "|HD|", "A\x01", "filemac:/HD/A%01"},
+        {"fmnet:/1.2.3/%41%41%41", "|1.2.3|", "AAA", "fmnet:/1.2.3/AAA"},
     };
     for (const RoundTrip& c : cases) {
         FilePath path;
@@ -84,7 +89,19 @@ TEST_F(HostPathTest, PathsConvertBothWays)
         EXPECT_EQ(Part(host, HostPath::kName), c.name) << c.url;
         FilePath back;
         ASSERT_TRUE(FromUniversalPath(back, host.Raw())) << c.url;
-        EXPECT_EQ(Text(back), c.url);
+        EXPECT_EQ(Text(back), c.back ? c.back : c.url);
+    }
+}
+
+TEST_F(HostPathTest, NamesTheHostCannotHoldAreRefused)
+{
+    // Nor can a folder name hold the host's separator U+E000.
+    for (const char* url : {"filemac:/HD/a%00b", "filemac:/HD/%C3x", "fmnet:/1.2.3.4/%FF", "filemac:/HD/a\xEE\x80\x80" "b/c",
+                            "filemac:/HD/overlong\xE0\x99\x99"}) {
+        FilePath path;
+        ASSERT_TRUE(path.AssignURL(url)) << url;
+        HostPath host;
+        EXPECT_FALSE(ToUniversalPath(path, host.Raw())) << url;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "HostValues.h"
+#include "PathBuilder.h"
 #include "kstd/auto_buffer.h"
 
 namespace fmx {
@@ -14,46 +15,6 @@ namespace {
 using mac::HostPath;
 
 const std::string_view kSeparator("\xEE\x80\x80");  // U+E000
-
-// Escapes what may not stand for itself inside a component or name of the text form.
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (c == '%' || c == '/' || (c >= 1 && c <= 31)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-void AppendUnescaped(std::string& out, std::string_view text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-        int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-        if (low >= 0) {
-            out += char(high * 16 + low);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-}
 
 // The scheme's kind by the reverse search of the scheme table (a prefix match).
 int SchemeKind(std::string_view scheme)
@@ -68,6 +29,15 @@ int SchemeKind(std::string_view scheme)
 }
 
 std::string_view View(const kstd::basic_buffer<char>& b) { return std::string_view(b.data(), b.size()); }
+
+// Sets a part and reads it back: bytes the host's text takes in another form (an overlong or
+// otherwise irregular UTF-8 sequence) would name another file.
+bool SetExactly(void* hostPath, HostPath::Part part, std::string_view bytes)
+{
+    kstd::auto_buffer<char, 256> back;
+    return HostPath::Set(hostPath, part, bytes.data(), bytes.size()) &&
+           mac::hosttext::GetUTF8(HostPath::PartOf(hostPath, part), back) && View(back) == bytes;
+}
 
 }  // namespace
 
@@ -87,14 +57,15 @@ bool FromUniversalPath(FilePath& path, const void* hostPath)
     if (kind != FilePath::kFileMac && kind != FilePath::kFmNet)
         return false;
 
-    std::string text = kind == FilePath::kFmNet ? "fmnet:" : "filemac:";
+    // The host's texts are the file system's names: escaped, they read as the path's text form.
+    PathString text(kind == FilePath::kFmNet ? "fmnet:" : "filemac:");
     std::string_view rest = View(folder);
     for (size_t end = rest.find(kSeparator); end != std::string_view::npos; end = rest.find(kSeparator)) {
-        AppendEscaped(text, rest.substr(0, end));
+        AppendEscaped(text, rest.substr(0, end), '/');
         text += '/';
         rest.remove_prefix(end + kSeparator.size());
     }
-    AppendEscaped(text, View(name));  // text after the last separator is dropped
+    AppendEscaped(text, View(name), '/');  // text after the last separator is dropped
     FilePath parsed;
     if (!parsed.AssignURL(text.data(), text.size()))
         return false;
@@ -110,16 +81,21 @@ bool ToUniversalPath(const FilePath& path, void* hostPath)
     std::string folder;
     std::string_view rest(path.Folder().data(), path.Folder().size());
     for (size_t end = rest.find('/'); end != std::string_view::npos; end = rest.find('/')) {
-        AppendUnescaped(folder, rest.substr(0, end));
+        const size_t start = folder.size();
+        AppendUnescaped(folder, rest.substr(0, end), '/');
+        if (folder.find(kSeparator, start) != std::string::npos)
+            return false;  // the host's separator inside a folder name would split it
         folder += kSeparator;
         rest.remove_prefix(end + 1);
     }
     std::string name;
-    AppendUnescaped(name, std::string_view(path.Name().data(), path.Name().size()));
+    AppendUnescaped(name, std::string_view(path.Name().data(), path.Name().size()), '/');
+    // An escape may name a NUL or a stray UTF-8 byte, which no host name can hold.
+    if (!IsValidText(folder) || !IsValidText(name))
+        return false;
     const char* scheme = path.GetKind() == FilePath::kFmNet ? "fmnet" : "filemac";
     return HostPath::Set(hostPath, HostPath::kScheme, scheme, std::strlen(scheme)) &&
-           HostPath::Set(hostPath, HostPath::kFolder, folder.data(), folder.size()) &&
-           HostPath::Set(hostPath, HostPath::kName, name.data(), name.size());
+           SetExactly(hostPath, HostPath::kFolder, folder) && SetExactly(hostPath, HostPath::kName, name);
 }
 
 }  // namespace fmx
