@@ -13,7 +13,7 @@ struct FMNameIDMap {
 extern const FMNameIDMap kFMMenuNames[];
 extern const size_t kFMMenuNamesCount;  // 33
 extern const FMNameIDMap kFMItemNames[];
-extern const size_t kFMItemNamesCount;  // 201 (197 in the composer's build)
+extern const size_t kFMItemNamesCount;  // 201
 
 // Id of the first row whose name equals name ignoring ASCII case; false when none does.
 bool GetIDFromMapping(const char* name, uint32_t* id, const FMNameIDMap* table, size_t rows);

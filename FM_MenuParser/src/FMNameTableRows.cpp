@@ -39,7 +39,6 @@ const FMNameIDMap kFMMenuNames[] = {
 };
 const size_t kFMMenuNamesCount = sizeof(kFMMenuNames) / sizeof(kFMMenuNames[0]);
 
-// The composer's build leaves out the four newest commands (ids 198 to 201).
 const FMNameIDMap kFMItemNames[] = {
     {"FM_NEW_DATABASE", 1, "New Database..."},
     {"FM_OPEN", 2, "Open..."},
@@ -218,9 +217,7 @@ const FMNameIDMap kFMItemNames[] = {
     {"FM_SET_BREAKPOINT", 184, "Set Breakpoint"},
     {"FM_REMOVE_BREAKPOINTS", 185, "Remove Breakpoints"},
     {"FM_EDIT_SCRIPT", 186, "Edit Script..."},
-#ifndef FM_NAMES_WITHOUT_NEWEST_COMMANDS
     {"FM_DISABLE_SCRIPT_TRIGGERS", 201, "Disable Script Triggers"},
-#endif
     {"FM_PAUSE_ON_ERROR", 187, "Pause on error"},
     {"FM_MANAGE_CUSTOM_MENUS", 188, "Manage Custom Menus..."},
     {"FM_IMPORT_BENTO", 189, "Bento Data Source..."},
@@ -241,10 +238,8 @@ const FMNameIDMap kFMItemNames[] = {
     {"FM_DOC_IWP_GUIDE", 144, "IWP guide"},
     {"FM_DOC_OJDBC_GUIDE", 145, "ODBC and JDBC guide"},
     {"FM_DOC_MORE", 146, "More documentation"},
-#ifndef FM_NAMES_WITHOUT_NEWEST_COMMANDS
     {"FM_CONTAINERS", 198, "Containers..."},
     {"FM_INSERT_AUDIO_VIDEO", 199, "Audio/Video..."},
     {"FM_INSERT_PDF", 200, "PDF..."},
-#endif
 };
 const size_t kFMItemNamesCount = sizeof(kFMItemNames) / sizeof(kFMItemNames[0]);

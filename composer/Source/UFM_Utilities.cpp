@@ -188,8 +188,14 @@ bool UFM_Utilities::menu_insert_item_proc(tag_opaque_menu* menu, long position, 
     }
     const bool free = menuData->GetPlatform() == mb_platform_all;
     data->SetCanChangePlatform(free);
-    if (!free)
+    if (menuData->IsAppleMenu()) {
+        // The application menu is the Mac's alone: its items keep their Mac platforms, and one
+        // for Windows alone, which no platform shows there, gets no row.
+        if (data->GetPlatform() == mb_platform_none)
+            return true;
+    } else if (!free) {
         data->SetPlatform(menuData->GetPlatform());
+    }
     const TableIndexT descendants = sTreeView->CountAllDescendents(menuRow);
     if (position > long(descendants)) {
         sTreeView->AddLastChildData(menuRow, std::move(data), false);
@@ -222,7 +228,17 @@ bool UFM_Utilities::menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_me
             data.SetPlatform(WithoutWindows(data.GetPlatform()));
         });
     const e_platform_value_t platform = parentData->GetPlatform();
-    if (platform != mb_platform_all)
+    if (parentData->IsAppleMenu()) {
+        // As for its items: a submenu keeps its Mac platforms, one for Windows alone goes.
+        const FM_ComposerItemData* childData = sTreeView->GetRowData(childRow);
+        if (childData == nullptr)
+            return false;
+        if (childData->GetPlatform() == mb_platform_none) {
+            sTreeView->RemoveRows(1, childRow);
+            return true;
+        }
+        ForSubtree(*sTreeView, childRow, [](FM_ComposerItemData& data) { data.SetCanChangePlatform(false); });
+    } else if (platform != mb_platform_all)
         ForSubtree(*sTreeView, childRow, [platform](FM_ComposerItemData& data) {
             data.SetCanChangePlatform(false);
             data.SetPlatform(platform);

@@ -77,6 +77,43 @@ FM_MENUSCRIPTITEM("W", "w")
     EXPECT_FALSE(ItemAt(tree, 13).CanChangePlatform());
 }
 
+// The application menu is the Mac's: its items keep their Mac platforms through the round trip,
+// and items or submenus for Windows alone, which no platform shows there, get no row.
+TEST(OutlineFromCode, TheApplicationMenuKeepsMacPlatformsAndHasNoWindowsRows)
+{
+    const std::string code = CR(R"(FM_MENUBAR ()
+{
+	FM_APPMENU ( "Loom" )
+	{
+		FM_MACQUITITEM ( "Quit", "q" )
+#IF_WIN
+		FM_MENUSCRIPTITEM ( "Win", "w" )
+		FM_MENU ( "WinMenu" )
+		{
+			FM_MENUSCRIPTITEM ( "W2", "w" )
+		}
+#END_IF
+#IF_MACCARBON
+		FM_MENUSCRIPTITEM ( "Carbon", "c" )
+		FM_MENU ( "CarbonMenu" )
+		{
+			FM_MENUSCRIPTITEM ( "C2", "c" )
+		}
+#END_IF
+	}
+}
+)");
+    FM_ComposerTreeView tree;
+    ASSERT_EQ(Read(tree, Kind::kMenuBar, code).code, 0);
+    EXPECT_EQ(DumpRows(tree), "Loom [6]\n  Quit [6]\n  Carbon [4]\n  CarbonMenu [4]\n    C2 [4]\n");
+    EXPECT_FALSE(ItemAt(tree, 3).CanChangePlatform());
+    EXPECT_FALSE(ItemAt(tree, 5).CanChangePlatform());
+    std::string expected = code;
+    const size_t win = expected.find("#IF_WIN");
+    expected.erase(win, expected.find("#IF_MACCARBON") - win);
+    EXPECT_EQ(Write(tree, Kind::kMenuBar), expected);
+}
+
 TEST(OutlineFromCode, HostMenuGivenOnlyByItsNameTakesTheDefaultCaption)
 {
     FM_ComposerTreeView tree;
@@ -151,13 +188,15 @@ TEST(OutlineFromCode, AFailedReadLeavesTheOutlineAsItWas)
     }
 }
 
-TEST(OutlineFromCode, CommandsTheComposerDoesNotKnowAreRefused)
+TEST(OutlineFromCode, TheHostsNewestCommandsAreKnownAndUnknownNamesRefused)
 {
-    // The composer's command table lacks the host's newest commands.
     FM_ComposerTreeView tree;
-    const auto result = Read(tree, Kind::kContextMenu, CR("FM_CONTEXTMENU()\n{\nFM_MENUITEM(FM_INSERT_PDF)\n}\n"));
+    auto result = Read(tree, Kind::kContextMenu, CR("FM_CONTEXTMENU()\n{\nFM_MENUITEM(FM_INSERT_PDF)\n}\n"));
+    ASSERT_EQ(result.code, 0);
+    EXPECT_EQ(DumpRows(tree), "PDF...\n");
+    result = Read(tree, Kind::kContextMenu, CR("FM_CONTEXTMENU()\n{\nFM_MENUITEM(FM_INSERT_PDFS)\n}\n"));
     EXPECT_EQ(result.code, mb_parse_unknown_command);
-    EXPECT_EQ(tree.GetWideOpenRowCount(), 0u);
+    EXPECT_EQ(DumpRows(tree), "PDF...\n");
 }
 
 }  // namespace

@@ -21,14 +21,6 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-bool NamesANewestCommand(const std::string& text)
-{
-    for (const char* name : {"FM_CONTAINERS", "FM_INSERT_AUDIO_VIDEO", "FM_INSERT_PDF", "FM_DISABLE_SCRIPT_TRIGGERS"})
-        if (text.find(name) != std::string::npos)
-            return true;
-    return false;
-}
-
 TEST(RoundTrip, DefaultBarsOfEveryVersion)
 {
     int compared = 0;
@@ -40,16 +32,11 @@ TEST(RoundTrip, DefaultBarsOfEveryVersion)
         std::replace(text.begin(), text.end(), '\n', '\r');
         FM_ComposerTreeView tree;
         const FM_ReadResult result = Read(tree, FM_DocumentKind::kMenuBar, text);
-        if (NamesANewestCommand(text)) {
-            // The composer's tables lack the host's newest commands: such a bar is refused whole.
-            EXPECT_EQ(result.code, mb_parse_unknown_command) << entry.path();
-            continue;
-        }
         ASSERT_EQ(result.code, 0) << entry.path() << " line " << result.line;
         EXPECT_EQ(Write(tree, FM_DocumentKind::kMenuBar), text) << entry.path();
         ++compared;
     }
-    EXPECT_GT(compared, 20);
+    EXPECT_EQ(compared, 62);
 }
 
 // Random menu structures handed to the writer, within what the outline keeps: rows below a menu
