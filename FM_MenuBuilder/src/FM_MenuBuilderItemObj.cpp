@@ -144,6 +144,11 @@ void FM_MenuBuilderMenuItemObj::PutShortcut(std::string& text) const
 {
     if (key_ == 0)
         return;  // modifiers alone make no shortcut the reader accepts
+    // Only a function key stands alone: any other key written alone reads back as CTRL + key,
+    // a shortcut the item does not have.
+    const bool functionKey = key_ < 0 && ~key_ >= kFirstFunctionKeyIndex;
+    if (modifiers_ == mb_modifier_none && !functionKey)
+        return;
     text += ", ";
     if (modifiers_ & mb_modifier_ctrl)
         text += "CTRL + ";

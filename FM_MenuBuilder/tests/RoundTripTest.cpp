@@ -236,10 +236,10 @@ private:
         const bool functionKey = item.key < 0 && ~item.key >= kFirstFunctionKeyIndex;
         if (item.key > 0)
             item.key = item.key < 128 ? char_map[item.key] : 0;
-        if (item.key == 0)
-            item.modifiers = 0;
-        else if (item.modifiers == 0 && !functionKey)
-            item.modifiers = mb_modifier_ctrl;
+        if (item.key == 0 || (item.modifiers == 0 && !functionKey)) {
+            item.modifiers = 0;  // the writer leaves out what would read back as another shortcut
+            item.key = 0;
+        }
     }
 
     bool popup_;

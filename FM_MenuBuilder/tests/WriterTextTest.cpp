@@ -66,7 +66,9 @@ TEST(WriterText, ItemLines)
         {"command, empty caption", Command(kCopy, ""), "\tFM_MENUITEM ( FM_COPY )"},
         {"command, own caption", Command(kCopy, "Copy it"), "\tFM_MENUITEM ( \"Copy it\", FM_COPY )"},
         {"CTRL and ALT", WithShortcut(Command(kCopy), 3, 'C'), "\tFM_MENUITEM ( FM_COPY, CTRL + ALT + \"C\" )"},
-        {"key alone", WithShortcut(Command(kCopy), 0, 'C'), "\tFM_MENUITEM ( FM_COPY, \"C\" )"},
+        // Alone, any key but a function key would read back with CTRL: it is left out.
+        {"key alone", WithShortcut(Command(kCopy), 0, 'C'), "\tFM_MENUITEM ( FM_COPY )"},
+        {"key name alone", WithShortcut(Command(kCopy), 0, kKeyHome), "\tFM_MENUITEM ( FM_COPY )"},
         {"key name", WithShortcut(Command(kCopy), 2, kKeyHome), "\tFM_MENUITEM ( FM_COPY, ALT + \"HOME\" )"},
         {"function key alone", WithShortcut(Command(kCopy), 0, kKeyF5), "\tFM_MENUITEM ( FM_COPY, \"F5\" )"},
         {"modifiers without key", WithShortcut(Command(kCopy), 3, 0), "\tFM_MENUITEM ( FM_COPY )"},
