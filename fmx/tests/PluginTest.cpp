@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,8 @@
 #include "fmx/LocalizedStrings.h"
 #include "fmx/testing/SdkFaults.h"
 #include "mac/CFBundle.h"
+#include "mac/Files.h"
+#include "mac/testing/Files.h"
 #include "mac/ResourceFile.h"
 #include "mac/Resources.h"
 
@@ -21,7 +25,8 @@ namespace fs = std::filesystem;
 
 // Builds fmx::Plugin in its storage as the init call would, from given resources.
 struct PluginMaker : fmx::Plugin {
-    static fmx::Plugin& Make(const std::u16string& idAndOptions, int16_t resourceRef = 0)
+    static fmx::Plugin& Make(const std::u16string& idAndOptions, int16_t resourceRef = 0,
+                             fmx::InstanceHandle bundle = nullptr)
     {
         fmx::PluginResources r;
         r.name = u"Trellium";
@@ -30,7 +35,7 @@ struct PluginMaker : fmx::Plugin {
         r.copyright = u"(c)";
         r.platform = u"Mac OS X";
         r.version = {2, 0, 3, 12, fmx::VersionRecord::kFinal};
-        return Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), resourceRef, nullptr, r);
+        return Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), resourceRef, bundle, r);
     }
 };
 
@@ -167,6 +172,96 @@ TEST_F(PluginTest, HostGenerations)
     EXPECT_EQ(8, g.major);
     EXPECT_EQ(0, g.minor);
     EXPECT_EQ(2, g.bugfix);
+}
+
+// The plug-in's localized strings, from a bundle whose table holds a plain, a non-ASCII, an empty
+// string and one equal to its key.
+class LocalizedStringsTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        const std::string path = Bundle("Strings", "<key>CFBundleShortVersionString</key><string>1.0.0</string>");
+        fs::create_directories(fs::path(path) / "Contents/Resources/English.lproj");
+        std::ofstream(fs::path(path) / "Contents/Resources/English.lproj/Localizable.strings")
+            << "/* test */\n\"1\" = \"Trellium\";\n\"2\" = \"\xC3\xA9t\xC3\xA9 \xF0\x9F\x8D\x8E\";\n"
+            << "\"3\" = \"\";\n\"4\" = \"4\";\n";
+        bundle_ = Open(path);
+        ASSERT_NE(bundle_, nullptr);
+        PluginMaker::Make(u"Zel5nnnYnnn", 0, bundle_);
+    }
+
+    fmx::InstanceHandle bundle_ = nullptr;
+};
+
+TEST_F(LocalizedStringsTest, StringsByIdInEachForm)
+{
+    const struct {
+        int32_t id;
+        const char* utf8;  // "" when missing or empty
+        size_t units;
+    } rows[] = {
+        {1, "Trellium", 8},
+        {2, "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8D\x8E", 6},  // the last character takes two units
+        {3, "", 0},
+        {4, "4", 1},  // a value equal to its key is still found
+        {5, "", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        std::u16string units = u"stale";
+        EXPECT_EQ(fmx::CopyLocalizedStringW(r.id, units, bundle_, 0), r.units);
+        EXPECT_EQ(units.size(), r.units);
+        EXPECT_EQ(fmx::GetLocalizedString(r.id, units, bundle_, 0), r.units != 0);
+        std::string bytes = "stale";
+        EXPECT_EQ(fmx::CopyLocalizedStringUTF8(r.id, bytes, bundle_, 0), std::strlen(r.utf8));
+        EXPECT_EQ(bytes, r.utf8);
+        fmx::TextAutoPtr text;
+        EXPECT_EQ(fmx::GetPluginLocalizedString(r.id, *text), r.units != 0);
+        EXPECT_EQ(text->GetSize(), r.units);
+    }
+    std::u16string units;
+    EXPECT_EQ(fmx::CopyLocalizedStringW(1, units, nullptr, 0), 0u) << "no bundle";
+}
+
+TEST_F(LocalizedStringsTest, PluginStringsAreCopiedOnlyWithTheirTerminator)
+{
+    uint16_t buffer[9];
+    std::fill(std::begin(buffer), std::end(buffer), uint16_t(0xBEEF));
+    EXPECT_EQ(fmx::GetPluginLocalizedString(1, buffer, 8), 8u) << "the length, though nothing fits";
+    EXPECT_EQ(buffer[0], 0xBEEF);
+    EXPECT_EQ(fmx::GetPluginLocalizedString(1, buffer, 9), 8u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buffer)), u"Trellium");
+    EXPECT_EQ(fmx::GetPluginLocalizedString(5, buffer, 9), 0u);
+    EXPECT_EQ(fmx::GetPluginLocalizedString(1, nullptr, 9), 8u);
+}
+
+// The bundle's folder as the file system reports it.
+TEST_F(PluginTest, BundleCatalogInfoIsTheBundleFolders)
+{
+    FSCatalogInfo info;
+    PluginMaker::Make(u"Zel5nnnYnnn");
+    EXPECT_FALSE(fmx::Plugin::GetBundleCatalogInfo(info)) << "no bundle";
+    fmx::Plugin::GetInstance().DestroyInstance();
+
+    ::mac::testing::FilesSandbox sandbox;
+    const char kFolder[] = "/Users/tester/Plug-Ins/Trellium.fmplugin";
+    const fs::path folder = sandbox.HostPath(kFolder);
+    fs::create_directories(folder / "Contents");
+    std::ofstream(folder / "Contents/Info.plist") << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict/></plist>\n";
+    PluginMaker::Make(u"Zel5nnnYnnn", 0, Open(folder.string()));
+    std::memset(&info, 0xA5, sizeof info);
+    ASSERT_TRUE(fmx::Plugin::GetBundleCatalogInfo(info));
+    EXPECT_NE(info.nodeFlags & kFSNodeIsDirectoryMask, 0);
+    FSRef ref;
+    FSCatalogInfo direct;
+    ASSERT_EQ(noErr, FSPathMakeRef(reinterpret_cast<const UInt8*>(kFolder), &ref, nullptr));
+    ASSERT_EQ(noErr, FSGetCatalogInfo(&ref, kFSCatInfoGettableInfo, &direct, nullptr, nullptr, nullptr));
+    EXPECT_EQ(info.nodeID, direct.nodeID);
+    EXPECT_EQ(info.parentDirID, direct.parentDirID);
+
+    // A bundle folder that went away answers false.
+    fs::remove_all(folder);
+    EXPECT_FALSE(fmx::Plugin::GetBundleCatalogInfo(info));
 }
 
 // The old host's registration against a resource file with the name list.
