@@ -3,6 +3,7 @@
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
 #include "FM_PreferencesWindow.h"
+#include "UFM_ScriptListDialog.h"
 #include "pp/URegistrar.h"
 
 void RegisterComposerClasses()
@@ -18,4 +19,6 @@ void RegisterComposerClasses()
     RegisterClass_<FM_ImagePane>();
     RegisterClass_<FM_ListFrameView>();
     RegisterClass_<FM_PreferencesWindow>();
+    RegisterClass_<UFM_ScriptListDialog::ListBox>();
+    RegisterClass_<UFM_MenuListDialog::MenuBox>();
 }

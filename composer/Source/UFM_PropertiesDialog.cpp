@@ -2,6 +2,7 @@
 
 #include "FMNameTables.h"
 #include "FMSyntaxParserBase.h"
+#include "UFM_ScriptListDialog.h"
 #include "pp/UResources.h"
 
 #include <algorithm>
@@ -43,9 +44,10 @@ struct Choosers {
     UFM_PropertiesDialog::MenuChooser menu;
 };
 
+// The script chooser and the host menu chooser unless a caller put others in their place.
 Choosers& TheChoosers()
 {
-    static Choosers choosers;
+    static Choosers choosers{&UFM_ScriptListDialog::RunModalDialog, &UFM_MenuListDialog::RunModalDialog};
     return choosers;
 }
 

@@ -12,7 +12,8 @@
 
 class UFM_PropertiesDialog : public UFM_DialogHandler {
 public:
-    // The choosers the dialog opens; each answers msg_OK or msg_Cancel.
+    // The choosers the dialog opens (the script and host menu choosers unless set); each answers
+    // msg_OK or msg_Cancel.
     using ScriptChooser = std::function<MessageT(LCommander* super, std::string& scriptName)>;
     using MenuChooser = std::function<MessageT(LCommander* super, bool menusOnly, std::string& name,
                                                std::string& display, std::string& menuCode, bool& isMenu)>;
