@@ -1,5 +1,5 @@
-// The Trellium bundle in the simulated host of one profile (KST_HOST_PROFILE), each profile in its
-// own process. With KST_OLD_HOST_NAMES set, the bundle is a copy whose string 131 selects the old
+// The probe bundle (the Trellium bundle's form around a probe core) in the simulated host of one
+// profile (KST_HOST_PROFILE), each profile in its own process. With KST_OLD_HOST_NAMES set, the bundle is a copy whose string 131 selects the old
 // host's registration, so its functions are reached by old-style calls.
 #include <gtest/gtest.h>
 

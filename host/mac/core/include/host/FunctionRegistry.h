@@ -27,7 +27,7 @@ class FunctionRegistry {
 public:
     // Longest name and prototype the host takes.
     static constexpr size_t kMaxName = 100;
-    static constexpr size_t kMaxPrototype = 1000;
+    static constexpr size_t kMaxPrototype = 4096;  // room for a prototype with its help text
 
     // 0, or an error for an oversized text or a name another plug-in's function already has.
     fmx::errcode Add(const Registration& r);

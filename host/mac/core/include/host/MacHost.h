@@ -46,6 +46,7 @@ public:
     bool PluginLoaded() const { return entry_ != nullptr; }
     // The bundle word handed over at offset 20 (set by whoever creates the bundle object).
     void SetBundleWord(uint32_t word) { bundleWord_ = word; }
+    uint32_t BundleWord() const { return bundleWord_; }
     // The plug-in's resource file handed over at offset 2 (0: none of its own).
     void SetResourceRef(int16_t refNum) { resourceRef_ = refNum; }
     int16_t ResourceRef() const { return resourceRef_; }

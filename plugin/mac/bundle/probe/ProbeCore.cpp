@@ -1,6 +1,7 @@
-// A small plug-in core behind CreatePlugIn for the bundle's tests: it registers its functions at
-// init, refuses web hosts (-2) and interface versions above 56 (-1), leaving every other answer to
-// the entry's rules, and registers probe functions that show what the binding layer hands a core.
+// A probe core behind CreatePlugIn, built into a bundle of the Trellium bundle's form for tests of
+// the entry, the binding layer and the framework: it registers its functions at init, refuses web
+// hosts (-2) and interface versions above 56 (-1), leaving every other answer to the entry's
+// rules, and registers probe functions that show what the binding layer hands a core.
 #include <stdexcept>
 #include <string>
 

@@ -1,0 +1,179 @@
+// The Trellium bundle in the simulated host (56-2): the idle call through the entry with 15 bars
+// built for the front file (heap allocations per call counted beside the time), and
+// Zelo_BuildMenu of a 12 KB bar from a calculation down to the installed copy, against parsing the
+// same code with callbacks that do nothing and against the host evaluating a call of the same
+// size that does nothing (Zelo_Version with the code as its parameter).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "FMMenuCreate.h"
+#include "FMNameTables.h"
+#include "host/SimulatedHost.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+// Escaped as a calculation's text literal.
+std::string Literal(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+        out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return out + "\"";
+}
+
+host::SimulatedHost& Host()
+{
+    static host::SimulatedHost* sim = [] {
+        auto* s = new host::SimulatedHost(*host::FindProfile("56-2"), PROFILE_ROOT);
+        std::string error;
+        if (!s->LoadPlugin(TRELLIUM_BUNDLE, error) || s->Host().Init() < 50)
+            std::abort();
+        host::Database& db = s->Host().OpenDatabase("Invoices.fmp12");
+        host::Layout* first = nullptr;
+        for (int i = 1; i <= 15; ++i) {
+            host::Layout& l = s->Host().AddLayout(db, "Layout " + std::to_string(i));
+            first = first ? first : &l;
+        }
+        s->Objects().OpenWindow(db, "Invoices", first);
+        s->Host().Idle();
+        return s;
+    }();
+    return *sim;
+}
+
+// A bar of about 12 KB: custom menus of host commands, captions, shortcuts and scripts.
+const std::string& Bar12K()
+{
+    static const std::string text = [] {
+        std::string t = "FM_MENUBAR()\r{\r";
+        for (size_t menu = 0; t.size() < 12 * 1024; ++menu) {
+            t += "FM_MENU(\"Menu " + std::to_string(menu) + "\")\r{\r";
+            for (size_t i = 0; i < 20; ++i) {
+                const FMNameIDMap& c = kFMItemNames[(menu * 20 + i) % kFMItemNamesCount];
+                switch (i % 4) {
+                case 0: t += std::string("FM_MENUITEM(") + c.name + ")\r"; break;
+                case 1: t += std::string("FM_MENUITEM(\"Item ") + std::to_string(i) + "\", " + c.name + ", CTRL+\"K\")\r"; break;
+                case 2: t += "FM_MENUSCRIPTITEM(\"Report\", \"Monthly report\", STRING:\"r\")\r"; break;
+                default: t += "FM_MENUITEMSEPARATOR()\r"; break;
+                }
+            }
+            t += "}\r";
+        }
+        return t + "}\r";
+    }();
+    return text;
+}
+
+void BM_IdleCallWith15Bars(benchmark::State& state)
+{
+    host::MacHost& h = Host().Host();
+    static bool built = [&h] {
+        for (int i = 1; i <= 15; ++i) {
+            std::string result;
+            h.EvaluateText("Zelo_BuildMenu( " +
+                               Literal("FM_MENUBAR(){ FM_MENU(\"Bar " + std::to_string(i) +
+                                       "\"){ FM_MENUITEM(FM_COPY) FM_MENUITEM(FM_PASTE) } }") +
+                               " ; \"Bar " + std::to_string(i) + "\" ; \"Layout " + std::to_string(i) + "\" )",
+                           result);
+            if (result != "000 (OK)")
+                return false;
+        }
+        return true;
+    }();
+    if (!built)
+        state.SkipWithError("the bars were not built");
+    host::ExternCallBlock block{};
+    block.whichCall = host::kCallIdle;
+    block.resourceRef = h.ResourceRef();
+    h.Send(block);
+    long before = gAllocations.load();
+    for (auto _ : state)
+        h.Send(block);
+    state.counters["allocs/call"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleCallWith15Bars);
+
+void BM_BuildMenu12KB(benchmark::State& state)
+{
+    host::MacHost& h = Host().Host();
+    const std::string calculation = "Zelo_BuildMenu( " + Literal(Bar12K()) + " ; \"Big\" )";
+    for (auto _ : state) {
+        std::string result;
+        h.EvaluateText(calculation, result);
+        if (result != "000 (OK)")
+            state.SkipWithError(("not built: " + result).c_str());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
+}
+BENCHMARK(BM_BuildMenu12KB)->Unit(benchmark::kMicrosecond);
+
+// The references: the host evaluating a call of the same size, and the reader alone.
+void BM_CallOfTheSameSize(benchmark::State& state)
+{
+    host::MacHost& h = Host().Host();
+    const std::string calculation = "Zelo_Version( " + Literal(Bar12K()) + " )";
+    for (auto _ : state) {
+        std::string result;
+        h.EvaluateText(calculation, result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CallOfTheSameSize)->Unit(benchmark::kMicrosecond);
+
+tag_opaque_mbar* CreateBar()
+{
+    static char bar;
+    return reinterpret_cast<tag_opaque_mbar*>(&bar);
+}
+void DeleteBar(tag_opaque_mbar*) {}
+bool AppendMenuToBar(tag_opaque_mbar*, tag_opaque_menu*, const tag_menu_info*) { return true; }
+tag_opaque_menu* CreateMenu(const tag_menu_info*)
+{
+    static char menu;
+    return reinterpret_cast<tag_opaque_menu*>(&menu);
+}
+void DeleteMenu(tag_opaque_menu*) {}
+bool AppendItem(tag_opaque_menu*, const tag_item_info* info)
+{
+    benchmark::DoNotOptimize(info->key);
+    return true;
+}
+bool AppendMenu(tag_opaque_menu*, tag_opaque_menu*, const tag_menu_info*) { return true; }
+
+const menu_callbacks_t kNoOps = {CreateBar,  DeleteBar,  AppendMenuToBar, CreateMenu, DeleteMenu, AppendItem,
+                                 AppendMenu, nullptr,    nullptr,         nullptr,    nullptr};
+
+void BM_ParseWithNoOpCallbacks(benchmark::State& state)
+{
+    const std::string& text = Bar12K();
+    for (auto _ : state) {
+        tag_opaque_mbar* bar = nullptr;
+        int line = 0;
+        if (mbar_create(&kNoOps, text.data(), text.size(), mb_platform_maccarbon, false, &bar, &line) != 0)
+            state.SkipWithError("the bar did not parse");
+        benchmark::DoNotOptimize(bar);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseWithNoOpCallbacks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+BENCHMARK_MAIN();

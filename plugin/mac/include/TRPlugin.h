@@ -1,0 +1,96 @@
+// The plug-in core's object: answers the host's init, idle and shutdown calls, runs the 23
+// external functions, owns the menu manager and remembers the secured files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "corvid/PlugIn.h"
+#include "fmx/FMXBase.h"
+
+class TRMenuMgr;
+class TRFrontWindow;
+
+class TRPlugin : public __Corvid__::PlugIn {
+public:
+    TRPlugin();
+    ~TRPlugin() override;
+
+    // Message handlers: the host's init, idle and shutdown calls.
+    void Initialize(fmx::ExternCallBlock& message);
+    void Idle(fmx::ExternCallBlock& message);
+    void Terminate(fmx::ExternCallBlock& message);
+
+    // The manager between Initialize and Terminate, else null.
+    TRMenuMgr* MenuManager() const { return manager_.get(); }
+    // Whether Zelo_SecureWindow secured the file's windows.
+    bool IsWindowSecured(const std::string& fileName) const { return securedFiles_.count(fileName) != 0; }
+    // Bit 0 the standard toolbar, bit 1 the text-formatting toolbar; toggles only those whose
+    // host check mark differs from `show`.
+    void ShowToolbars(uint32_t mask, bool show);
+
+    // The external functions (Zelo_Version is the framework's).
+    using Params = fmx::DataVect;
+    int16_t BuildMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t BuildContextMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RestoreMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RestoreContextMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RemoveFMContextMenus(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t BuildAltMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t BuildAltContextMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RestoreAltMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RestoreAltContextMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t ChangeItem(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t AddItem(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RemoveItem(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t BuildPopupMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t ControlToolBars(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t SecureWindow(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t MakeThinClient(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t SetErrScript(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t GetItemString(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t GetLastScript(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t GetMenuCode(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t FreezeMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+    int16_t RefreshMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
+
+private:
+    // Everything Initialize set up, undone: functions, Apple-event and Carbon handlers, the
+    // application-menu hook, every menu and the manager.
+    void TearDown();
+    // The alternative menus kept from earlier sessions, once per instance: at the first idle call
+    // of the process or the first menu refresh, whichever comes first.
+    void RestorePersistentMenus();
+    int16_t BuildAlternative(const Params& params, fmx::Data& result, bool context);
+    int16_t RestoreAlternative(const Params& params, fmx::Data& result, bool context);
+    int16_t SetItem(const Params& params, fmx::Data& result, bool replace);
+
+    std::unique_ptr<TRFrontWindow> front_;
+    std::unique_ptr<TRMenuMgr> manager_;
+    std::map<std::string, std::string> securedFiles_;  // file name -> its security string
+    bool grabberInstalled_ = false;
+    bool applMenuHook_ = false;
+    bool persistentRestored_ = false;  // this instance installed the AppKit application-menu hook
+};
+
+// The current plug-in's menu manager, or null (no plug-in, or outside Initialize..Terminate).
+TRMenuMgr* GetMenuManager();
+// The current plug-in object, or null.
+TRPlugin* TRCurrentPlugin();
+
+// The manager as the client of the Carbon event handlers: installs them (false when that failed),
+// and the update callback of the AppKit application menu's items.
+bool TRInstallMenuEvents(TRMenuMgr& manager);
+using TRApplMenuUpdateProc = void (*)(int index);
+TRApplMenuUpdateProc TRApplMenuUpdateCallback();
+
+// Zelo_ControlToolBars' text: "Standard," and "Text," (each looked for twice, in that order, in any
+// case) select toolbars, and what follows them shows them when it begins with "On", else hides
+// them. False when a toolbar word is not followed by a comma.
+bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show);
+
+// Runs one of the host's Help-menu commands (134 to 152, not 140): the Help Viewer, a document
+// in the host's folder or a page of the host vendor. False for any other command.
+bool OpenFMHelp(int32_t command);

@@ -1,0 +1,201 @@
+#include "TRAltMenus.h"
+
+#include <exception>
+
+#include "TRXMenuMgr.h"
+#include "TRParsing.h"
+#include "corvid/Preferences.h"
+#include "fmx/FMX.h"
+#include "fmx/Plugin.h"
+#include "mac/CFString.h"
+#include "mac/Processes.h"
+
+const char kTRPreferencesFileName[] = "com.kestro.trellium.xml";
+
+namespace {
+
+const char kEmptyPreferences[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n\n"
+    "<!DOCTYPE kestro:preferences SYSTEM \"kestro.preferences.dtd\">\n\n"
+    "<kestro:preferences>\n</kestro:preferences>";
+
+kstd::const_string Text(const std::string& s) { return kstd::const_string(s.data(), s.size()); }
+
+const char* ModeWord(int32_t mode)
+{
+    switch (mode) {
+    case kTRModeBrowse:
+        return "Browse";
+    case kTRModeFind:
+        return "Find";
+    case kTRModePreview:
+        return "Preview";
+    case kTRModeAny:
+        return "Any";
+    default:
+        return nullptr;
+    }
+}
+
+bool Keys(int32_t mode, const char* kind, std::string& codeKey, std::string& nameKey)
+{
+    std::string prefix;
+    const char* word = ModeWord(mode);
+    if (!word || !TRGetHostPrefsPrefix(prefix))
+        return false;
+    codeKey = prefix + word + kind;
+    nameKey = codeKey + "Name";
+    return true;
+}
+
+bool CurrentProcessName(std::string& name)
+{
+    ProcessSerialNumber psn{};
+    CFStringRef text = nullptr;
+    if (GetCurrentProcess(&psn) != noErr || CopyProcessName(&psn, &text) != noErr || !text)
+        return false;
+    char buffer[1024] = {};
+    const bool ok = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    CFRelease(text);
+    name = buffer;
+    return ok && !name.empty();
+}
+
+void Save(bool (*keys)(int32_t, std::string&, std::string&), const std::string& code, const std::string& name,
+          int32_t mode)
+{
+    std::string codeKey, nameKey;
+    if (!keys(mode, codeKey, nameKey))
+        return;
+    try {
+        __Corvid__::Preferences prefs(kTRPreferencesFileName, kstd::const_string(kEmptyPreferences));
+        prefs.Root()->SetText(Text(codeKey), Text(code), false);
+        prefs.Root()->SetText(Text(nameKey), Text(name), false);
+        prefs.Save();
+    } catch (...) {
+    }
+}
+
+bool Load(bool (*keys)(int32_t, std::string&, std::string&), int32_t mode, std::string& code, std::string& name)
+{
+    std::string codeKey, nameKey;
+    if (!keys(mode, codeKey, nameKey))
+        return false;
+    try {
+        __Corvid__::Preferences prefs(kTRPreferencesFileName, kstd::const_string(kEmptyPreferences));
+        kstd::const_string storedCode, storedName;
+        if (!prefs.Root()->GetText(Text(codeKey), storedCode) || !prefs.Root()->GetText(Text(nameKey), storedName))
+            return false;
+        code.assign(storedCode.data(), storedCode.size());
+        name.assign(storedName.data(), storedName.size());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TRFormHostPrefsPrefix(int16_t version, int32_t kind, const std::string& processName, std::string& prefix)
+{
+    const char* generation = nullptr;
+    switch (version) {
+    case 14:
+        generation = "FM50";
+        break;
+    case 15:
+    case 16:
+        generation = "FM55";
+        break;
+    case 17:
+        generation = "FM60";
+        break;
+    case 50:
+        generation = "FM70";
+        break;
+    default:
+        return false;
+    }
+    switch (kind) {
+    case 1:
+        prefix = std::string(generation) + "Pro";
+        return true;
+    case 0:
+        prefix = std::string(generation) + "Dev";
+        return true;
+    case 2:
+        if (processName.empty())
+            return false;
+        prefix = std::string(generation) + "Run" + processName;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TRGetHostPrefsPrefix(std::string& prefix)
+{
+    static std::string kept;
+    if (!kept.empty()) {
+        prefix = kept;
+        return true;
+    }
+    try {
+        if (!fmx::Plugin::Exists())
+            return false;
+        const int16_t version = fmx::Plugin::GetHostExtnVersion();
+        const int32_t kind = fmx::Plugin::GetHostAppType();
+        std::string process;
+        if (kind == 2 && !CurrentProcessName(process))
+            return false;
+        if (!TRFormHostPrefsPrefix(version, kind, process, kept))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    prefix = kept;
+    return true;
+}
+
+bool TRGetAltMenuKeys(int32_t mode, std::string& codeKey, std::string& nameKey)
+{
+    return Keys(mode, "AltMenu", codeKey, nameKey);
+}
+
+bool TRGetAltContextMenuKeys(int32_t mode, std::string& codeKey, std::string& nameKey)
+{
+    return Keys(mode, "AltContextualMenu", codeKey, nameKey);
+}
+
+void TRSaveAltMenu(const std::string& code, const std::string& name, int32_t mode)
+{
+    Save(TRGetAltMenuKeys, code, name, mode);
+}
+
+void TRSaveAltContextMenu(const std::string& code, const std::string& name, int32_t mode)
+{
+    Save(TRGetAltContextMenuKeys, code, name, mode);
+}
+
+bool TRLoadAltMenu(int32_t mode, std::string& code, std::string& name)
+{
+    return Load(TRGetAltMenuKeys, mode, code, name);
+}
+
+bool TRLoadAltContextMenu(int32_t mode, std::string& code, std::string& name)
+{
+    return Load(TRGetAltContextMenuKeys, mode, code, name);
+}
+
+void TRRestoreAltMenus(TRXMenuMgr& manager)
+{
+    static const int32_t kModes[] = {kTRModeBrowse, kTRModeFind, kTRModePreview, kTRModeAny};
+    fmx::DataAutoPtr scratch;
+    std::string code, name;
+    for (int32_t mode : kModes)
+        if (TRLoadAltMenu(mode, code, name))
+            manager.BuildAltMenu(code, name, mode, *scratch);
+    for (int32_t mode : kModes)
+        if (TRLoadAltContextMenu(mode, code, name))
+            manager.BuildAltContextMenu(code, name, mode, *scratch);
+}
