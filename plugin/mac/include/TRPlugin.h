@@ -80,12 +80,6 @@ TRMenuMgr* GetMenuManager();
 // The current plug-in object, or null.
 TRPlugin* TRCurrentPlugin();
 
-// The manager as the client of the Carbon event handlers: installs them (false when that failed),
-// and the update callback of the AppKit application menu's items.
-bool TRInstallMenuEvents(TRMenuMgr& manager);
-using TRApplMenuUpdateProc = void (*)(int index);
-TRApplMenuUpdateProc TRApplMenuUpdateCallback();
-
 // Zelo_ControlToolBars' text: "Standard," and "Text," (each looked for twice, in that order, in any
 // case) select toolbars, and what follows them shows them when it begins with "On", else hides
 // them. False when a toolbar word is not followed by a comma.

@@ -161,7 +161,7 @@ void TRPlugin::Initialize(fmx::ExternCallBlock& message)
         LogPrintf("Could not initialize menu grabber... plug-in will not be loaded");
         __Corvid__::SetInitCallResult(message, -1);
     }
-    TRInstallMenuEvents(*manager_);
+    InstallMenuHandlers(*manager_);
     LogPrintf("Initialized");
     // A refused plug-in is destroyed without a shutdown call: nothing of it may stay behind.
     if (message.result < __Corvid__::PlugIn::MinimumAcceptedInitAnswer())
@@ -179,7 +179,7 @@ void TRPlugin::Idle(fmx::ExternCallBlock& message)
     // The hook goes with every terminate, so each instance installs its own.
     if (!applMenuHook_ && fmx::Plugin::GetHostExtnVersion() > 54) {
         applMenuHook_ = true;
-        fmx::ShimInitApplMenu(fmx::Plugin::GetHostAppType(), TRApplMenuUpdateCallback());
+        fmx::ShimInitApplMenu(fmx::Plugin::GetHostAppType(), TRApplMenuItemUpdate);
     }
     manager_->Idle();
 }
