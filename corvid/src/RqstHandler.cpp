@@ -25,6 +25,22 @@ RqstHandler::RqstHandler(RequestMember handler, const char* name, const char* pr
     Init(name, prototype, minArgs, maxArgs, flags);
 }
 
+RqstHandler::RqstHandler(const Descriptor& d)
+    : RqstHandler(d.handler, d.name, d.prototype, d.minArgs, d.maxArgs, d.flags)
+{
+}
+
+RqstHandler::RqstHandler(const WideDescriptor& d) : handler_(d.handler)
+{
+    if (!d.handler || !d.name || !d.prototype)
+        throw Error(Error::kKindFramework, Error::kMissingArgument);
+    name_ = d.name;
+    prototype_ = d.prototype;
+    minArgs_ = d.minArgs;
+    maxArgs_ = d.maxArgs;
+    flags_ = d.flags;
+}
+
 void RqstHandler::Init(const char* name, const char* prototype, uint16_t minArgs, uint16_t maxArgs, uint32_t flags)
 {
     if (!name || !prototype)

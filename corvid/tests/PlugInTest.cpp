@@ -254,6 +254,41 @@ TEST_F(PlugInTest, RequestsAnswerTheHandlerOrMinus2000)
     EXPECT_EQ(__Corvid__::HostCallRecord::kBase, __Corvid__::HostCallRecord::Innermost()->kind);
 }
 
+// Handlers from a record, with texts in the host's bytes or in UTF-16, answer as the member-wise
+// construction does; a record without its member, name or prototype is refused the same way.
+TEST_F(PlugInTest, HandlersFromDescriptorRecords)
+{
+    using Handler = __Corvid__::RqstHandler;
+    const auto answer = static_cast<__Corvid__::RequestMember>(&TestCore::Answer);
+    const Handler bytes(Handler::Descriptor{answer, "Tst_D", "Tst_D( x )", 1, 0xFFFF, 0xFF01});
+    const Handler wide(Handler::WideDescriptor{answer, u"Tst_D", u"Tst_D( x )", 1, 0xFFFF, 0xFF01});
+    for (const Handler* h : {&bytes, &wide}) {
+        EXPECT_EQ(h->Name(), u"Tst_D");
+        EXPECT_EQ(h->Prototype(), u"Tst_D( x )");
+        EXPECT_EQ(h->MinArgs(), 1);
+        EXPECT_EQ(h->HostMaxArgs(), -1);
+        EXPECT_EQ(h->Flags(), 0xFF01u);
+    }
+    gSetup.addHandlers = [answer](PlugIn& p) {
+        p.AddRequestHandler(5, new Handler(Handler::WideDescriptor{answer, u"Tst_Five", u"Tst_Five", 0, 0, 0}));
+    };
+    Send(fmx::kCallInit);
+    EXPECT_EQ(50, Call(5));
+
+    const auto refused = [](auto descriptor) {
+        try {
+            Handler h(descriptor);
+            return false;
+        } catch (const __Corvid__::Error& e) {
+            return e.Kind() == 1 && e.Code() == -1000;
+        }
+    };
+    EXPECT_TRUE(refused(Handler::Descriptor{nullptr, "n", "p", 0, 0, 0}));
+    EXPECT_TRUE(refused(Handler::Descriptor{answer, nullptr, "p", 0, 0, 0}));
+    EXPECT_TRUE(refused(Handler::WideDescriptor{answer, u"n", nullptr, 0, 0, 0}));
+    EXPECT_TRUE(refused(Handler::WideDescriptor{nullptr, u"n", u"p", 0, 0, 0}));
+}
+
 TEST_F(PlugInTest, RequestWithoutPlugInAnswersMinus2000)
 {
     EXPECT_EQ(-2000, Call(2, "x"));

@@ -22,6 +22,20 @@ class RqstHandler {
 public:
     enum : uint16_t { kNoMaximum = 0xFFFF };
 
+    // A function described by one record, for tables of functions: texts as bytes in the host's
+    // encoding, or already in UTF-16.
+    template <class Char>
+    struct BasicDescriptor {
+        RequestMember handler;
+        const Char* name;
+        const Char* prototype;
+        uint16_t minArgs;
+        uint16_t maxArgs;
+        uint32_t flags;
+    };
+    using Descriptor = BasicDescriptor<char>;
+    using WideDescriptor = BasicDescriptor<char16_t>;
+
     // A null member, name or prototype throws Error {1, -1000}.
     RqstHandler(RequestMember handler, const char* name, const char* prototype, uint16_t minArgs, uint16_t maxArgs,
                 uint32_t flags);
@@ -32,6 +46,9 @@ public:
         : RqstHandler(static_cast<RequestMember>(handler), name, prototype, minArgs, maxArgs, flags)
     {
     }
+    // A null member, name or prototype throws Error {1, -1000}, as above.
+    explicit RqstHandler(const Descriptor& descriptor);
+    explicit RqstHandler(const WideDescriptor& descriptor);
     virtual ~RqstHandler() = default;
 
     // Runs the member on the current plug-in.
