@@ -3,6 +3,9 @@
 #include "host/ScenarioWords.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 
 #include "host/UserActions.h"
@@ -11,6 +14,21 @@
 
 namespace host {
 namespace {
+
+// Bounds that keep one scenario line from running for hours or asking for gigabytes.
+constexpr long kMaxIdleCount = 100000;
+constexpr long kMaxStringCapacity = 65536;
+
+// A whole decimal number from low to high; anything else stops the scenario at its line.
+long Number(const std::string& word, long low, long high, const char* what)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end || errno || value < low || value > high)
+        throw std::runtime_error(std::string("bad ") + what + " " + word);
+    return value;
+}
 
 int ModeOf(const std::string& name)
 {
@@ -77,7 +95,7 @@ private:
     int OldIndex(const std::string& nameOrIndex)
     {
         if (!nameOrIndex.empty() && std::isdigit((unsigned char)nameOrIndex[0]))
-            return std::stoi(nameOrIndex);
+            return int(Number(nameOrIndex, 0, 32767, "function index"));
         SInt16 saved = CurResFile();
         UseResFile(h_.ResourceRef());
         int found = -1;
@@ -123,7 +141,7 @@ private:
             return "";
         }
         if (c == "idle" && n <= 2) {
-            int count = n == 2 ? std::stoi(w[1]) : 1;
+            const int count = n == 2 ? int(Number(w[1], 0, kMaxIdleCount, "count")) : 1;
             for (int i = 0; i < count; ++i)
                 h_.Idle();
             h_.Log().Add("idle", std::to_string(count));
@@ -134,7 +152,8 @@ private:
             return "";
         }
         if (c == "string" && (n == 2 || n == 3)) {
-            h_.RequestString(uint8_t(std::stoi(w[1])), n == 3 ? uint32_t(std::stoul(w[2])) : 256);
+            h_.RequestString(uint8_t(Number(w[1], 0, 255, "string id")),
+                             n == 3 ? uint32_t(Number(w[2], 0, kMaxStringCapacity, "capacity")) : 256);
             return "";
         }
         if (c == "oldcall" && n == 3) {
@@ -221,7 +240,7 @@ private:
             return "";
         }
         if (c == "inject" && n == 3) {
-            h_.Runner().InjectError(w[1], uint16_t(std::stoi(w[2])));
+            h_.Runner().InjectError(w[1], uint16_t(Number(w[2], 0, 65535, "error")));
             return "";
         }
         if (c == "log" && n == 2) {

@@ -99,7 +99,8 @@ std::string Choose(SimulatedHost& sim, const std::vector<std::string>& titles)
 bool KeyOf(const std::string& name, char& character, UInt32& keyCode)
 {
     static const UInt32 functionKeys[12] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D, 0x67, 0x6F};
-    if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' &&
+        name.find_first_not_of("0123456789", 1) == std::string::npos) {
         int n = std::atoi(name.c_str() + 1);
         if (n < 1 || n > 12)
             return false;

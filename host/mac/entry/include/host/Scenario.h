@@ -1,8 +1,8 @@
 // Scenario scripts that drive a simulated host, one command a line ("#" starts a comment;
 // arguments are words or "quoted text" with \" and \\):
 //   plugin <bundle path>                       load the plug-in ($PLUGIN: the one given to the runner)
-//   init | idle [count] | shutdown
-//   string <id> [capacity]                     a string request
+//   init | idle [count] | shutdown             (count: at most 100,000)
+//   string <id> [capacity]                     a string request (id 0 to 255, capacity at most 65,536)
 //   oldcall <name|index> <parameter>          an old-style external call of a function the plug-in
 //                                              lists in its 'STR#' 144 (by name or place from 0)
 //   open <database> [folder]                   open a database ("/Volume/Folder/")
@@ -15,7 +15,7 @@
 //   eval <calculation>                         evaluate and log the result
 //   run <database> <script> [parameter]        run a script as the host's own command
 //   resume | halt
-//   inject <script> <error>                    the script answers that error instead of running
+//   inject <script> <error>                    the script answers that error (0 to 65535) instead of running
 //   log <text>                                 a note in the log
 // and what a user does (host/UserActions.h): choose, pick, key, click, goto, hostbar, bar.
 // Every effect lands in the host's log.
