@@ -7,14 +7,10 @@
 #include "fmx/AccessMgr.h"
 #include "fmx/UniversalPath.h"
 #include "host/HostCallbacks.h"
+#include "host/LeakSuppressions.h"
 #include "host/SimulatedHost.h"
 
 #include <cstdlib>
-#ifdef __has_include
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#endif
-#endif
 #include <kstd/auto_buffer.h>
 #include <memory>
 #include <string>
@@ -35,24 +31,8 @@ const host::Profile& ChosenProfile()
     return *profile;
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KST_LEAK_CHECKS 1
-#endif
-#endif
-
-// The host keeps its frameworks loaded for the life of the process, by design: what it
-// allocates while it starts is no leak of the conversions under test.
-struct HostAllocationsAreNoLeaks {
-#ifdef KST_LEAK_CHECKS
-    HostAllocationsAreNoLeaks() { __lsan_disable(); }
-    ~HostAllocationsAreNoLeaks() { __lsan_enable(); }
-#endif
-};
-
 void StartHost()
 {
-    HostAllocationsAreNoLeaks scope;
     // Made in the initialiser, so that the host goes at exit before the stand-ins' statics it
     // filled while it started.
     static const std::unique_ptr<host::SimulatedHost> sim =

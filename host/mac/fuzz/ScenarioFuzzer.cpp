@@ -1,6 +1,7 @@
 // Whole scenarios on a fresh simulated host (profile 56-2) with the probe plug-in: any text runs
 // to its end or stops at a line with an error, without a crash, a hang or a thrown exception.
 // Only the probe plug-in may be loaded: a "plugin" line naming another file is passed over.
+#include "host/LeakSuppressions.h"
 #include "host/Scenario.h"
 #include "host/ScenarioWords.h"
 #include "host/SimulatedHost.h"
