@@ -8,6 +8,15 @@
 #include <string>
 
 class FMMenuLexer;
+class FMTokenReader;
+
+// Where token reading stands besides the cursor, kept between statements.
+struct FMTokenState {
+    int lineStarts = 0;            // positions up to the cursor with a line end before and none at them
+    const char* wordAt = nullptr;  // the word whose keywords the two masks hold
+    uint64_t wordExact = 0;
+    uint64_t wordFolded = 0;
+};
 
 class FMSyntaxParser : public FMSyntaxParserBase {
 public:
@@ -80,29 +89,28 @@ private:
 
     int ReadOptionalCaption(std::string* caption);
     int ReadMenuHeader(bool headerLess, MenuHeader* header);
-    int ReadString(TextRange* out);
+    int ReadMenuName(uint32_t* id);
+    // An item is read on a reader of its own, handed back at the end.
     int ReadItem(eKeyWordValue keyword, ItemRecord* item);
-    int ReadCaptionAndName(ItemRecord* item);
-    int ReadCaptionAndScript(ItemRecord* item);
-    int ReadOptions(uint32_t given, OptionalParameter_t* options);
-    int GetOptionalParameter(OptionalParameter_t* options);
-    int GetModifierParameter(OptionalParameter_t* options);
+    int ReadItem(FMTokenReader& in, eKeyWordValue keyword, ItemRecord* item);
+    int ReadCaptionAndName(FMTokenReader& in, ItemRecord* item);
+    int ReadCaptionAndScript(FMTokenReader& in, ItemRecord* item);
+    int ReadOptions(FMTokenReader& in, uint32_t given, OptionalParameter_t* options);
+    int GetOptionalParameter(FMTokenReader& in, OptionalParameter_t* options);
+    int GetModifierParameter(FMTokenReader& in, OptionalParameter_t* options);
     int CheckModifierChar(const char* begin, const char* end, int modifiers, OptionalParameter_t* options);
-    int GetFMConstantID(bool isItem, uint32_t* id);
-    bool Accept(eKeyWordValue token);
-    int Expect(eKeyWordValue token);
+    int GetFMConstantID(FMTokenReader& in, bool isItem, uint32_t* id);
 
-    // Token reading: every move of the cursor goes through these, which count the line starts
-    // they pass.
+    // The reader at the parser's cursor, and taking its place back.
+    FMTokenReader Reader() const;
+    void Keep(const FMTokenReader& in);
+    // The same token reading on the parser's own cursor.
     void StartTokens();
     void SkipDelimitersCountingLines();
-    // Blanks, then a line end must stand (else false); with allLineEnds the line ends are passed.
     bool SkipBlanksToLineEnd(bool allLineEnds);
-    // After delimiters: the one-byte token, passed when it stands there.
-    bool AcceptByte(char c);
-    // After delimiters: the first of the rows (as bits) that the text begins with, passed; or -1.
     int AcceptKeyword(uint64_t rows, bool ignoreCase);
-    // GetStringParameter, counting the line starts inside the string.
+    bool Accept(eKeyWordValue token);
+    int Expect(eKeyWordValue token);
     int ReadQuoted(const char** begin, const char** end);
     // GetCurrentLineNumber of the cursor, from the line starts counted so far.
     int ErrorLine();
@@ -116,8 +124,5 @@ private:
     const menu_callbacks_t* mCallbacks = nullptr;
     std::string mItemTexts;  // the texts of the item being handed over, reused
     const FMMenuLexer& mLexer;
-    int mLineStarts = 0;            // positions up to the cursor with a line end before and none at them
-    const char* mWordAt = nullptr;  // the word whose keywords mWordExact and mWordFolded hold
-    uint64_t mWordExact = 0;
-    uint64_t mWordFolded = 0;
+    FMTokenState mTokens;
 };

@@ -4,6 +4,7 @@
 #include "FMKeywordIndex.h"
 #include "FMMenuLexer.h"
 #include "FMNameTables.h"
+#include "FMTokenReader.h"
 
 #include <cstring>
 #include <string>
@@ -181,116 +182,72 @@ e_platform_value_t FMSyntaxParser::StatementPlatform() const
     return static_cast<e_platform_value_t>(mActiveMask & mPlatform);
 }
 
-bool FMSyntaxParser::Accept(eKeyWordValue token)
+// ---- Tokens ----
+
+FM_ALWAYS_INLINE FMTokenReader FMSyntaxParser::Reader() const
 {
-    int byte = mLexer.ByteOf(token);
-    if (byte >= 0)
-        return AcceptByte(static_cast<char>(byte));
-    return AcceptKeyword(mLexer.RowsOf(TokenBit(token)), false) >= 0;
+    return FMTokenReader(mLexer, mText, mLength, mCursor, mTokens);
 }
 
-int FMSyntaxParser::Expect(eKeyWordValue token)
+FM_ALWAYS_INLINE void FMSyntaxParser::Keep(const FMTokenReader& in)
+{
+    in.Store(&mCursor, &mTokens);
+}
+
+void FMSyntaxParser::StartTokens()
+{
+    FMTokenReader in = Reader();
+    in.Start(mCursor);
+    Keep(in);
+}
+
+FM_ALWAYS_INLINE void FMSyntaxParser::SkipDelimitersCountingLines()
+{
+    FMTokenReader in = Reader();
+    in.SkipDelimiters();
+    Keep(in);
+}
+
+FM_ALWAYS_INLINE bool FMSyntaxParser::SkipBlanksToLineEnd(bool allLineEnds)
+{
+    FMTokenReader in = Reader();
+    bool found = in.SkipBlanksToLineEnd(allLineEnds);
+    Keep(in);
+    return found;
+}
+
+FM_ALWAYS_INLINE int FMSyntaxParser::AcceptKeyword(uint64_t rows, bool ignoreCase)
+{
+    FMTokenReader in = Reader();
+    int row = in.AcceptKeyword(rows, ignoreCase);
+    Keep(in);
+    return row;
+}
+
+FM_ALWAYS_INLINE bool FMSyntaxParser::Accept(eKeyWordValue token)
+{
+    FMTokenReader in = Reader();
+    bool accepted = in.Accept(token);
+    Keep(in);
+    return accepted;
+}
+
+FM_ALWAYS_INLINE int FMSyntaxParser::Expect(eKeyWordValue token)
 {
     return Accept(token) ? mb_parse_ok : mb_parse_missing_token;
 }
 
-// ---- Tokens ----
-
-void FMSyntaxParser::StartTokens()
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadQuoted(const char** begin, const char** end)
 {
-    mLineStarts = 0;
-    mWordAt = nullptr;
-    if (mText == nullptr || mCursor <= mText)
-        return;
-    // The cursor was placed further on: count the line starts before it.
-    const char* limit = mCursor < End() ? mCursor + 1 : End();
-    mLineStarts = CountLineStarts(mText + 1, limit);
-}
-
-inline void FMSyntaxParser::SkipDelimitersCountingLines()
-{
-    const char* p = mCursor;
-    const char* end = End();
-    while (p < end && mLexer.IsDelimiter(*p)) {
-        if (mLexer.IsLineEnd(*p) && p + 1 < end && !mLexer.IsLineEnd(p[1]))
-            ++mLineStarts;
-        ++p;
-    }
-    mCursor = p;
-}
-
-bool FMSyntaxParser::SkipBlanksToLineEnd(bool allLineEnds)
-{
-    const char* p = mCursor;
-    const char* end = End();
-    while (p < end && mLexer.IsBlank(*p))
-        ++p;
-    mCursor = p;
-    if (p == end || !mLexer.IsLineEnd(*p))
-        return false;
-    if (allLineEnds) {
-        while (p < end && mLexer.IsLineEnd(*p))
-            ++p;
-        if (p < end)
-            ++mLineStarts;
-        mCursor = p;
-    }
-    return true;
-}
-
-inline bool FMSyntaxParser::AcceptByte(char c)
-{
-    SkipDelimitersCountingLines();
-    if (mCursor == End() || *mCursor != c)
-        return false;
-    ++mCursor;
-    return true;
-}
-
-inline int FMSyntaxParser::AcceptKeyword(uint64_t rows, bool ignoreCase)
-{
-    SkipDelimitersCountingLines();
-    if (mCursor != mWordAt) {
-        FMMenuLexer::WordRows found = mLexer.RowsAt(mCursor, mLexer.WordEnd(mCursor, End()), End());
-        mWordAt = mCursor;
-        mWordExact = found.exact;
-        mWordFolded = found.folded;
-    }
-    rows &= ignoreCase ? mWordFolded : mWordExact;
-    if (rows == 0)
-        return -1;
-    int row = __builtin_ctzll(rows);
-    mCursor += mLexer.Length(row);
-    return row;
-}
-
-int FMSyntaxParser::ReadQuoted(const char** begin, const char** end)
-{
-    if (!AcceptByte(static_cast<char>(mLexer.ByteOf(eOpenQuote))))
-        return kNotFound;
-    const char quote = static_cast<char>(mLexer.ByteOf(eCloseQuote));
-    const char* textEnd = End();
-    int lineStarts = mLineStarts;
-    const char* p = mCursor;
-    for (;;) {
-        p = FindAnyOfThreeBytes(p, textEnd, quote, '\r', '\n');
-        if (p == textEnd)
-            return kEndOfText;
-        if (*p == quote)
-            break;
-        if (p + 1 < textEnd && !mLexer.IsLineEnd(p[1]))
-            ++lineStarts;
-        ++p;
-    }
-    *begin = mCursor;
-    *end = p;
-    mCursor = p + 1;
-    mLineStarts = lineStarts;
-    return kFound;
+    FMTokenReader in = Reader();
+    int result = in.ReadQuoted(begin, end);
+    Keep(in);
+    return result;
 }
 
 int FMSyntaxParser::ErrorLine()
 {
+    const int lineStarts = mTokens.lineStarts;
     const char* end = End();
     const char* first = mText;  // the first byte of the first line
     while (first < end && mLexer.IsLineEnd(*first))
@@ -299,10 +256,10 @@ int FMSyntaxParser::ErrorLine()
         return 0;
     int leading = first > mText ? 1 : 0;  // the first line's start counts as no line start
     if (mCursor >= end)
-        return mLineStarts - leading + 1;
+        return lineStarts - leading + 1;
     if (mCursor < first)
         return GetCurrentLineNumber();
-    return mLineStarts - leading;
+    return lineStarts - leading;
 }
 
 // ---- Top level ----
@@ -737,60 +694,72 @@ int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
         header->hasCaption = true;
         header->caption.assign(begin, end);
         if (Accept(eComma))
-            result = GetFMConstantID(false, &header->menuNameID);
+            result = ReadMenuName(&header->menuNameID);
         else
             result = mb_parse_ok;
     } else {
-        result = GetFMConstantID(false, &header->menuNameID);
+        result = ReadMenuName(&header->menuNameID);
     }
     return result == mb_parse_ok ? Expect(eCloseParen) : result;
 }
 
-int FMSyntaxParser::ReadString(TextRange* out)
+int FMSyntaxParser::ReadMenuName(uint32_t* id)
 {
-    return ReadQuoted(&out->begin, &out->end);
+    FMTokenReader in = Reader();
+    int result = GetFMConstantID(in, false, id);
+    Keep(in);
+    return result;
 }
 
 int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
 {
+    FMTokenReader in = Reader();
+    int result = ReadItem(in, keyword, item);
+    Keep(in);
+    return result;
+}
+
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue keyword, ItemRecord* item)
+{
     tag_item_info& info = item->info;
     info.platform = StatementPlatform();
-    int result = Expect(eOpenParen);
-    if (result != mb_parse_ok)
-        return result;
+    if (!in.Accept(eOpenParen))
+        return mb_parse_missing_token;
+    int result = mb_parse_ok;
 
     OptionalParameter_t options{};
     uint32_t popupMask = mPopup ? uint32_t(OptionalParameter_t::kShortcut) : 0u;
     switch (keyword) {
     case eMenuItemSeparator:
         info.kind = mb_item_kind_menuseparator;
-        return Expect(eCloseParen);
+        return in.Accept(eCloseParen) ? mb_parse_ok : mb_parse_missing_token;
     case eMenuItem:
         info.kind = mb_item_kind_menuitem;
-        result = ReadCaptionAndName(item);
+        result = ReadCaptionAndName(in, item);
         if (result == mb_parse_ok)
-            result = ReadOptions(OptionalParameter_t::kCheck | popupMask, &options);
+            result = ReadOptions(in, OptionalParameter_t::kCheck | popupMask, &options);
         break;
     case eMenuScriptItem:
         info.kind = mb_item_kind_script;
-        result = ReadCaptionAndScript(item);
+        result = ReadCaptionAndScript(in, item);
         if (result == mb_parse_ok)
-            result = ReadOptions(popupMask, &options);
+            result = ReadOptions(in, popupMask, &options);
         break;
     case eMacQuitItem:
     case eMacPreferences:
         info.kind = keyword == eMacQuitItem ? mb_item_kind_macquit : mb_item_kind_macpreferences;
-        result = ReadCaptionAndScript(item);
+        result = ReadCaptionAndScript(in, item);
         if (result == mb_parse_ok)
-            result = ReadOptions(OptionalParameter_t::kShortcut | OptionalParameter_t::kUserString |
+            result = ReadOptions(in,
+                                 OptionalParameter_t::kShortcut | OptionalParameter_t::kUserString |
                                      OptionalParameter_t::kCheck,
                                  &options);
         break;
     default:
         return mb_parse_missing_token;
     }
-    if (result == mb_parse_ok)
-        result = Expect(eCloseParen);
+    if (result == mb_parse_ok && !in.Accept(eCloseParen))
+        result = mb_parse_missing_token;
     if (result != mb_parse_ok)
         return result;
 
@@ -803,45 +772,43 @@ int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
     return mb_parse_ok;
 }
 
-int FMSyntaxParser::ReadCaptionAndName(ItemRecord* item)
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadCaptionAndName(FMTokenReader& in, ItemRecord* item)
 {
-    int result = ReadString(&item->caption);
+    int result = in.ReadQuoted(&item->caption.begin, &item->caption.end);
     if (result == kEndOfText)
         return mb_parse_unterminated;
     if (result == kFound) {
-        result = Expect(eComma);
-        if (result != mb_parse_ok)
-            return result;
+        if (!in.Accept(eComma))
+            return mb_parse_missing_token;
     } else {
         item->caption = {};
     }
-    return GetFMConstantID(true, &item->info.item_data.fmaker.item_name_id);
+    return GetFMConstantID(in, true, &item->info.item_data.fmaker.item_name_id);
 }
 
-int FMSyntaxParser::ReadCaptionAndScript(ItemRecord* item)
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadCaptionAndScript(FMTokenReader& in, ItemRecord* item)
 {
-    int result = ReadString(&item->caption);
+    int result = in.ReadQuoted(&item->caption.begin, &item->caption.end);
     if (result != kFound)
         return result;
-    result = Expect(eComma);
-    if (result != mb_parse_ok)
-        return result;
-    return ReadString(&item->scriptName);
+    if (!in.Accept(eComma))
+        return mb_parse_missing_token;
+    return in.ReadQuoted(&item->scriptName.begin, &item->scriptName.end);
 }
 
-int FMSyntaxParser::ReadOptions(uint32_t given, OptionalParameter_t* options)
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadOptions(FMTokenReader& in, uint32_t given, OptionalParameter_t* options)
 {
     options->given = given;
     options->enabled = 1;
-    while (Accept(eComma)) {
-        int result = GetOptionalParameter(options);
+    while (in.Accept(eComma)) {
+        int result = GetOptionalParameter(in, options);
         if (result != mb_parse_ok)
             return result;
     }
     return mb_parse_ok;
 }
 
-int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
+FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, OptionalParameter_t* options)
 {
     // Each option may be given once; the trials run in a fixed order over those not yet given. A
     // trial that fails with anything but "not found" is a real error and ends the trials.
@@ -849,11 +816,12 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
     if (!(options->given & OptionalParameter_t::kShortcut)) {
         // The byte after the delimiters says whether a shortcut can follow: when it can start
         // neither a modifier word nor the key's string, the trial fails there and moves nothing.
-        SkipDelimitersCountingLines();
+        in.SkipDelimiters();
         static const uint64_t kShortcutWords = mLexer.RowsOf(TokenBit(eNone) | TokenBit(eCtrl) | TokenBit(eAlt));
-        bool mayBeShortcut = mCursor < End() && (*mCursor == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
-                                                 (mLexer.RowsStartingWith(*mCursor) & kShortcutWords) != 0);
-        result = mayBeShortcut ? GetModifierParameter(options) : int(mb_parse_missing_token);
+        const char* at = in.At();
+        bool mayBeShortcut = at < in.End() && (*at == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
+                                               (mLexer.RowsStartingWith(*at) & kShortcutWords) != 0);
+        result = mayBeShortcut ? GetModifierParameter(in, options) : int(mb_parse_missing_token);
         if (result == mb_parse_ok)
             options->given |= OptionalParameter_t::kShortcut;
         if (result != mb_parse_missing_token)
@@ -861,7 +829,7 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
     }
     if (!(options->given & OptionalParameter_t::kEnable)) {
         static const uint64_t kEnableWords = mLexer.RowsOf(TokenBit(eDisable) | TokenBit(eEnable));
-        int row = AcceptKeyword(kEnableWords, true);
+        int row = in.AcceptKeyword(kEnableWords, true);
         result = row >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
@@ -870,9 +838,9 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
         }
     }
     if (!(options->given & OptionalParameter_t::kUserString)) {
-        result = AcceptKeyword(mLexer.RowsOf(TokenBit(eString)), true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeyword(mLexer.RowsOfToken(eString), true) >= 0 ? kFound : kNotFound;
         if (result == kFound)
-            result = ReadQuoted(&options->userStringBegin, &options->userStringEnd);
+            result = in.ReadQuoted(&options->userStringBegin, &options->userStringEnd);
         if (result == kFound) {
             options->given |= OptionalParameter_t::kUserString;
             return mb_parse_ok;
@@ -881,7 +849,7 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
             return result;
     }
     if (!(options->given & OptionalParameter_t::kCheck)) {
-        result = AcceptKeyword(mLexer.RowsOf(TokenBit(eCheckOn)), true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeyword(mLexer.RowsOfToken(eCheckOn), true) >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->checked = 1;
             options->given |= OptionalParameter_t::kCheck;
@@ -891,9 +859,9 @@ int FMSyntaxParser::GetOptionalParameter(OptionalParameter_t* options)
     return result;
 }
 
-int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
+FM_ALWAYS_INLINE int FMSyntaxParser::GetModifierParameter(FMTokenReader& in, OptionalParameter_t* options)
 {
-    if (Accept(eNone)) {
+    if (in.Accept(eNone)) {
         options->key = 0;
         options->modifiers = mb_modifier_none;
         return mb_parse_ok;
@@ -901,19 +869,19 @@ int FMSyntaxParser::GetModifierParameter(OptionalParameter_t* options)
     int modifiers = 0;
     for (int i = 0; i < 2; ++i) {
         static const uint64_t kModifierWords = mLexer.RowsOf(TokenBit(eCtrl) | TokenBit(eAlt) | TokenBit(eNone));
-        int row = AcceptKeyword(kModifierWords, false);
+        int row = in.AcceptKeyword(kModifierWords, false);
         if (row < 0)
             break;
         Token word = sKeyWordMap[row].token;
         if (word == eNone)
             return mb_parse_misplaced_keyword;
         modifiers |= word == eCtrl ? mb_modifier_ctrl : mb_modifier_alt;
-        if (!Accept(ePlus))
+        if (!in.Accept(ePlus))
             return mb_parse_missing_token;
     }
     const char* begin = nullptr;
     const char* end = nullptr;
-    int result = ReadQuoted(&begin, &end);
+    int result = in.ReadQuoted(&begin, &end);
     if (result != kFound)
         return result;
     return CheckModifierChar(begin, end, modifiers, options);
@@ -949,11 +917,11 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
     return mb_parse_ok;
 }
 
-int FMSyntaxParser::GetFMConstantID(bool isItem, uint32_t* id)
+FM_ALWAYS_INLINE int FMSyntaxParser::GetFMConstantID(FMTokenReader& in, bool isItem, uint32_t* id)
 {
-    SkipDelimitersCountingLines();
-    const char* name = mCursor;
-    const char* end = End();
+    in.SkipDelimiters();
+    const char* name = in.At();
+    const char* end = in.End();
     // The name runs to the nearer of a comma and a closing parenthesis, less trailing blanks: most
     // often one word, then perhaps blanks, then one of the two.
     const char* nameEnd = mLexer.WordEnd(name, end);
@@ -972,6 +940,6 @@ int FMSyntaxParser::GetFMConstantID(bool isItem, uint32_t* id)
     bool found = isItem ? TRGetFMMenuItemID(name, length, id) : TRGetFMMenuID(name, length, id);
     if (!found)
         return isItem ? mb_parse_unknown_command : mb_parse_unknown_menu;
-    mCursor = nameEnd;  // a name in the tables holds no line end
+    in.MoveTo(nameEnd);  // a name in the tables holds no line end
     return mb_parse_ok;
 }
