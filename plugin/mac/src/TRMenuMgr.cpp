@@ -233,6 +233,9 @@ bool TRMenuMgr::FindFMSubmenu(uint32_t hostMenuID, MenuRef* menu, MenuItemIndex*
 
 void TRMenuMgr::AttachFMSubmenu(MenuRef menu, MenuItemIndex item)
 {
+    MenuID hostID = 0;
+    if (!TRItemSubmenu(menu, item) && (GetMenuItemHierarchicalID(menu, item, &hostID) != noErr || !hostID))
+        return;  // a plain item: no host submenu to give, and no capture to make for it
     if (TRFileMakerMenu* captured = CapturedBar()) {
         captured->AttachSubmenu(menu, item);
         return;

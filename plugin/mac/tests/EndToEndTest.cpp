@@ -59,6 +59,8 @@ protected:
         sim_->FillMenuBarLists();
         hostRoot_ = Root();
         handlersBefore_ = mac::testing::CountAllEventHandlers();
+        WarmUp();
+        menusBefore_ = mac::testing::LiveMenuCount();
         mgr_ = std::make_unique<TRMenuMgr>(front_);
         ASSERT_TRUE(mgr_->CreateDefaultMenus());
         mgr_->SetPluginHooks({[this](int32_t command) {
@@ -80,6 +82,7 @@ protected:
         EXPECT_EQ(hostRoot_, Root()) << "the host's bar is back";
         mgr_.reset();
         EXPECT_EQ(handlersBefore_, mac::testing::CountAllEventHandlers()) << "handlers left behind";
+        EXPECT_GE(menusBefore_, mac::testing::LiveMenuCount()) << "menus left behind";
         EXPECT_EQ(0u, TRDynamicItems::GetInstance().Size());
         TRDynamicItems::Destroy();
         for (host::HostWindow* w : Objects().Windows())
@@ -89,6 +92,22 @@ protected:
         CFRelease(bundle_);
     }
 
+    // A bar installed and removed once, so that what the system makes at its first use (the Help
+    // menu, the host's menus) is not counted as left behind.
+    void WarmUp()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        TRMenuMgr mgr(front_);
+        fmx::DataAutoPtr result;
+        if (mgr.CreateDefaultMenus())
+            mgr.BuildMenu(kBar, "WarmUp", kTRModeAny, "", "Invoices", *result);
+        sim_->RunEventLoop();
+        mgr.RemoveAllMenus();
+        sim_->RunEventLoop();
+    }
     static MenuRef Root()
     {
         MenuRef root = AcquireRootMenu();
@@ -146,6 +165,7 @@ protected:
     host::HostWindow* window_ = nullptr;
     MenuRef hostRoot_ = nullptr;
     ItemCount handlersBefore_ = 0;
+    size_t menusBefore_ = 0;
     std::vector<int32_t> helpOpened_;
 };
 
@@ -243,6 +263,21 @@ TEST_F(EndToEnd, ChosenItemsRunHostCommandsAndScripts)
     EXPECT_EQ(1u, Count("host", "quit")) << "Quit reaches the host once: " << Host().Log().Text();
 }
 
+TEST_F(EndToEnd, AListEntrySelectsTheHostsEntryAtItsIndex)
+{
+    Objects().OpenWindow(*db_, "Invoices - 2", db_->FindLayout("List"));
+    Objects().SelectWindow(*window_);
+    sim_->FillMenuBarLists();
+    const std::string bar = R"(FM_MENUBAR() {
+FM_MENU("Views") { FM_MENUSCRIPTITEM("First", "Report") FM_MENUITEM(FM_OPEN_WINDOWS) FM_MENUSCRIPTITEM("Last", "Report") }
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    User({"choose", "Views", "Invoices - 2"});
+    std::vector<std::string> ran = Lines("menu");
+    ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+    EXPECT_NE(std::string::npos, ran[0].find("> Invoices - 2 ")) << ran[0];
+}
+
 TEST_F(EndToEnd, AQuitScriptRunsInsteadOfQuitting)
 {
     const std::string bar = R"(FM_MENUBAR() {
@@ -298,6 +333,16 @@ TEST_F(EndToEnd, ContextMenusForClicks)
     Objects().SetMode(*window_, 0);
 
     fmx::DataAutoPtr result;
+    mgr_->RestoreContextMenu("", *result);
+    mgr_->BuildContextMenu("FM_CONTEXTMENU() { FM_MENU(FM_MENU_RECORDS) { FM_MENUITEM(FM_NEW_RECORD) } }", "Host",
+                           kTRModeAny, "Invoices", "List", "0 0 0 0", *result);
+    ASSERT_EQ("000 (OK)", ResultText(*result));
+    Host().Log().Clear();
+    User({"pick", "Records", "New Record"});
+    User({"click", "Invoices", "50", "50", "control"});
+    EXPECT_EQ(1u, Count("menu", "ran Records > New Record")) << Host().Log().Text();
+    EXPECT_EQ(0u, Count("host", "command FM_NEW_RECORD")) << "the host's item runs once";
+
     mgr_->RestoreContextMenu("", *result);
     mgr_->RemoveFMContextMenus("Invoices");
     Host().Log().Clear();

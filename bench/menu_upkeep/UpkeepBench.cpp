@@ -1,0 +1,271 @@
+// The menu upkeep in the simulated host (version 56): the idle work with 15 bars built and nothing
+// changed against the same with none, the update status of a 40-item menu on opening and the
+// shortcut lookup over 50 applicable context menus, each against a bare walk of the same items.
+// Heap allocations are counted beside the time.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "TRDynamicItems.h"
+#include "TRHostFrontWindow.h"
+#include "TRHostIdentity.h"
+#include "TRMacMenus.h"
+#include "TRMenuHandlers.h"
+#include "TRMenuMgr.h"
+#include "corvid/HostCallRecord.h"
+#include "fmx/AccessMgr.h"
+#include "fmx/ExternCallBlock.h"
+#include "fmx/FMX.h"
+#include "fmx/IdleTaskMgr.h"
+#include "fmx/Plugin.h"
+#include "host/HostCallbacks.h"
+#include "host/SimulatedHost.h"
+#include "mac/CFBundle.h"
+#include "mac/testing/CarbonEvents.h"
+#include "mac/testing/Menus.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+const host::Profile& TheProfile() { return *host::FindProfile("56-2"); }
+
+struct ProfilePlugin : fmx::Plugin {
+    static void Make()
+    {
+        fmx::PluginResources r;
+        r.name = r.longName = r.copyright = u"Trellium";
+        r.idAndOptions = u"Zel5Y?nnYnn";
+        std::u16string text;
+        for (const char* c = TheProfile().versionText; *c; ++c)
+            text += char16_t(*c);
+        Construct(int16_t(TheProfile().version), 1, text, 0, nullptr, r);
+    }
+};
+
+// The host with one database window in front, and the plug-in's view of it; made once.
+host::SimulatedHost& Host()
+{
+    static host::SimulatedHost* sim = [] {
+        auto* s = new host::SimulatedHost(TheProfile(), PROFILE_ROOT);
+        static fmx::ExternCallBlock block{};
+        static uint32_t callbacks[host::kHostCallbackCount];
+        host::GetHostCallbackWords(callbacks);
+        block.extnVersion = TheProfile().sentVersion;
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(TRELLIUM_BUNDLE), CFIndex(sizeof TRELLIUM_BUNDLE - 1), true);
+        CFBundleRef bundle = CFBundleCreate(nullptr, url);
+        CFRelease(url);
+        fmx::AccessMgr::CreateInstance(block, fmx::BoundHost{TheProfile().version, TheProfile().Digit(), bundle});
+        fmx::IdleTaskMgr::CreateInstance();
+        ProfilePlugin::Make();
+        TRUsePluginHostIdentity();
+        TRDynamicItems::Create();
+        host::Database& db = s->Host().OpenDatabase("Invoices.fp7");
+        for (int i = 0; i < 15; ++i)
+            s->Host().AddLayout(db, "Layout " + std::to_string(i));
+        s->Host().AddScript(db, "Run");
+        s->Objects().OpenWindow(db, "Invoices", db.FindLayout("Layout 0"));
+        s->FillMenuBarLists();
+        return s;
+    }();
+    return *sim;
+}
+
+std::string ResultTextOf(const fmx::Data& data)
+{
+    char text[256] = "";
+    data.GetAsText().GetBytes(text, sizeof text, 0, fmx::kTextEnd, fmx::kEncoding_UTF8);
+    return text;
+}
+
+// A manager with its handlers for one benchmark.
+struct Plugin {
+    TRHostFrontWindow front;
+    TRMenuMgr mgr{front};
+    Plugin()
+    {
+        Host();
+        if (!mgr.CreateDefaultMenus() || !InstallMenuHandlers(mgr))
+            std::abort();
+        Host().RunEventLoop();
+    }
+    ~Plugin()
+    {
+        mgr.RemoveAllMenus();
+        RemoveMenuHandlers();
+        Host().RunEventLoop();
+    }
+    void Build(const std::string& code, const std::string& name, const std::string& layout)
+    {
+        fmx::DataAutoPtr result;
+        if (!mgr.BuildMenu(code, name, kTRModeAny, layout, "Invoices", *result)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), ResultTextOf(*result).c_str());
+            std::abort();
+        }
+    }
+    void BuildContext(const std::string& code, const std::string& name)
+    {
+        fmx::DataAutoPtr result;
+        if (!mgr.BuildContextMenu(code, name, kTRModeAny, "Invoices", "Layout 0", "0 0 0 0", *result))
+            std::abort();
+    }
+};
+
+void CountAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs/iter"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+// What the plug-in's idle call does for the menus: queued tasks, then the upkeep.
+void IdleWork(TRMenuMgr& mgr)
+{
+    __Corvid__::HostCallScope call(__Corvid__::HostCallRecord::kHostCall, fmx::kCallIdle);
+    fmx::IdleTaskMgr::GetInstance().RunTasks();
+    mgr.Idle();
+}
+
+void BM_IdleWithoutMenus(benchmark::State& state)
+{
+    Plugin p;
+    IdleWork(p.mgr);
+    long before = gAllocations.load();
+    for (auto _ : state)
+        IdleWork(p.mgr);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_IdleWithoutMenus);
+
+void BM_IdleWith15Menus(benchmark::State& state)
+{
+    Plugin p;
+    for (int i = 0; i < 15; ++i)
+        p.Build("FM_MENUBAR() { FM_MENU(\"Tools\") { FM_MENUSCRIPTITEM(\"Run\", \"Run\") FM_MENUITEM(FM_NEW_RECORD) } }",
+                "Bar " + std::to_string(i), "Layout " + std::to_string(i));
+    IdleWork(p.mgr);
+    if (!p.mgr.InstalledMenu())
+        std::abort();
+    long before = gAllocations.load();
+    for (auto _ : state)
+        IdleWork(p.mgr);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_IdleWith15Menus);
+
+std::string FortyItems()
+{
+    std::string code = "FM_MENUBAR() { FM_MENU(\"Forty\") {";
+    const char* commands[] = {"FM_NEW_RECORD", "FM_DUPLICATE_RECORD", "FM_NEW_RECORD", "FM_DUPLICATE_RECORD"};
+    for (int i = 0; i < 40; ++i)
+        code += std::string(" FM_MENUITEM(\"Item ") + std::to_string(i) + "\", " + commands[i % 4] + ")";
+    return code + " } }";
+}
+
+MenuRef InstalledForty(Plugin& p)
+{
+    p.Build(FortyItems(), "Forty", "");
+    IdleWork(p.mgr);
+    MenuRef root = AcquireRootMenu();
+    ReleaseMenu(root);
+    MenuRef forty = TRItemSubmenu(root, 2);
+    if (!forty || CountMenuItems(forty) != 40)
+        std::abort();
+    return forty;
+}
+
+// Every item's update status, as the menu opens.
+void BM_UpdateStatusOf40Items(benchmark::State& state)
+{
+    Plugin p;
+    MenuRef forty = InstalledForty(p);
+    long before = gAllocations.load();
+    for (auto _ : state)
+        for (MenuItemIndex i = 1; i <= 40; ++i)
+            mac::testing::UpdateMenuItemStatus(forty, i);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_UpdateStatusOf40Items);
+
+// The reference: a walk of the same items reading what the update looks at.
+void BM_BareWalkOf40Items(benchmark::State& state)
+{
+    Plugin p;
+    MenuRef forty = InstalledForty(p);
+    for (auto _ : state)
+        for (MenuItemIndex i = 1; i <= 40; ++i) {
+            MenuCommand command = 0;
+            CharParameter mark = 0;
+            GetMenuItemCommandID(forty, i, &command);
+            GetItemMark(forty, i, &mark);
+            benchmark::DoNotOptimize(IsMenuItemEnabled(forty, i) + command + mark);
+        }
+}
+BENCHMARK(BM_BareWalkOf40Items);
+
+void Build50ContextMenus(Plugin& p)
+{
+    for (int i = 0; i < 50; ++i) {
+        std::string code = "FM_CONTEXTMENU() {";
+        for (char key : {'a', 'b', 'c', 'd', 'e'})
+            code += std::string(" FM_MENUSCRIPTITEM(\"") + key + "\", \"Run\", CTRL+\"" + key + "\")";
+        p.BuildContext(code + " }", "Context " + std::to_string(i));
+    }
+}
+
+// A key that no context item has: every applicable menu is asked.
+void BM_ShortcutLookupOver50Menus(benchmark::State& state)
+{
+    Plugin p;
+    Build50ContextMenus(p);
+    EventRef key = mac::testing::NewRawKeyEvent('z', 0, cmdKey);
+    long before = gAllocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.mgr.HandleKeyEvent(key));
+    CountAllocations(state, before);
+    ReleaseEvent(key);
+}
+BENCHMARK(BM_ShortcutLookupOver50Menus);
+
+// The reference: a walk of the same 250 items comparing their shortcut characters.
+void BM_BareKeyWalkOver50Menus(benchmark::State& state)
+{
+    Plugin p;
+    Build50ContextMenus(p);
+    std::vector<MenuRef> menus;
+    for (int i = 0; i < 50; ++i) {
+        bool isMain = false;
+        menus.push_back(AsMenuRef(p.mgr.FindMenuByName("Context " + std::to_string(i), &isMain)->GetMenu()));
+    }
+    for (auto _ : state) {
+        int found = 0;
+        for (MenuRef m : menus)
+            for (MenuItemIndex i = 1; i <= CountMenuItems(m); ++i) {
+                UInt16 character = 0;
+                GetMenuItemCommandKey(m, i, false, &character);
+                found += character == 'Z';
+            }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_BareKeyWalkOver50Menus);
+
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+
+BENCHMARK_MAIN();
