@@ -485,4 +485,37 @@ FM_MENU("Tools") { FM_MENUSCRIPTITEM("Run", "Report") FM_MENUITEM(FM_QUIT) }
     EXPECT_EQ(hostRoot_, Root());
 }
 
+TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    MenuRef records = TRItemSubmenu(Root(), 2);
+    MenuRef hostMenu = nullptr;
+    MenuItemIndex hostItem = 0;
+    ASSERT_TRUE(mgr_->FindFMMenuItem(103, &hostMenu, &hostItem));  // New Record
+    ASSERT_TRUE(hostMenu);
+    auto shown = [&](MenuRef menu, MenuItemIndex item) {
+        mac::testing::UpdateMenuItemStatus(menu, item);
+        return bool(IsMenuItemEnabled(menu, item));
+    };
+    EXPECT_TRUE(shown(records, 1));
+    EXPECT_TRUE(shown(records, 2)) << "a script item";
+    DisableMenuItem(hostMenu, hostItem);
+    EXPECT_FALSE(shown(records, 1)) << "the host's item is disabled";
+
+    // A pop-up menu's host items are enabled while it is tracked, whatever the host's state.
+    User({"pick", "New Record"});
+    fmx::DataAutoPtr result;
+    ASSERT_TRUE(mgr_->ShowPopupMenu("FM_POPUPMENU() { FM_MENUITEM(FM_NEW_RECORD) }", 10, 10, true, *result));
+    sim_->RunEventLoop();
+    EXPECT_EQ(1u, Count("menu", "ran Records > New Record")) << Host().Log().Text();
+    EnableMenuItem(hostMenu, hostItem);
+
+    Objects().OpenModal();
+    EXPECT_FALSE(shown(records, 2)) << "a modal window is in front";
+    EXPECT_FALSE(IsMenuItemEnabled(records, 1)) << "every custom item";
+    Objects().CloseModal();
+    Objects().SelectWindow(*window_);  // the document window is active again
+    EXPECT_TRUE(shown(records, 2)) << "and back when it goes";
+}
+
 }  // namespace
