@@ -34,7 +34,22 @@ TEST_F(Dialogs, LayoutsHoldThePanesTheCodeNames)
     const Pane panes[] = {
         {211, 1, 'push'}, {211, 2, 'push'}, {211, 5, 'rgpv'}, {211, 6, 'rdbt'}, {211, 7, 'rdbt'}, {211, 8, 'rdbt'},
         {400, 2, 'AICN'}, {400, 4, 'stxt'}, {400, 5, 'chbx'}, {401, 2, 'AICN'}, {401, 4, 'stxt'}, {401, 5, 'chbx'},
+        {1011, 10, 'rgpv'}, {1011, 1, 'rdbt'}, {1011, 2, 'rdbt'}, {1011, 3, 'chbx'}, {1011, 4, 'chbx'},
+        {1010, 3, 'stxt'},
     };
+    for (ResIDT layout : {ResIDT(1000), ResIDT(1001)}) {
+        const ClassIDT documentPanes[][2] = {{1, 'tabs'}, {2, 'FMVW'}, {3, 'FMTE'}, {4, 'mpvw'}};
+        auto window = LWindow::CreateWindow(layout, nullptr);
+        ASSERT_NE(window, nullptr) << layout;
+        EXPECT_EQ(window->GetClassID(), ClassIDT('FMDC'));
+        for (const auto& [id, classID] : documentPanes)
+            EXPECT_EQ(window->FindPaneByID(PaneIDT(id))->GetClassID(), classID) << layout << " pane " << id;
+        for (PaneIDT button = 101; button <= 111; ++button) {
+            auto* control = dynamic_cast<LControl*>(window->FindPaneByID(button));
+            ASSERT_NE(control, nullptr) << layout << " button " << button;
+            EXPECT_TRUE(control->IsCommandButton());
+        }
+    }
     for (const Pane& p : panes) {
         auto window = LWindow::CreateWindow(p.layout, nullptr);
         ASSERT_NE(window, nullptr) << p.layout;

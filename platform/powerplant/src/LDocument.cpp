@@ -1,13 +1,58 @@
 #include "pp/LDocument.h"
 
+#include "pp/UModalAlerts.h"
+
+#include <algorithm>
+
+LDocument::LDocument(LCommander* super) : LCommander(super)
+{
+    sDocuments.push_back(this);
+}
+
+LDocument::~LDocument()
+{
+    sDocuments.erase(std::remove(sDocuments.begin(), sDocuments.end(), this), sDocuments.end());
+}
+
+bool LDocument::Save()
+{
+    if (!IsSpecified())
+        return AskSaveAs();
+    try {
+        DoSave();
+    } catch (const std::exception&) {
+        return false;  // the document said why
+    }
+    return true;
+}
+
+bool LDocument::AttemptClose()
+{
+    if (IsModified()) {
+        enum { kSave = 1, kDontSave = 2, kCancel = 3 };
+        const int answer = UModalAlerts::Alert(
+            {UModalAlerts::AlertKind::kCaution, "Do you want to save the changes you made in \"" + GetDescriptor() + "\"?",
+             {"Save", "Don't Save", "Cancel"}, "Your changes will be lost if you don't save them.", kSave});
+        if (answer == kCancel || (answer == kSave && !Save()))
+            return false;
+    }
+    Close();
+    return true;
+}
+
+void LDocument::Close()
+{
+    delete this;
+}
+
 Boolean LDocument::ObeyCommand(CommandT command, void* ioParam)
 {
     switch (command) {
     case cmd_Save:
-        if (IsSpecified())
-            DoSave();
-        else
-            AskSaveAs();
+        Save();
+        return true;
+    case cmd_Close:
+        AttemptClose();
         return true;
     case cmd_SaveAs:
         AskSaveAs();
@@ -23,6 +68,7 @@ void LDocument::FindCommandStatus(CommandT command, SCommandStatus& status)
         status.enabled = IsModified() || !IsSpecified();
         return;
     case cmd_SaveAs:
+    case cmd_Close:
         status.enabled = true;
         return;
     }

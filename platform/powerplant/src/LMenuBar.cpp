@@ -25,6 +25,7 @@ std::optional<LMenu> LMenu::FromResource(ResIDT menuID)
         item.command = CommandOf(entry["command"]);
         const std::string& key = entry["key"].AsString();
         item.key = key.size() == 1 ? key[0] : 0;
+        item.submenu = ResIDT(entry["submenu"].AsInt());
         menu.mItems.push_back(item);
     }
     return menu;
@@ -70,6 +71,16 @@ LMenuBar LMenuBar::FromResource(ResIDT menuBarID)
     for (const JsonValue& id : (*resource)["menus"].Items())
         if (auto menu = LMenu::FromResource(ResIDT(id.AsInt())))
             bar.mMenus.push_back(std::move(*menu));
+    for (size_t i = 0; i < bar.mMenus.size(); ++i)  // submenus of submenus too
+        for (size_t item = 0; item < bar.mMenus[i].Items().size(); ++item) {
+            const ResIDT submenuID = bar.mMenus[i].Items()[item].submenu;
+            if (submenuID == 0 || bar.FindMenu(submenuID) != nullptr)
+                continue;
+            if (auto submenu = LMenu::FromResource(submenuID)) {
+                submenu->SetIsSubmenu(true);
+                bar.mMenus.push_back(std::move(*submenu));
+            }
+        }
     return bar;
 }
 

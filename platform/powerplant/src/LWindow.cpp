@@ -144,6 +144,35 @@ void LWindow::Select()
     LCommander::SwitchTarget(this);
 }
 
+void LWindow::AttemptClose()
+{
+    // The handler may end the window: nothing of it is used afterwards.
+    if (mCloseHandler) {
+        const std::function<void()> handler = mCloseHandler;
+        handler();
+    } else {
+        Hide();
+    }
+}
+
+Boolean LWindow::ObeyCommand(CommandT command, void* ioParam)
+{
+    if (command == cmd_Close && !mModal) {
+        AttemptClose();
+        return true;
+    }
+    return LCommander::ObeyCommand(command, ioParam);
+}
+
+void LWindow::FindCommandStatus(CommandT command, SCommandStatus& status)
+{
+    if (command == cmd_Close && !mModal) {
+        status.enabled = true;
+        return;
+    }
+    LCommander::FindCommandStatus(command, status);
+}
+
 void LWindow::SetObserver(std::function<void(LWindow&, Event)> observer)
 {
     sObserver = std::move(observer);

@@ -9,10 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class LDocument : public LCommander {
 public:
-    explicit LDocument(LCommander* super) : LCommander(super) {}
+    explicit LDocument(LCommander* super);
+    ~LDocument() override;
+
+    // The open documents, oldest first.
+    static const std::vector<LDocument*>& GetDocumentList() { return sDocuments; }
 
     virtual bool IsModified() { return mIsModified; }
     virtual void SetModified(bool modified) { mIsModified = modified; }
@@ -25,15 +30,23 @@ public:
     const LFile* GetFile() const { return mFile.get(); }
     void SetFile(std::unique_ptr<LFile> file) { mFile = std::move(file); }
 
-    // Writes the document to its file; the base has nothing to write.
+    // Writes the document to its file; the base has nothing to write. Throws when it fails.
     virtual void DoSave() {}
-    // Asks where to save and saves there; false when the user cancelled.
+    // Asks where to save and saves there; false when the user cancelled or the save failed.
     virtual bool AskSaveAs() { return false; }
+    // Saves to the document's file, or asks for one; false when nothing was saved.
+    virtual bool Save();
+    // Closes the document, first asking whether to save it when it is modified; false when the
+    // user cancelled or the save failed, and the document then stays open.
+    virtual bool AttemptClose();
+    // Ends the document (and its window) without asking.
+    virtual void Close();
 
     Boolean ObeyCommand(CommandT command, void* ioParam) override;
     void FindCommandStatus(CommandT command, SCommandStatus& status) override;
 
 private:
+    static inline std::vector<LDocument*> sDocuments;
     bool mIsModified = false;
     bool mIsSpecified = false;
     std::string mDescriptor;

@@ -16,6 +16,7 @@ struct SMenuItem {
     char key = 0;       // Command-key equivalent, 0 for none
     bool enabled = true;
     bool marked = false;
+    ResIDT submenu = 0;  // the menu the item opens, 0 for none
 };
 
 class LMenu {
@@ -26,6 +27,9 @@ public:
     static std::optional<LMenu> FromResource(ResIDT menuID);
 
     ResIDT GetMenuID() const { return mMenuID; }
+    // A menu that an item of another menu opens, not a menu of the bar itself.
+    bool IsSubmenu() const { return mIsSubmenu; }
+    void SetIsSubmenu(bool isSubmenu) { mIsSubmenu = isSubmenu; }
     const std::string& GetTitle() const { return mTitle; }
     std::vector<SMenuItem>& Items() { return mItems; }
     const std::vector<SMenuItem>& Items() const { return mItems; }
@@ -40,13 +44,15 @@ public:
 
 private:
     ResIDT mMenuID;
+    bool mIsSubmenu = false;
     std::string mTitle;
     std::vector<SMenuItem> mItems;
 };
 
 class LMenuBar {
 public:
-    // The menus of a menu bar resource; menus whose resource is missing are left out.
+    // The menus of a menu bar resource, and the submenus their items open; menus whose resource
+    // is missing are left out.
     static LMenuBar FromResource(ResIDT menuBarID);
 
     std::vector<LMenu>& Menus() { return mMenus; }

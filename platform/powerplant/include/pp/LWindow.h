@@ -35,6 +35,15 @@ public:
 
     // Brings the window to the front and makes it the target.
     virtual void Select();
+    // The user asked to close the window (its close box, or Close while it is the target). The
+    // owner decides through the close handler; without one the window hides.
+    void SetCloseHandler(std::function<void()> handler) { mCloseHandler = std::move(handler); }
+    virtual void AttemptClose();
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+    // The mark of a window whose document has changes that are not saved.
+    void SetModifiedMark(bool marked) { mModifiedMark = marked; }
+    bool GetModifiedMark() const { return mModifiedMark; }
     void Show() override;
     void Hide() override;
 
@@ -46,6 +55,8 @@ public:
 protected:
     ResIDT mLayoutID = 0;
     bool mModal = false;
+    bool mModifiedMark = false;
+    std::function<void()> mCloseHandler;
 
 private:
     void Notify(Event event);

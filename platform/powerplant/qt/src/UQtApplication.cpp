@@ -1,6 +1,8 @@
 #include "pp/qt/UQtApplication.h"
 
+#include "pp/LApplication.h"
 #include "pp/StDialogHandler.h"
+#include "pp/UCommandStatus.h"
 #include "pp/UModalAlerts.h"
 #include "pp/UNavServices.h"
 #include "pp/UScrap.h"
@@ -90,14 +92,39 @@ int PresentAlert(const UModalAlerts::SAlert& alert)
 }  // namespace
 
 struct UQtApplication::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    Impl(int& argc, char** argv) : app(argc, argv)
+    {
+        // The framework decides when the program ends: windows may close without ending it
+        // while a modal dialog or a document is about to open.
+        app.setQuitOnLastWindowClosed(false);
+        idle.setInterval(50);
+        QObject::connect(&idle, &QTimer::timeout, [this] { Idle(); });
+        idle.start();
+    }
     QApplication app;
+    QTimer idle;
     std::map<LWindow*, std::unique_ptr<UQtWindowView>> views;
 
     void SyncViews()
     {
-        for (auto& [window, view] : views)
+        for (auto& [window, view] : views) {
+            if (!window->IsModal())
+                UCommandStatus::UpdateButtons(*window);
             view->SyncFromPanes();
+        }
+    }
+
+    // The framework's idle time: command status when asked for, and the end of a program whose
+    // last window closed.
+    void Idle()
+    {
+        if (LCommander::GetUpdateCommandStatus()) {
+            LCommander::SetUpdateCommandStatus(false);
+            SyncViews();
+        }
+        const bool anyShown = std::any_of(views.begin(), views.end(), [](const auto& v) { return v.second->isVisible(); });
+        if (!anyShown && QApplication::activeModalWidget() == nullptr && LApplication::GetApplication() != nullptr)
+            LApplication::GetApplication()->AttemptQuit();
     }
 
     void Observe(LWindow& window, LWindow::Event event)
@@ -119,7 +146,12 @@ struct UQtApplication::Impl {
                 it->second->hide();
             break;
         case LWindow::Event::kEnded:
-            views.erase(&window);
+            // The view may be the one whose close box ended the window: it goes when Qt is done.
+            if (auto it = views.find(&window); it != views.end()) {
+                it->second->hide();
+                it->second.release()->deleteLater();
+                views.erase(it);
+            }
             break;
         }
     }
@@ -136,6 +168,8 @@ UQtApplication::UQtApplication(int& argc, char** argv) : mImpl(std::make_unique<
     });
     UModalAlerts::SetPresenter(&PresentAlert);
     UNavServices::SetPresenters(&PresentOpen, &PresentSave);
+    UQtWindowView::SetAfterCommand([impl] { impl->SyncViews(); });
+    LApplication::SetEventLoop([] { return QApplication::exec(); }, [](int exitCode) { QCoreApplication::exit(exitCode); });
     UScrap::SetBackend({[](const std::string& text) {
                             QClipboard* clipboard = QGuiApplication::clipboard();
                             if (clipboard == nullptr)
@@ -159,6 +193,9 @@ UQtApplication::~UQtApplication()
     UModalAlerts::SetPresenter(nullptr);
     UNavServices::SetPresenters(nullptr, nullptr);
     UScrap::SetBackend({});
+    UQtWindowView::SetAfterCommand(nullptr);
+    LApplication::SetEventLoop(nullptr, nullptr);
+    mImpl->idle.stop();
     mImpl->views.clear();
 }
 

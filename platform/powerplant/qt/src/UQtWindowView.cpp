@@ -1,11 +1,15 @@
 #include "pp/qt/UQtWindowView.h"
 
+#include "pp/LApplication.h"
 #include "pp/LControl.h"
 #include "pp/LOutlineClient.h"
 #include "pp/LTextEditPane.h"
 #include "pp/qt/UQtOutlineWidget.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -27,6 +31,21 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
+std::function<void()>& AfterCommand()
+{
+    static std::function<void()> afterCommand;
+    return afterCommand;
+}
+
+// Menu code ends its lines with CR, which a text widget does not break on.
+QString CodeText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}
+
 void Place(QWidget* widget, const LPane& pane)
 {
     const Rect& f = pane.GetFrame();
@@ -42,8 +61,81 @@ UQtWindowView::UQtWindowView(LWindow& window, QWidget* parent) : QWidget(parent)
     const Rect& f = window.GetFrame();
     if (f.right > f.left && f.bottom > f.top)
         resize(f.right - f.left, f.bottom - f.top);
-    AddPanes(window, this);
+    QWidget* content = this;
+    if (!window.IsModal() && LApplication::GetApplication() != nullptr) {
+        AddMenuBar();
+        const int menuHeight = mMenuBar->sizeHint().height();
+        content = new QWidget(this);
+        content->setGeometry(0, menuHeight, width(), height());
+        resize(width(), height() + menuHeight);
+    }
+    AddPanes(window, content);
     SyncFromPanes();
+}
+
+void UQtWindowView::SetAfterCommand(std::function<void()> afterCommand)
+{
+    AfterCommand() = std::move(afterCommand);
+}
+
+void UQtWindowView::AddMenuBar()
+{
+    mMenuBar = new QMenuBar(this);
+    for (LMenu& menu : LApplication::GetApplication()->GetMenuBar().Menus()) {
+        if (menu.IsSubmenu())
+            continue;
+        QMenu* qmenu = mMenuBar->addMenu(Text(menu.GetTitle()));
+        FillMenu(*qmenu, menu.GetMenuID());
+        QObject::connect(qmenu, &QMenu::aboutToShow, [this, qmenu, id = menu.GetMenuID()] {
+            if (LApplication* app = LApplication::GetApplication()) {
+                app->UpdateMenus();
+                FillMenu(*qmenu, id);
+            }
+        });
+    }
+    mMenuBar->adjustSize();
+}
+
+void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
+{
+    qmenu.clear();
+    LApplication* app = LApplication::GetApplication();
+    LMenu* menu = app != nullptr ? app->GetMenuBar().FindMenu(menuID) : nullptr;
+    if (menu == nullptr)
+        return;
+    for (size_t i = 1; i <= menu->Items().size(); ++i) {
+        const SMenuItem& item = menu->Items()[i - 1];
+        if (item.text == "-") {
+            qmenu.addSeparator();
+            continue;
+        }
+        if (item.submenu != 0) {
+            QMenu* sub = qmenu.addMenu(Text(item.text));
+            FillMenu(*sub, item.submenu);
+            continue;
+        }
+        QAction* action = qmenu.addAction(Text(item.text));
+        action->setEnabled(item.enabled);
+        if (item.marked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (item.key != 0)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(QChar(item.key).toUpper().unicode())));
+        QObject::connect(action, &QAction::triggered, [command = menu->CommandOfItem(i)] {
+            // A shortcut may come while the item is stale: ask afresh.
+            if (LCommander::ProcessCommandStatus(command).enabled)
+                LCommander::ProcessCommand(command);
+            if (AfterCommand())
+                AfterCommand()();
+        });
+    }
+}
+
+void UQtWindowView::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    mWindow.AttemptClose();  // may end the window and, later, this view
 }
 
 QWidget* UQtWindowView::WidgetOf(PaneIDT paneID) const
@@ -72,7 +164,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         auto* edit = new QPlainTextEdit(parent);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setPlainText(Text(text->GetTextString()));
+        edit->setPlainText(CodeText(text->GetTextString()));
         mTextSerials[text] = text->GetTextSerial();
         QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
             if (!mSyncing)
@@ -150,10 +242,13 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 void UQtWindowView::SyncFromPanes()
 {
     mSyncing = true;
-    setWindowTitle(Text(mWindow.GetDescriptor()));
+    // Documents' windows show whether they hold unsaved changes.
+    setWindowTitle(Text(mWindow.GetDescriptor()) + (mWindow.IsModal() ? "" : "[*]"));
+    setWindowModified(mWindow.GetModifiedMark());
     const Rect& f = mWindow.GetFrame();
-    if (f.bottom - f.top != height() && f.bottom > f.top)
-        resize(width(), f.bottom - f.top);
+    const int menuHeight = mMenuBar != nullptr ? mMenuBar->height() : 0;
+    if (f.bottom - f.top + menuHeight != height() && f.bottom > f.top)
+        resize(width(), f.bottom - f.top + menuHeight);
     for (auto [pane, widget] : mShown) {
         Place(widget, *pane);
         widget->setEnabled(pane->IsEnabled());
@@ -177,7 +272,7 @@ void UQtWindowView::SyncFromPanes()
             auto* text = static_cast<LMLTEPane*>(pane);
             if (mTextSerials[text] != text->GetTextSerial()) {
                 mTextSerials[text] = text->GetTextSerial();
-                edit->setPlainText(Text(text->GetTextString()));
+                edit->setPlainText(CodeText(text->GetTextString()));
                 edit->moveCursor(QTextCursor::Start);
             }
         }

@@ -9,6 +9,9 @@
 #include <functional>
 #include <map>
 
+class QMenu;
+class QMenuBar;
+
 class UQtWindowView : public QWidget {
 public:
     explicit UQtWindowView(LWindow& window, QWidget* parent = nullptr);
@@ -18,11 +21,20 @@ public:
     // Brings every widget in step with its pane (after command status or values changed).
     void SyncFromPanes();
 
+    // Called after every command the user gives through a menu: brings every window in step.
+    static void SetAfterCommand(std::function<void()> afterCommand);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The close box asks the window's owner, which may keep the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void AddPanes(LView& view, QWidget* parent);
+    // The application's menus above the panes, for windows that are no dialogs.
+    void AddMenuBar();
+    // Fills a Qt menu from the framework's menu of that id, with its submenus.
+    void FillMenu(QMenu& menu, ResIDT menuID);
     QWidget* MakeWidget(LPane& pane, QWidget* parent);
     void SyncPopup(const LPopupButton& pane, class QComboBox& popup);
 
@@ -32,4 +44,5 @@ private:
     std::map<const class LMLTEPane*, unsigned long> mTextSerials;  // the program's text last shown
     std::map<const LPopupButton*, unsigned long> mPopupSerials;    // the pop-up items last shown
     bool mSyncing = false;
+    QMenuBar* mMenuBar = nullptr;
 };

@@ -1,0 +1,333 @@
+#include "FM_ComposerApp.h"
+
+#include "FMRecentFilesList.h"
+#include "FM_ComposerDocument.h"
+#include "FM_FileChooser.h"
+#include "FM_Preferences.h"
+#include "FM_PreferencesWindow.h"
+#include "FM_SmallPanes.h"
+#include "FM_TemplateReader.h"
+#include "UFM_DialogHandler.h"
+#include "pp/LFile.h"
+#include "pp/UException.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kCanNotOpen = "Can not open document";
+constexpr const char* kManualName = "Loomwright 2 Manual.pdf";
+constexpr const char* kWebPage = "https://www.kestro.com/loomwright/";
+constexpr const char* kNoVersion = "2.0";
+
+// Hands a file or an address to the desktop's opener, without a shell in between.
+void OpenWithDesktop(const std::string& target)
+{
+    char opener[] = "xdg-open";
+    std::string argument = target;
+    char* argv[] = {opener, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) {
+        // Reaped at once: the opener hands the file on and ends.
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Tries the kinds in order; the first whose construction succeeds keeps the document. The
+// framework's exception means "not this kind"; anything else goes to the caller.
+template <class Make>
+FM_ComposerDocument* FirstKindThatReads(Make make)
+{
+    try {
+        return make(static_cast<FM_ComposerMenuBarDocument*>(nullptr));
+    } catch (const LException&) {
+    }
+    try {
+        return make(static_cast<FM_ComposerContextMenuDocument*>(nullptr));
+    } catch (const LException&) {
+    }
+    try {
+        return make(static_cast<FM_ComposerPopupMenuDocument*>(nullptr));
+    } catch (const LException&) {
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FM_ComposerApp::FM_ComposerApp()
+{
+    RegisterComposerResources();
+    RegisterComposerClasses();
+    MakeMenuBar();
+}
+
+FM_ComposerApp::~FM_ComposerApp()
+{
+    mAboutBox.reset();
+    mPreferences.reset();
+    while (!LDocument::GetDocumentList().empty())
+        LDocument::GetDocumentList().front()->Close();
+}
+
+int FM_ComposerApp::Run()
+{
+    const int exitCode = LDocApplication::Run();
+    FMRecentFilesList::Instance().SavePreferences();
+    return exitCode;
+}
+
+void FM_ComposerApp::StartUp()
+{
+    if (GetFMShowWizardOnStartup())
+        RunWizard();
+    else
+        SelectDocumentType();
+}
+
+void FM_ComposerApp::DoReopenApp()
+{
+    for (LWindow* window : LWindow::GetWindowList())
+        if (window->IsVisible())
+            return;
+    ObeyCommand(cmd_SelectDocType, nullptr);
+}
+
+// The Assistant comes later; until then starting up offers the document kinds.
+void FM_ComposerApp::RunWizard()
+{
+    SelectDocumentType();
+}
+
+void FM_ComposerApp::SelectDocumentType()
+{
+    long command = 0;
+    if (UFM_SelectDocTypeDialog::RunModalDialog(this, command) == msg_OK && command != 0)
+        ObeyCommand(CommandT(command), nullptr);
+}
+
+void FM_ComposerApp::MakeNewDocument()
+{
+    FM_ComposerDocument::MakeNew<FM_ComposerMenuBarDocument>(this);
+}
+
+void FM_ComposerApp::MakeNewContextMenuDocument()
+{
+    FM_ComposerDocument::MakeNew<FM_ComposerContextMenuDocument>(this);
+}
+
+void FM_ComposerApp::MakeNewPopupMenuDocument()
+{
+    FM_ComposerDocument::MakeNew<FM_ComposerPopupMenuDocument>(this);
+}
+
+FM_ComposerDocument* FM_ComposerApp::MakeNewDocumentFromCode(const std::string& code)
+{
+    return FirstKindThatReads([&](auto* kind) -> FM_ComposerDocument* {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        return FM_ComposerDocument::MakeFromCode<Kind>(this, code);
+    });
+}
+
+FM_ComposerDocument* FM_ComposerApp::FindDocumentOfFile(const fs::path& file)
+{
+    for (LDocument* document : LDocument::GetDocumentList())
+        if (document->GetFile() != nullptr && FMRecentFilesList::CompareFSSpec(document->GetFile()->GetPath(), file))
+            return dynamic_cast<FM_ComposerDocument*>(document);
+    return nullptr;
+}
+
+void FM_ComposerApp::OpenDocument(const fs::path& file)
+{
+    if (FM_ComposerDocument* open = FindDocumentOfFile(file)) {
+        open->GetWindow()->Select();
+        return;
+    }
+    FM_ComposerDocument* document = FirstKindThatReads([&](auto* kind) -> FM_ComposerDocument* {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        return FM_ComposerDocument::MakeFromFile<Kind>(this, file);
+    });
+    if (document == nullptr)
+        UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "");
+    else
+        document->GetWindow()->Select();
+}
+
+// Documents print nothing; the request opens the file as a menu bar.
+void FM_ComposerApp::PrintDocument(const fs::path& file)
+{
+    FM_ComposerDocument::MakeFromFile<FM_ComposerMenuBarDocument>(this, file);
+}
+
+void FM_ComposerApp::ChooseDocument()
+{
+    const FM_FileTypeList types(128);
+    FM_FileChooser chooser(&types);
+    if (const std::optional<fs::path> file = chooser.AskOpenFile())
+        OpenDocument(*file);
+}
+
+void FM_ComposerApp::ChooseTemplate()
+{
+    const FM_FileTypeList types(130);
+    FM_FileChooser chooser(&types);
+    fs::path folder;
+    if (FM_TemplateReader::GetApplicationFolder(folder))
+        folder /= kTemplatesFolder;
+    if (const std::optional<fs::path> file = chooser.AskOpenFile(folder))
+        OpenTemplate(*file);
+}
+
+// A template that cannot be read, or whose code no kind reads, is reported rather than
+// ignored: otherwise the user sees nothing happen.
+void FM_ComposerApp::OpenTemplate(const fs::path& file)
+{
+    std::string code;
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || LFile(file).ReadAll(&code) || MakeNewDocumentFromCode(code) == nullptr)
+        UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "");
+}
+
+void FM_ComposerApp::OpenManual()
+{
+    fs::path folder;
+    if (FM_TemplateReader::GetApplicationFolder(folder))
+        OpenWithDesktop((folder / kManualName).string());
+}
+
+void FM_ComposerApp::OpenWebPage()
+{
+    OpenWithDesktop(kWebPage);
+}
+
+void FM_ComposerApp::ShowAboutBox()
+{
+    if (mAboutBox == nullptr) {
+        mAboutBox = LWindow::CreateWindow(kAboutBoxID, this);
+        if (mAboutBox == nullptr)
+            return;
+        mAboutBox->SetCloseHandler([this] { mAboutBox.reset(); });
+        if (LPane* version = mAboutBox->FindPaneByID(3))
+            version->SetDescriptor(kNoVersion);
+    }
+    mAboutBox->Show();
+    mAboutBox->Select();
+}
+
+void FM_ComposerApp::DoPreferences()
+{
+    if (mPreferences == nullptr) {
+        mPreferences = LWindow::CreateWindow(FM_PreferencesWindow::kLayoutID, this);
+        if (mPreferences == nullptr)
+            return;
+        // Closing stores the settings: the window does it as it ends.
+        mPreferences->SetCloseHandler([this] { mPreferences.reset(); });
+    }
+    mPreferences->Show();
+    mPreferences->Select();
+}
+
+void FM_ComposerApp::MakeMenuBar()
+{
+    LDocApplication::MakeMenuBar();
+    RebuildRecentMenu();
+}
+
+void FM_ComposerApp::UpdateMenus()
+{
+    RebuildRecentMenu();
+    LDocApplication::UpdateMenus();
+}
+
+void FM_ComposerApp::RebuildRecentMenu()
+{
+    LMenu* menu = mMenuBar.FindMenu(kRecentMenuID);
+    if (menu == nullptr)
+        return;
+    while (menu->Items().size() > 1)
+        menu->RemoveItem(1);
+    menu->InsertItem(0, SMenuItem{"-"});
+    FMRecentFilesList& recent = FMRecentFilesList::Instance();
+    fs::path file;
+    for (unsigned long i = 0; recent.GetItemAtIndex(i, &file); ++i)
+        menu->InsertItem(i, SMenuItem{file.filename().string()});
+    if (menu->Items().size() == 2)
+        menu->RemoveItem(1);
+}
+
+void FM_ComposerApp::HelpItem(size_t item)
+{
+    switch (item) {
+    case 1: OpenManual(); break;
+    case 2: OpenWebPage(); break;
+    case 4: RunWizard(); break;
+    }
+}
+
+Boolean FM_ComposerApp::ObeyCommand(CommandT command, void* ioParam)
+{
+    ResIDT menuID = 0;
+    size_t item = 0;
+    if (LMenu::IsSyntheticCommand(command, &menuID, &item)) {
+        if (menuID == kRecentMenuID) {
+            fs::path file;
+            if (FMRecentFilesList::Instance().GetItemAtIndex(item - 1, &file))
+                OpenDocument(file);
+            return true;
+        }
+        if (menuID == kHelpMenuID) {
+            HelpItem(item);
+            return true;
+        }
+    }
+    switch (command) {
+    case cmd_NewMenuBar: MakeNewDocument(); return true;
+    case cmd_NewContextMenu: MakeNewContextMenuDocument(); return true;
+    case cmd_NewPopupMenu: MakeNewPopupMenuDocument(); return true;
+    case cmd_NewFromCode:
+        // Code that no kind reads is reported, not dropped in silence.
+        if (ioParam == nullptr || MakeNewDocumentFromCode(*static_cast<std::string*>(ioParam)) == nullptr)
+            UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "");
+        return true;
+    case cmd_NewFromFile:
+        if (ioParam != nullptr)
+            OpenDocument(*static_cast<fs::path*>(ioParam));
+        return true;
+    case cmd_NewFromTemplate: ChooseTemplate(); return true;
+    case cmd_SelectDocType: SelectDocumentType(); return true;
+    case cmd_ClearRecent:
+        FMRecentFilesList::Instance().DeleteAllItems();
+        LCommander::SetUpdateCommandStatus(true);
+        return true;
+    case cmd_RecentItems: return true;
+    }
+    return LDocApplication::ObeyCommand(command, ioParam);
+}
+
+void FM_ComposerApp::FindCommandStatus(CommandT command, SCommandStatus& status)
+{
+    ResIDT menuID = 0;
+    size_t item = 0;
+    if (LMenu::IsSyntheticCommand(command, &menuID, &item) && (menuID == kRecentMenuID || menuID == kHelpMenuID)) {
+        status.enabled = true;
+        return;
+    }
+    switch (command) {
+    case cmd_NewMenuBar:
+    case cmd_NewContextMenu:
+    case cmd_NewPopupMenu:
+    case cmd_NewFromTemplate:
+    case cmd_RecentItems:
+        status.enabled = true;
+        return;
+    case cmd_ClearRecent:
+        status.enabled = FMRecentFilesList::Instance().CountItems() != 0;
+        return;
+    }
+    LDocApplication::FindCommandStatus(command, status);
+}

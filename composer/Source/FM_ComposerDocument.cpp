@@ -1,0 +1,438 @@
+#include "FM_ComposerDocument.h"
+
+#include "FMRecentFilesList.h"
+#include "FM_ComposerSourceView.h"
+#include "FM_ComposerTreeView.h"
+#include "FM_DocumentCommands.h"
+#include "FM_TemplateReader.h"
+#include "UFM_DialogHandler.h"
+#include "pp/LControl.h"
+#include "pp/UNavServices.h"
+#include "pp/UResources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum : PaneIDT { kTabs = 1, kOutline = 2, kCodePanel = 3, kPanels = 4, kFirstButton = 101, kLastButton = 111 };
+enum : SInt32 { kOutlinePanel = 1, kCodePanelIndex = 2 };
+constexpr ResIDT kUntitledNames = 1000;
+
+// The outline's editing commands.
+constexpr CommandT kEditingCommands[] = {cmd_AddMenu,    cmd_AddScript,  cmd_AddMenuItem, cmd_AddSeparator,
+                                         cmd_Properties, cmd_DeleteItem, cmd_MoveUp,      cmd_MoveDown};
+// Commands registered beside the document (checking, copying and previewing its code).
+constexpr CommandT kRegisteredCommands[] = {cmd_Preview, cmd_CopyCode, cmd_CopyCodeString, cmd_CheckSyntax};
+
+template <size_t N>
+bool IsOneOf(const CommandT (&commands)[N], CommandT command)
+{
+    return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
+}
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& end)
+{
+    return name.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), name.end() - std::ptrdiff_t(end.size()), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool IsDocumentNameInUse(const std::string& name)
+{
+    for (LDocument* document : LDocument::GetDocumentList())
+        if (document->GetDescriptor() == name)
+            return true;
+    return false;
+}
+
+// A file nobody may write: its permission bits say so, or the system refuses us.
+bool IsReadOnlyFile(const fs::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+void SaveFailedAlert(const std::string& name, const std::string& explanation)
+{
+    UFM_Alert::ShowAlert(kAlertStopAlert, "The document \"" + name + "\" could not be saved.", explanation);
+}
+
+}  // namespace
+
+FM_ComposerDocument::FM_ComposerDocument(LCommander* super) : LSingleDoc(super) {}
+
+FM_ComposerDocument::~FM_ComposerDocument()
+{
+    if (IsTarget())
+        LCommander::SwitchTarget(GetSuperCommander());
+    if (GetFile() != nullptr)
+        FMRecentFilesList::Instance().AddItem(GetFile()->GetPath());
+    LCommander::SetUpdateCommandStatus(true);
+}
+
+void FM_ComposerDocument::CreateViews()
+{
+    std::unique_ptr<LWindow> window = LWindow::CreateWindow(GetLayoutID(), this);
+    if (window == nullptr)
+        throw LException(err_NilPointer, "no document window layout");
+    mOutline = dynamic_cast<FM_ComposerTreeView*>(window->FindPaneByID(kOutline));
+    mCodePanel = dynamic_cast<FM_ComposerSourceView*>(window->FindPaneByID(kCodePanel));
+    mTabs = dynamic_cast<LTabsControl*>(window->FindPaneByID(kTabs));
+    mPanels = dynamic_cast<LMultiPanelView*>(window->FindPaneByID(kPanels));
+    if (mOutline == nullptr || mCodePanel == nullptr || mTabs == nullptr || mPanels == nullptr)
+        throw LException(err_NilPointer, "the document window lacks a pane");
+    mOutline->AddListener(this);
+    mTabs->AddListener(this);
+    for (PaneIDT id = kFirstButton; id <= kLastButton; ++id)
+        if (auto* button = dynamic_cast<LControl*>(window->FindPaneByID(id)))
+            button->AddListener(this);
+    window->SetLatentSub(mOutline);
+    mEditor = std::make_unique<FM_OutlineEditor>(*mOutline, GetKind());
+    mEditor->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
+    mEditor->SetModifiedHandler([this] { SetModified(true); });
+    mPanels->SwitchToPanel(kOutlinePanel);
+    mCodePanel->SetEditHandler([this] {
+        mCodeEdited = true;
+        SetModified(true);
+    });
+    window->SetCloseHandler([this] { AttemptClose(); });
+    SetWindow(std::move(window));
+}
+
+void FM_ComposerDocument::NameNewDoc()
+{
+    std::string name = GetIndString(kUntitledNames, GetUntitledResourceIndex());
+    for (int n = 2; IsDocumentNameInUse(name); ++n)
+        name = GetIndString(kUntitledNames, GetUntitledResourceIndexX()) + std::to_string(n);
+    SetDescriptor(name);
+}
+
+void FM_ComposerDocument::SetDescriptor(const std::string& name)
+{
+    LDocument::SetDescriptor(name);
+    if (GetWindow() != nullptr)
+        GetWindow()->SetDescriptor(name + " - " + GetDocumentTypeString());
+}
+
+std::string FM_ComposerDocument::SuggestedFileName(const std::string& extension) const
+{
+    const std::string name = GetDescriptor();
+    return EndsWithIgnoringCase(name, extension) ? name : name + extension;
+}
+
+void FM_ComposerDocument::SetModified(bool modified)
+{
+    LSingleDoc::SetModified(modified);
+    UpdateModifiedMark();
+}
+
+void FM_ComposerDocument::UpdateModifiedMark()
+{
+    if (GetWindow() != nullptr)
+        GetWindow()->SetModifiedMark(LDocument::IsModified() || !IsSpecified());
+}
+
+bool FM_ComposerDocument::IsCodePanelShown() const
+{
+    return mPanels != nullptr && mPanels->GetCurrentPanel() == kCodePanelIndex;
+}
+
+FM_ComposerItemData* FM_ComposerDocument::GetSelectedData() const
+{
+    const TableIndexT row = mOutline->GetSelectedWideOpenRow();
+    return row != 0 ? mOutline->GetRowData(row) : nullptr;
+}
+
+std::optional<std::string> FM_ComposerDocument::GetSyntaxFromTreeView(bool calcForm) const
+{
+    return FM_WriteOutline(*mOutline, GetKind(), calcForm);
+}
+
+FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code)
+{
+    return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size());
+}
+
+void FM_ComposerDocument::ShowSyntaxErrorDialog(int line)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "Syntax incorrect in line %d", line);
+    UFM_Alert::ShowAlert(kAlertStopAlert, text, "");
+}
+
+bool FM_ComposerDocument::ReadBackCodePanel()
+{
+    if (!IsCodePanelShown() || !mCodeEdited)
+        return true;
+    const FM_ReadResult result = SetSyntaxToTreeView(mCodePanel->GetTextString());
+    if (result.code == 0) {
+        mCodeEdited = false;
+        return true;
+    }
+    if (result.wrongKind)
+        UFM_Alert::ShowAlert(kAlertStopAlert,
+                             "Menu type can not be changed. Create a new menu document to change the menu type.", "");
+    else
+        ShowSyntaxErrorDialog(result.line);
+    return false;
+}
+
+void FM_ComposerDocument::AfterReadFromCode()
+{
+    if (GetKind() != FM_DocumentKind::kMenuBar)
+        return;
+    mOutline->SetDeferAdjustment(true);
+    for (TableIndexT row = 1; row <= mOutline->GetWideOpenRowCount(); ++row)
+        if (mOutline->GetNestingLevel(row) == 0)
+            mOutline->DeepCollapseRow(row);
+    mOutline->SetDeferAdjustment(false);
+}
+
+void FM_ComposerDocument::OpenFile(const fs::path& file)
+{
+    std::string code;
+    if (LFile(file).ReadAll(&code) || SetSyntaxToTreeView(code).code != 0)
+        throw LException(err_AssertFailed, "the file holds no code of this kind");
+    mReadOnly = IsReadOnlyFile(file);
+    SetFile(std::make_unique<LFile>(file));
+    SetSpecified(true);
+    SetDescriptor(file.filename().string());
+}
+
+// --- panels
+
+void FM_ComposerDocument::SwitchPanel()
+{
+    mPanels->SwitchToPanel(mTabs->GetValue());
+    if (IsCodePanelShown())
+        ShowCodePanel();
+    else
+        ShowOutlinePanel();
+}
+
+void FM_ComposerDocument::ShowCodePanel()
+{
+    const std::optional<std::string> code = GetSyntaxFromTreeView(false);
+    if (!code)
+        return;
+    mCodePanel->SetTextPtr(code->data(), code->size());
+    mCodeEdited = false;
+}
+
+void FM_ComposerDocument::ShowOutlinePanel()
+{
+    if (mCodePanel->GetTextString().empty())
+        return;
+    const bool modified = LDocument::IsModified();
+    const FM_ReadResult result = SetSyntaxToTreeView(mCodePanel->GetTextString());
+    if (result.code != 0) {
+        mTabs->LPane::SetValue(kCodePanelIndex);  // back without broadcasting
+        mPanels->SwitchToPanel(kCodePanelIndex);
+        mCodeEdited = true;
+        if (result.wrongKind)
+            UFM_Alert::ShowAlert(kAlertStopAlert,
+                                 "Menu type can not be changed. Create a new menu document to change the menu type.",
+                                 "");
+        else
+            ShowSyntaxErrorDialog(result.line);
+        return;
+    }
+    mCodeEdited = false;
+    SetModified(modified);
+    LCommander::SwitchTarget(mOutline);
+    mOutline->SetDeferAdjustment(true);
+    std::vector<TableIndexT> topRows;
+    for (TableIndexT row = 1; row <= mOutline->GetWideOpenRowCount(); ++row)
+        if (mOutline->GetNestingLevel(row) == 0)
+            topRows.push_back(row);
+    for (TableIndexT row : topRows)
+        mOutline->DeepCollapseRow(row);
+    for (auto it = topRows.rbegin(); it != topRows.rend(); ++it)
+        mOutline->ExpandRow(*it);
+    mOutline->SetDeferAdjustment(false);
+}
+
+// --- saving
+
+std::string FM_ComposerDocument::CodeToSave()
+{
+    if (!ReadBackCodePanel())
+        throw LException(err_AssertFailed, "the code panel does not read");
+    const std::optional<std::string> code = GetSyntaxFromTreeView(false);
+    if (!code) {
+        SaveFailedAlert(GetDescriptor(), "A row of the menu can not be written as menu code.");
+        throw LException(err_NilPointer, "no code");
+    }
+    // What is stored must open again: a row the writer writes but the reader refuses would make
+    // the file useless.
+    FM_ComposerTreeView scratch;
+    const FM_ReadResult check = FM_ReadOutline(scratch, GetKind(), code->data(), code->size());
+    if (check.code != 0) {
+        ShowSyntaxErrorDialog(check.line);
+        throw LException(err_AssertFailed, "the code would not open again");
+    }
+    return *code;
+}
+
+void FM_ComposerDocument::DoSave()
+{
+    if (GetFile() == nullptr)
+        throw LException(err_NilPointer, "no file");
+    if (mReadOnly) {
+        SaveFailedAlert(GetDescriptor(), "The file is locked. Use Save As to save the document in another file.");
+        throw LException(err_AssertFailed, "read-only file");
+    }
+    const std::string code = CodeToSave();
+    if (const std::error_code error = GetFile()->WriteAll(code)) {
+        SaveFailedAlert(GetDescriptor(), error.message());
+        throw LException(err_AssertFailed, error.message());
+    }
+    SetModified(false);
+}
+
+void FM_ComposerDocument::DoAESave(const fs::path& file)
+{
+    const std::string code = CodeToSave();
+    const LFile target(file);
+    if (const std::error_code error = target.WriteAll(code)) {
+        SaveFailedAlert(file.filename().string(), error.message());
+        throw LException(err_AssertFailed, error.message());
+    }
+    SetFile(std::make_unique<LFile>(file));
+    mReadOnly = false;
+    SetSpecified(true);
+    SetDescriptor(file.filename().string());
+    SetModified(false);
+}
+
+bool FM_ComposerDocument::AskSaveAs()
+{
+    UNavServices::SSaveRequest request;
+    request.suggestedName = SuggestedFileName(GetExtension());
+    if (GetFile() != nullptr)
+        request.startFolder = GetFile()->GetPath().parent_path();
+    const std::optional<fs::path> file = UNavServices::AskSaveFile(request);
+    if (!file)
+        return false;
+    try {
+        DoAESave(*file);
+    } catch (const std::exception&) {
+        return false;  // alerted
+    }
+    return true;
+}
+
+bool FM_ComposerDocument::AskSaveAsTemplate()
+{
+    UNavServices::SSaveRequest request;
+    request.suggestedName = GetDescriptor() + kTemplateExtention;
+    fs::path application;
+    if (FM_TemplateReader::GetApplicationFolder(application))
+        request.startFolder = application / kTemplatesFolder;
+    const std::optional<fs::path> file = UNavServices::AskSaveFile(request);
+    if (!file)
+        return false;
+    try {
+        DoAESave(*file);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// --- commands
+
+bool FM_ComposerDocument::RunDocumentCommand(CommandT command)
+{
+    if (IsOneOf(kEditingCommands, command))
+        return mEditor->ObeyCommand(command, nullptr);  // it marks the document when something changed
+    if (!IsOneOf(kRegisteredCommands, command))
+        return false;
+    const FM_DocumentCommand* handler = FM_FindDocumentCommand(command);
+    if (handler != nullptr && handler->run && (!handler->isEnabled || handler->isEnabled(*this)) && handler->run(*this))
+        SetModified(true);
+    return true;
+}
+
+bool FM_ComposerDocument::FindDocumentCommandStatus(CommandT command, SCommandStatus& status)
+{
+    if (IsOneOf(kEditingCommands, command)) {
+        mEditor->FindCommandStatus(command, status);
+        return true;
+    }
+    if (!IsOneOf(kRegisteredCommands, command))
+        return false;
+    const FM_DocumentCommand* handler = FM_FindDocumentCommand(command);
+    status.enabled = handler != nullptr && handler->run && (!handler->isEnabled || handler->isEnabled(*this));
+    if (handler != nullptr && handler->name)
+        status.name = handler->name(*this);
+    return true;
+}
+
+Boolean FM_ComposerDocument::ObeyCommand(CommandT command, void* ioParam)
+{
+    if (RunDocumentCommand(command))
+        return true;
+    if (command == cmd_SaveAsTemplate) {
+        AskSaveAsTemplate();
+        return true;
+    }
+    return LSingleDoc::ObeyCommand(command, ioParam);
+}
+
+void FM_ComposerDocument::FindCommandStatus(CommandT command, SCommandStatus& status)
+{
+    if (FindDocumentCommandStatus(command, status))
+        return;
+    switch (command) {
+    case cmd_SaveAsTemplate:
+    case cmd_SaveAs:
+        status.enabled = true;
+        return;
+    case cmd_Revert:
+        status.enabled = false;  // documents have nothing to revert to
+        return;
+    }
+    LSingleDoc::FindCommandStatus(command, status);
+}
+
+void FM_ComposerDocument::ListenToMessage(MessageT message, void*)
+{
+    if (message == msg_SwitchPanel)
+        SwitchPanel();
+    else if (message != cmd_CheckSyntax)
+        RunDocumentCommand(message);
+    LCommander::SetUpdateCommandStatus(true);
+}
+
+bool FM_ComposerMenuBarDocument::CanBeAppleMenu() const
+{
+    FM_ComposerTreeView* outline = GetOutline();
+    for (TableIndexT row = 1; row <= outline->GetWideOpenRowCount(); ++row)
+        if (FM_ComposerItemData* data = outline->GetRowData(row); data != nullptr && data->IsAppleMenu())
+            return false;
+    return true;
+}
+
+bool FM_ComposerMenuBarDocument::HasWinSubitems() const
+{
+    FM_ComposerTreeView* outline = GetOutline();
+    const TableIndexT selected = outline->GetSelectedWideOpenRow();
+    if (selected == 0)
+        return false;
+    const TableIndexT last = selected + outline->CountAllDescendents(selected);
+    for (TableIndexT row = selected + 1; row <= last; ++row)
+        if (FM_ComposerItemData* data = outline->GetRowData(row); data != nullptr && data->GetPlatform() == 1)
+            return true;
+    return false;
+}

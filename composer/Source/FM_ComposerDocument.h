@@ -1,0 +1,208 @@
+// A composer document: one menu bar, context menu or pop-up menu, shown in its window as an
+// outline or as menu code in the code panel, and stored as that menu code in a file.
+#pragma once
+
+#include "FM_OutlineCode.h"
+#include "FM_OutlineEditor.h"
+#include "pp/LDocument.h"
+#include "pp/LListener.h"
+#include "pp/UException.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class FM_ComposerItemData;
+class FM_ComposerSourceView;
+class FM_ComposerTreeView;
+class LMultiPanelView;
+class LTabsControl;
+
+// Commands of the document window and its menu.
+enum : CommandT {
+    cmd_Preview = 'prvw',
+    cmd_CopyCode = 'cpcd',
+    cmd_CopyCodeString = 'cpcs',
+    cmd_CheckSyntax = 'CHSN',
+    cmd_SaveAsTemplate = 'SATP',
+    msg_SwitchPanel = 'SWTB',
+};
+
+class FM_ComposerDocument : public LSingleDoc, public LListener {
+public:
+    ~FM_ComposerDocument() override;
+
+    // The three ways a document comes to be; each throws LException when it cannot.
+    // A new, untitled document.
+    template <class Kind>
+    static Kind* MakeNew(LCommander* super);
+    // A document read from a file; throws err_AssertFailed when the file holds no code of the kind.
+    template <class Kind>
+    static Kind* MakeFromFile(LCommander* super, const std::filesystem::path& file);
+    // A new document holding the code; throws err_AssertFailed when it is no code of the kind.
+    template <class Kind>
+    static Kind* MakeFromCode(LCommander* super, const std::string& code);
+
+    // --- what each kind supplies
+    virtual FM_DocumentKind GetKind() const = 0;
+    virtual OSType GetFileType() const = 0;
+    virtual const char* GetExtension() const = 0;          // with the dot
+    virtual const char* GetDocumentTypeString() const = 0;  // shown in the title
+    virtual int GetUntitledResourceIndex() const = 0;       // string 1000/n: the first untitled name
+    virtual int GetUntitledResourceIndexX() const = 0;      // string 1000/n: the others, numbered
+    virtual ResIDT GetLayoutID() const = 0;
+    virtual bool CanBeAppleMenu() const { return false; }
+    virtual bool CanInsertMenuItemOnTopLevel() const { return true; }
+    virtual bool HasWinSubitems() const { return false; }
+    short GetScriptDlgID() const { return FM_ScriptDlgID(GetKind()); }
+    short GetAppleScriptDlgID() const { return 212; }
+    short GetMenuItemDlgID() const { return FM_MenuItemDlgID(GetKind()); }
+    static OSType GetTemplateFileType() { return 'TRTP'; }
+
+    // --- the window's parts
+    FM_ComposerTreeView* GetOutline() const { return mOutline; }
+    FM_OutlineEditor* GetOutlineEditor() const { return mEditor.get(); }
+    FM_ComposerSourceView* GetCodePanel() const { return mCodePanel; }
+    bool IsCodePanelShown() const;
+    // The row data of the selected row; null without a selection.
+    FM_ComposerItemData* GetSelectedData() const;
+
+    // --- menu code
+    // The outline as menu code; nothing when the writer refuses a row.
+    std::optional<std::string> GetSyntaxFromTreeView(bool calcForm) const;
+    // Reads code into the outline; on failure the outline is unchanged.
+    FM_ReadResult SetSyntaxToTreeView(const std::string& code);
+    // When the code panel shows text the user edited, reads it back into the outline; when it
+    // does not read, alerts and answers false (the panel stays).
+    bool ReadBackCodePanel();
+    static void ShowSyntaxErrorDialog(int line);
+
+    // --- names and files
+    void SetDescriptor(const std::string& name) override;
+    // The name with the kind's extension, unless it ends in it already (in any case).
+    std::string SuggestedFileName(const std::string& extension) const;
+    void SetModified(bool modified) override;
+    bool IsReadOnly() const { return mReadOnly; }
+
+    // --- saving
+    void DoSave() override;
+    bool AskSaveAs() override;
+    bool AskSaveAsTemplate();
+    // Writes the document's code to the file and binds the document to it; throws on failure
+    // after alerting, leaving any file there as it was.
+    void DoAESave(const std::filesystem::path& file);
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+    void ListenToMessage(MessageT message, void* ioParam) override;
+
+protected:
+    explicit FM_ComposerDocument(LCommander* super);
+
+private:
+    void CreateViews();
+    void NameNewDoc();
+    void OpenFile(const std::filesystem::path& file);
+    void SwitchPanel();
+    void ShowCodePanel();
+    void ShowOutlinePanel();
+    void AfterReadFromCode();
+    // Runs an editing command or one registered beside the document; answers whether it was one.
+    bool RunDocumentCommand(CommandT command);
+    // The status of such a command; false when it is none.
+    bool FindDocumentCommandStatus(CommandT command, SCommandStatus& status);
+    void UpdateModifiedMark();
+    // The code to store, read back to prove that it will open again; alerts and throws otherwise.
+    std::string CodeToSave();
+
+    FM_ComposerTreeView* mOutline = nullptr;
+    std::unique_ptr<FM_OutlineEditor> mEditor;
+    FM_ComposerSourceView* mCodePanel = nullptr;
+    LTabsControl* mTabs = nullptr;
+    LMultiPanelView* mPanels = nullptr;
+    bool mCodeEdited = false;  // the code panel holds text the outline has not read yet
+    bool mReadOnly = false;    // the file may be read but not replaced
+};
+
+class FM_ComposerMenuBarDocument : public FM_ComposerDocument {
+public:
+    explicit FM_ComposerMenuBarDocument(LCommander* super) : FM_ComposerDocument(super) {}
+    FM_DocumentKind GetKind() const override { return FM_DocumentKind::kMenuBar; }
+    OSType GetFileType() const override { return 'TRMB'; }
+    const char* GetExtension() const override { return ".trmb"; }
+    const char* GetDocumentTypeString() const override { return "Main Menu"; }
+    int GetUntitledResourceIndex() const override { return 1; }
+    int GetUntitledResourceIndexX() const override { return 2; }
+    ResIDT GetLayoutID() const override { return 1000; }
+    bool CanBeAppleMenu() const override;
+    bool CanInsertMenuItemOnTopLevel() const override { return false; }
+    bool HasWinSubitems() const override;
+};
+
+// The kinds that hold one menu: their top menu is not a row, its items are.
+class FM_ComposerMenuDocument : public FM_ComposerDocument {
+public:
+    const char* GetExtension() const override { return ".trmn"; }
+    OSType GetFileType() const override { return 'TRMN'; }
+    ResIDT GetLayoutID() const override { return 1001; }
+
+protected:
+    using FM_ComposerDocument::FM_ComposerDocument;
+};
+
+class FM_ComposerContextMenuDocument : public FM_ComposerMenuDocument {
+public:
+    explicit FM_ComposerContextMenuDocument(LCommander* super) : FM_ComposerMenuDocument(super) {}
+    FM_DocumentKind GetKind() const override { return FM_DocumentKind::kContextMenu; }
+    const char* GetDocumentTypeString() const override { return "Context Menu"; }
+    int GetUntitledResourceIndex() const override { return 3; }
+    int GetUntitledResourceIndexX() const override { return 4; }
+};
+
+class FM_ComposerPopupMenuDocument : public FM_ComposerMenuDocument {
+public:
+    explicit FM_ComposerPopupMenuDocument(LCommander* super) : FM_ComposerMenuDocument(super) {}
+    FM_DocumentKind GetKind() const override { return FM_DocumentKind::kPopupMenu; }
+    const char* GetDocumentTypeString() const override { return "Popup Menu"; }
+    int GetUntitledResourceIndex() const override { return 5; }
+    int GetUntitledResourceIndexX() const override { return 6; }
+};
+
+// --- construction, shared by the kinds
+
+template <class Kind>
+Kind* FM_ComposerDocument::MakeNew(LCommander* super)
+{
+    auto document = std::make_unique<Kind>(super);
+    document->CreateViews();
+    document->NameNewDoc();
+    document->UpdateModifiedMark();
+    document->GetWindow()->Show();
+    return document.release();  // documents end themselves when closed
+}
+
+template <class Kind>
+Kind* FM_ComposerDocument::MakeFromFile(LCommander* super, const std::filesystem::path& file)
+{
+    auto document = std::make_unique<Kind>(super);
+    document->CreateViews();
+    document->OpenFile(file);
+    document->UpdateModifiedMark();
+    document->GetWindow()->Show();
+    return document.release();
+}
+
+template <class Kind>
+Kind* FM_ComposerDocument::MakeFromCode(LCommander* super, const std::string& code)
+{
+    auto document = std::make_unique<Kind>(super);
+    document->CreateViews();
+    if (document->SetSyntaxToTreeView(code).code != 0)
+        throw LException(err_AssertFailed, "the code is no menu of this kind");
+    document->NameNewDoc();
+    document->SetModified(true);
+    document->AfterReadFromCode();
+    document->GetWindow()->Show();
+    return document.release();
+}

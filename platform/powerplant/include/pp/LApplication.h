@@ -1,0 +1,59 @@
+// The application: the root of the commander chain. It carries out the application's own
+// commands (about, preferences, quit and, for document applications, new and open), keeps the
+// menu bar, and runs the event loop that the toolkit binding supplies.
+#pragma once
+
+#include "pp/LCommander.h"
+#include "pp/LMenuBar.h"
+
+#include <filesystem>
+#include <functional>
+
+class LApplication : public LCommander {
+public:
+    LApplication();
+    ~LApplication() override;
+
+    // The running application; null when there is none.
+    static LApplication* GetApplication() { return sApplication; }
+
+    // The toolkit binding's event loop and the way to end it.
+    static void SetEventLoop(std::function<int()> run, std::function<void(int exitCode)> quit);
+
+    // Runs the event loop until the application quits; answers the exit code.
+    virtual int Run();
+    // Closes every document (each may ask to save) and ends the event loop; false when a
+    // document stayed open.
+    virtual bool AttemptQuit();
+
+    // The application was opened without documents.
+    virtual void StartUp() {}
+    virtual void ShowAboutBox() {}
+    virtual void DoPreferences() {}
+    // Builds the menu bar from its resource.
+    virtual void MakeMenuBar();
+    LMenuBar& GetMenuBar() { return mMenuBar; }
+    // Before menus are shown: brings every item's state in step with the commands.
+    virtual void UpdateMenus();
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+
+protected:
+    LMenuBar mMenuBar;
+
+private:
+    static inline LApplication* sApplication = nullptr;
+};
+
+class LDocApplication : public LApplication {
+public:
+    virtual void MakeNewDocument() {}
+    // Asks for documents to open and opens them.
+    virtual void ChooseDocument() {}
+    virtual void OpenDocument(const std::filesystem::path& file) {}
+    virtual void PrintDocument(const std::filesystem::path& file) {}
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override;
+};
