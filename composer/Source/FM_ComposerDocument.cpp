@@ -3,7 +3,7 @@
 #include "FMRecentFilesList.h"
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
-#include "FM_DocumentCommands.h"
+#include "UFM_PropertiesDialog.h"
 #include "FM_TemplateReader.h"
 #include "UFM_DialogHandler.h"
 #include "pp/LControl.h"
@@ -28,8 +28,8 @@ constexpr ResIDT kUntitledNames = 1000;
 // The outline's editing commands.
 constexpr CommandT kEditingCommands[] = {cmd_AddMenu,    cmd_AddScript,  cmd_AddMenuItem, cmd_AddSeparator,
                                          cmd_Properties, cmd_DeleteItem, cmd_MoveUp,      cmd_MoveDown};
-// Commands registered beside the document (checking, copying and previewing its code).
-constexpr CommandT kRegisteredCommands[] = {cmd_Preview, cmd_CopyCode, cmd_CopyCodeString, cmd_CheckSyntax};
+// The commands that check and copy the code. The preview is not among them yet: it stays off.
+constexpr CommandT kCodeCommands[] = {cmd_CopyCode, cmd_CopyCodeString, cmd_CheckSyntax};
 
 template <size_t N>
 bool IsOneOf(const CommandT (&commands)[N], CommandT command)
@@ -100,6 +100,13 @@ void FM_ComposerDocument::CreateViews()
     mEditor = std::make_unique<FM_OutlineEditor>(*mOutline, GetKind());
     mEditor->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
     mEditor->SetModifiedHandler([this] { SetModified(true); });
+    mEditor->SetPropertiesDialog([](FM_ComposerItemData& data, LCommander* super, std::string& menuCode,
+                                    bool menusOnly, bool warnOnWinItems) {
+        return UFM_PropertiesDialog::RunModalDialog(&data, super, menuCode, menusOnly, warnOnWinItems);
+    });
+    mCodeCommands = std::make_unique<FM_CodeCommands>(*mOutline, GetKind());
+    mCodeCommands->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
+    mCodeCommands->SetCodePanelText([this]() -> std::optional<std::string> { return mCodePanel->GetTextString(); });
     mPanels->SwitchToPanel(kOutlinePanel);
     mCodePanel->SetEditHandler([this] {
         mCodeEdited = true;
@@ -163,13 +170,6 @@ FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code)
     return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size());
 }
 
-void FM_ComposerDocument::ShowSyntaxErrorDialog(int line)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, "Syntax incorrect in line %d", line);
-    UFM_Alert::ShowAlert(kAlertStopAlert, text, "");
-}
-
 bool FM_ComposerDocument::ReadBackCodePanel()
 {
     if (!IsCodePanelShown() || !mCodeEdited)
@@ -183,7 +183,7 @@ bool FM_ComposerDocument::ReadBackCodePanel()
         UFM_Alert::ShowAlert(kAlertStopAlert,
                              "Menu type can not be changed. Create a new menu document to change the menu type.", "");
     else
-        ShowSyntaxErrorDialog(result.line);
+        FM_ShowSyntaxErrorDialog(result.line);
     return false;
 }
 
@@ -244,7 +244,7 @@ void FM_ComposerDocument::ShowOutlinePanel()
                                  "Menu type can not be changed. Create a new menu document to change the menu type.",
                                  "");
         else
-            ShowSyntaxErrorDialog(result.line);
+            FM_ShowSyntaxErrorDialog(result.line);
         return;
     }
     mCodeEdited = false;
@@ -278,7 +278,7 @@ std::string FM_ComposerDocument::CodeToSave()
     FM_ComposerTreeView scratch;
     const FM_ReadResult check = FM_ReadOutline(scratch, GetKind(), code->data(), code->size());
     if (check.code != 0) {
-        ShowSyntaxErrorDialog(check.line);
+        FM_ShowSyntaxErrorDialog(check.line);
         throw LException(err_AssertFailed, "the code would not open again");
     }
     return *code;
@@ -352,36 +352,20 @@ bool FM_ComposerDocument::AskSaveAsTemplate()
 
 // --- commands
 
-bool FM_ComposerDocument::RunDocumentCommand(CommandT command)
+LCommander* FM_ComposerDocument::CommandsFor(CommandT command) const
 {
     if (IsOneOf(kEditingCommands, command))
-        return mEditor->ObeyCommand(command, nullptr);  // it marks the document when something changed
-    if (!IsOneOf(kRegisteredCommands, command))
-        return false;
-    const FM_DocumentCommand* handler = FM_FindDocumentCommand(command);
-    if (handler != nullptr && handler->run && (!handler->isEnabled || handler->isEnabled(*this)) && handler->run(*this))
-        SetModified(true);
-    return true;
-}
-
-bool FM_ComposerDocument::FindDocumentCommandStatus(CommandT command, SCommandStatus& status)
-{
-    if (IsOneOf(kEditingCommands, command)) {
-        mEditor->FindCommandStatus(command, status);
-        return true;
-    }
-    if (!IsOneOf(kRegisteredCommands, command))
-        return false;
-    const FM_DocumentCommand* handler = FM_FindDocumentCommand(command);
-    status.enabled = handler != nullptr && handler->run && (!handler->isEnabled || handler->isEnabled(*this));
-    if (handler != nullptr && handler->name)
-        status.name = handler->name(*this);
-    return true;
+        return mEditor.get();  // it marks the document when an edit changed something
+    if (IsOneOf(kCodeCommands, command))
+        return mCodeCommands.get();
+    return nullptr;
 }
 
 Boolean FM_ComposerDocument::ObeyCommand(CommandT command, void* ioParam)
 {
-    if (RunDocumentCommand(command))
+    if (LCommander* commands = CommandsFor(command))
+        return commands->ObeyCommand(command, ioParam);
+    if (command == cmd_Preview)
         return true;
     if (command == cmd_SaveAsTemplate) {
         AskSaveAsTemplate();
@@ -392,9 +376,14 @@ Boolean FM_ComposerDocument::ObeyCommand(CommandT command, void* ioParam)
 
 void FM_ComposerDocument::FindCommandStatus(CommandT command, SCommandStatus& status)
 {
-    if (FindDocumentCommandStatus(command, status))
+    if (LCommander* commands = CommandsFor(command)) {
+        commands->FindCommandStatus(command, status);
         return;
+    }
     switch (command) {
+    case cmd_Preview:
+        status.enabled = false;
+        return;
     case cmd_SaveAsTemplate:
     case cmd_SaveAs:
         status.enabled = true;
@@ -406,12 +395,12 @@ void FM_ComposerDocument::FindCommandStatus(CommandT command, SCommandStatus& st
     LSingleDoc::FindCommandStatus(command, status);
 }
 
-void FM_ComposerDocument::ListenToMessage(MessageT message, void*)
+void FM_ComposerDocument::ListenToMessage(MessageT message, void* ioParam)
 {
     if (message == msg_SwitchPanel)
         SwitchPanel();
-    else if (message != cmd_CheckSyntax)
-        RunDocumentCommand(message);
+    else if (LCommander* commands = CommandsFor(message); commands != nullptr && message != cmd_CheckSyntax)
+        commands->ObeyCommand(message, ioParam);
     LCommander::SetUpdateCommandStatus(true);
 }
 

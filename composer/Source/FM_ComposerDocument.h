@@ -2,6 +2,7 @@
 // outline or as menu code in the code panel, and stored as that menu code in a file.
 #pragma once
 
+#include "FM_CodeCommands.h"
 #include "FM_OutlineCode.h"
 #include "FM_OutlineEditor.h"
 #include "pp/LDocument.h"
@@ -21,10 +22,6 @@ class LTabsControl;
 
 // Commands of the document window and its menu.
 enum : CommandT {
-    cmd_Preview = 'prvw',
-    cmd_CopyCode = 'cpcd',
-    cmd_CopyCodeString = 'cpcs',
-    cmd_CheckSyntax = 'CHSN',
     cmd_SaveAsTemplate = 'SATP',
     msg_SwitchPanel = 'SWTB',
 };
@@ -76,7 +73,6 @@ public:
     // When the code panel shows text the user edited, reads it back into the outline; when it
     // does not read, alerts and answers false (the panel stays).
     bool ReadBackCodePanel();
-    static void ShowSyntaxErrorDialog(int line);
 
     // --- names and files
     void SetDescriptor(const std::string& name) override;
@@ -108,16 +104,15 @@ private:
     void ShowCodePanel();
     void ShowOutlinePanel();
     void AfterReadFromCode();
-    // Runs an editing command or one registered beside the document; answers whether it was one.
-    bool RunDocumentCommand(CommandT command);
-    // The status of such a command; false when it is none.
-    bool FindDocumentCommandStatus(CommandT command, SCommandStatus& status);
+    // The commander that carries out a command of the outline or of its code; null for others.
+    LCommander* CommandsFor(CommandT command) const;
     void UpdateModifiedMark();
     // The code to store, read back to prove that it will open again; alerts and throws otherwise.
     std::string CodeToSave();
 
     FM_ComposerTreeView* mOutline = nullptr;
     std::unique_ptr<FM_OutlineEditor> mEditor;
+    std::unique_ptr<FM_CodeCommands> mCodeCommands;
     FM_ComposerSourceView* mCodePanel = nullptr;
     LTabsControl* mTabs = nullptr;
     LMultiPanelView* mPanels = nullptr;
