@@ -1,5 +1,6 @@
 // The Trellium bundle in the simulated host (56-2): the idle call through the entry with 15 bars
-// built for the front file (heap allocations per call counted beside the time), and
+// built for the front file (heap allocations per call counted beside the time; the host's own
+// event loop after the call is left out), and
 // Zelo_BuildMenu of a 12 KB bar from a calculation down to the installed copy, against parsing the
 // same code with callbacks that do nothing and against the host evaluating a call of the same
 // size that does nothing (Zelo_Version with the code as its parameter).
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "FMMenuCreate.h"
-#include "FMNameTables.h"
 #include "host/SimulatedHost.h"
 
 namespace {
@@ -47,7 +47,8 @@ host::SimulatedHost& Host()
     return *sim;
 }
 
-// A bar of about 12 KB: custom menus of host commands, captions, shortcuts and scripts.
+// A bar of about 12 KB: custom menus of the host's editing commands, captions, shortcuts and
+// scripts.
 const std::string& Bar12K()
 {
     static const std::string text = [] {
@@ -55,10 +56,11 @@ const std::string& Bar12K()
         for (size_t menu = 0; t.size() < 12 * 1024; ++menu) {
             t += "FM_MENU(\"Menu " + std::to_string(menu) + "\")\r{\r";
             for (size_t i = 0; i < 20; ++i) {
-                const FMNameIDMap& c = kFMItemNames[(menu * 20 + i) % kFMItemNamesCount];
+                static const char* const kCommands[] = {"FM_COPY", "FM_PASTE", "FM_CUT", "FM_UNDO", "FM_NEW_RECORD"};
+                const char* command = kCommands[(menu + i) % 5];
                 switch (i % 4) {
-                case 0: t += std::string("FM_MENUITEM(") + c.name + ")\r"; break;
-                case 1: t += std::string("FM_MENUITEM(\"Item ") + std::to_string(i) + "\", " + c.name + ", CTRL+\"K\")\r"; break;
+                case 0: t += std::string("FM_MENUITEM(") + command + ")\r"; break;
+                case 1: t += "FM_MENUITEM(\"Item " + std::to_string(i) + "\", FM_COPY, CTRL+\"K\")\r"; break;
                 case 2: t += "FM_MENUSCRIPTITEM(\"Report\", \"Monthly report\", STRING:\"r\")\r"; break;
                 default: t += "FM_MENUITEMSEPARATOR()\r"; break;
                 }
@@ -94,7 +96,7 @@ void BM_IdleCallWith15Bars(benchmark::State& state)
     h.Send(block);
     long before = gAllocations.load();
     for (auto _ : state)
-        h.Send(block);
+        h.CallEntry(block);
     state.counters["allocs/call"] =
         benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }

@@ -112,13 +112,18 @@ bool MacHost::LoadPlugin(const std::string& bundlePath, std::string& error)
 
 void MacHost::Send(ExternCallBlock& block)
 {
+    CallEntry(block);
+    PumpEvents();
+    if (onAfterCall)
+        onAfterCall();
+}
+
+void MacHost::CallEntry(ExternCallBlock& block)
+{
     if (!entry_)
         throw std::logic_error("no plug-in loaded");
     std::memcpy(block.hostCallbacks, callbacks_, sizeof callbacks_);
     entry_(&block);
-    PumpEvents();
-    if (onAfterCall)
-        onAfterCall();
 }
 
 void MacHost::PumpEvents() { mac::testing::DispatchPendingAppleEvents(); }

@@ -61,6 +61,8 @@ public:
     // Sends a block as it is (after filling the callback table), then handles the events the
     // plug-in posted to the host's own process.
     void Send(ExternCallBlock& block);
+    // Only the plug-in's entry, without handling what it posted (for measuring the plug-in alone).
+    void CallEntry(ExternCallBlock& block);
     // Handles the Apple events waiting for the host's process (as its event loop does).
     void PumpEvents();
     bool Accepted() const { return accepted_; }
