@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "host/UserActions.h"
+#include "mac/Menus.h"
+
 
 namespace trtest {
 
@@ -146,6 +149,87 @@ TEST_F(Functions, WithoutAWindowTheFileDefaultFails)
             {"restore the current file's", "Zelo_RestoreMenu()", "-005 (Generic error)"},
         });
     });
+}
+
+// The host's own item of a command in the bar shown now.
+bool HostItem(MenuCommand command, MenuRef& menu, MenuItemIndex& index)
+{
+    MenuRef root = AcquireRootMenu();
+    ReleaseMenu(root);
+    return GetIndMenuItemWithCommandID(root, command, 1, &menu, &index) == noErr;
+}
+
+// Only toolbars whose check mark in the host's View menu differs from the request are switched.
+TEST_F(Functions, ToolbarsFollowTheHostsCheckMarks)
+{
+    const struct {
+        bool standardShown, textShown;
+        const char* text;
+        std::vector<std::string> ran;
+    } rows[] = {
+        {false, false, "Standard, Text, On", {"(FM_TOOLBARS_STANDARD)", "(FM_TOOLBARS_TEXT)"}},
+        {true, true, "Standard, Text, On", {}},
+        {false, true, "Standard, Text, Off", {"(FM_TOOLBARS_TEXT)"}},
+        {false, false, "Standard, Text, Off", {}},
+        {true, true, "Text, Standard, On", {"(FM_TOOLBARS_TEXT)"}},  // hides the text toolbar
+        {true, false, "standard, on", {}},
+    };
+    MenuRef menu = nullptr;
+    MenuItemIndex index = 0;
+    const bool hasToolbarItems = HostItem(77, menu, index) && HostItem(78, menu, index);
+    for (const auto& r : rows) {
+        for (auto [command, shown] : {std::pair{77u, r.standardShown}, std::pair{78u, r.textShown}})
+            if (HostItem(command, menu, index))
+                SetItemMark(menu, index, shown ? checkMark : noMark);
+        const size_t before = Host().Log().Topic("menu").size();
+        EXPECT_EQ("000 (OK)", Eval(Call("Zelo_ControlToolBars", {r.text}))) << r.text;
+        const auto menuLog = Host().Log().Topic("menu");
+        std::vector<std::string> ran;
+        for (size_t i = before; i < menuLog.size(); ++i)
+            ran.push_back(menuLog[i].substr(menuLog[i].rfind(' ') + 1));
+        // A host whose bar has no toolbar items is left alone.
+        EXPECT_EQ(hasToolbarItems ? r.ran : std::vector<std::string>{}, ran) << r.text;
+    }
+}
+
+TEST_F(Functions, AFrozenBarStaysUntilTheRefresh)
+{
+    auto root = [] {
+        MenuRef r = AcquireRootMenu();
+        ReleaseMenu(r);
+        return CountMenuItems(r);
+    };
+    const ItemCount hosts = root();
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
+    const ItemCount one = root();
+    EXPECT_NE(hosts, one);
+    EXPECT_EQ("000 (OK)", Eval("Zelo_FreezeMenu()"));
+    EXPECT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {"FM_MENUBAR(){ FM_MENU(\"A\"){ FM_MENUITEM(FM_COPY) } "
+                                                       "FM_MENU(\"B\"){ FM_MENUITEM(FM_PASTE) } }",
+                                                       "Main"})));
+    Host().Idle();
+    EXPECT_EQ(one, root()) << "nothing is installed while frozen";
+    EXPECT_EQ("000 (OK)", Eval("Zelo_RefreshMenu()"));
+    EXPECT_EQ(one + 1, root());
+    // The thin client: the front file's bar becomes an empty application menu.
+    EXPECT_EQ("000 (OK)", Eval("Zelo_MakeThinClient()"));
+    EXPECT_EQ(one - 1, root());
+}
+
+// A window opened later is secured with the next command the plug-in handles.
+TEST_F(Functions, AWindowOpenedLaterIsSecuredToo)
+{
+    ASSERT_EQ("000 (OK)", Eval("Zelo_SecureWindow( \"ON\" )"));
+    host::Database* db = Host().FindDatabase("Invoices.fmp12");
+    Sim().Objects().OpenWindow(*db, "Invoices - 2", &db->layouts.front());
+    std::string error;
+    ASSERT_TRUE(host::RunUserCommand(Sim(), {"click", "Invoices - 2", "10", "10"}, error)) << error;
+    Host().Idle();  // the host notices its windows' controls after a plug-in call
+    const auto windows = Host().Log().Topic("window");
+    EXPECT_NE(windows.end(), std::find(windows.begin(), windows.end(), "secured \"Invoices - 2\""))
+        << ::testing::PrintToString(windows);
+    EXPECT_EQ("000 (OK)", Eval("Zelo_SecureWindow( \"OFF\" )"));
+    Sim().Objects().CloseWindow(*Sim().Objects().FindWindow("Invoices - 2"));
 }
 
 TEST_F(Functions, BadInputGetsAStatus)

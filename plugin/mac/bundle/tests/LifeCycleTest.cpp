@@ -29,6 +29,7 @@ using LifeCycle = PluginTest;
 TEST_F(LifeCycle, InitRegistersEveryFunctionAndLogsItsSteps)
 {
     const size_t before = LogRecords().size();
+    const ItemCount handlersBefore = mac::testing::CountAllEventHandlers();
     ASSERT_EQ(TheProfile().sentVersion, Host().Init());
     const TRFunctionRow* rows = TRFunctionTable();
     for (size_t i = 0; i < kTRFunctionCount; ++i) {
@@ -42,6 +43,7 @@ TEST_F(LifeCycle, InitRegistersEveryFunctionAndLogsItsSteps)
     }
     EXPECT_EQ(kTRFunctionCount, Host().Functions().Size());
     EXPECT_TRUE(GrabberInstalled());
+    EXPECT_LT(handlersBefore, mac::testing::CountAllEventHandlers()) << "the Carbon event handlers";
     const std::vector<std::string> expected = {
         "Initialize message recieved",
         "Message map initialized",
@@ -116,6 +118,24 @@ TEST_F(LifeCycle, TerminateGivesEverythingBackAndInitWorksAgain)
         MenuRef root = AcquireRootMenu();
         ReleaseMenu(root);
         EXPECT_EQ(hostRoot, root) << round;
+    }
+}
+
+// From version 55 the host's AppKit application menu gets the plug-in's hook at the first idle call
+// of every plug-in instance, and loses it at terminate.
+TEST_F(LifeCycle, EveryInstanceHooksTheApplicationMenu)
+{
+    if (TheProfile().version < 55)
+        GTEST_SKIP() << "no AppKit application menu before version 55";
+    auto delegate = [] { return Sim().AppKit()->ApplicationMenu()->delegate(); };
+    const auto* hosts = delegate();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(TheProfile().sentVersion, Host().Init()) << round;
+        EXPECT_EQ(hosts, delegate()) << round;
+        Host().Idle();
+        EXPECT_NE(hosts, delegate()) << round;
+        Host().Shutdown();
+        EXPECT_EQ(hosts, delegate()) << round;
     }
 }
 
