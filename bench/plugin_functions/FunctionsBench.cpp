@@ -116,6 +116,34 @@ void BM_BuildMenu12KB(benchmark::State& state)
 }
 BENCHMARK(BM_BuildMenu12KB)->Unit(benchmark::kMicrosecond);
 
+// The same call handed straight to the function the plug-in registered, without the host's
+// calculation: the plug-in's part from its parameters to the installed copy.
+void BM_BuildMenu12KBDirect(benchmark::State& state)
+{
+    host::MacHost& h = Host().Host();
+    auto registration = h.Functions().Find(u"Zelo_BuildMenu");
+    if (!registration) {
+        state.SkipWithError("not registered");
+        return;
+    }
+    fmx::DataVectAutoPtr params;
+    fmx::LocaleAutoPtr locale;
+    for (const std::string& text : {Bar12K(), std::string("Big")}) {
+        fmx::TextAutoPtr t;
+        t->AssignWithLength(text.data(), uint32_t(text.size()), fmx::kEncoding_UTF8);
+        fmx::DataAutoPtr d;
+        d->SetAsText(*t, *locale);
+        params->PushBack(*d);
+    }
+    for (auto _ : state) {
+        fmx::DataAutoPtr result;
+        if (registration->callback(registration->functionId, nullptr, *params, *result) != 0)
+            state.SkipWithError("the call failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
+}
+BENCHMARK(BM_BuildMenu12KBDirect)->Unit(benchmark::kMicrosecond);
+
 // The references: the host evaluating a call of the same size, and the reader alone.
 void BM_CallOfTheSameSize(benchmark::State& state)
 {
