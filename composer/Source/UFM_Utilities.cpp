@@ -229,15 +229,26 @@ bool UFM_Utilities::menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_me
         });
     const e_platform_value_t platform = parentData->GetPlatform();
     if (parentData->IsAppleMenu()) {
-        // As for its items: a submenu keeps its Mac platforms, one for Windows alone goes.
+        // As for its items: a submenu keeps its Mac platform, which its rows take as in any menu
+        // that is not for every platform, and rows for Windows alone go with their sub-trees
+        // (from the last row up, so places hold).
         const FM_ComposerItemData* childData = sTreeView->GetRowData(childRow);
         if (childData == nullptr)
             return false;
-        if (childData->GetPlatform() == mb_platform_none) {
+        const e_platform_value_t own = childData->GetPlatform();
+        if (own == mb_platform_none) {
             sTreeView->RemoveRows(1, childRow);
             return true;
         }
-        ForSubtree(*sTreeView, childRow, [](FM_ComposerItemData& data) { data.SetCanChangePlatform(false); });
+        for (TableIndexT r = childRow + sTreeView->CountAllDescendents(childRow); r > childRow; --r) {
+            const FM_ComposerItemData* data = sTreeView->GetRowData(r);
+            if (data != nullptr && data->GetPlatform() == mb_platform_none)
+                sTreeView->RemoveRows(1, r);
+        }
+        ForSubtree(*sTreeView, childRow, [own](FM_ComposerItemData& data) {
+            data.SetCanChangePlatform(false);
+            data.SetPlatform(own);
+        });
     } else if (platform != mb_platform_all)
         ForSubtree(*sTreeView, childRow, [platform](FM_ComposerItemData& data) {
             data.SetCanChangePlatform(false);

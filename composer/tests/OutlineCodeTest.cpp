@@ -93,6 +93,13 @@ TEST(OutlineFromCode, TheApplicationMenuKeepsMacPlatformsAndHasNoWindowsRows)
 			FM_MENUSCRIPTITEM ( "W2", "w" )
 		}
 #END_IF
+		FM_MENU ( "Mixed" )
+		{
+			FM_MENUSCRIPTITEM ( "M1", "m" )
+#IF_WIN
+			FM_MENUSCRIPTITEM ( "MW", "m" )
+#END_IF
+		}
 #IF_MACCARBON
 		FM_MENUSCRIPTITEM ( "Carbon", "c" )
 		FM_MENU ( "CarbonMenu" )
@@ -105,12 +112,13 @@ TEST(OutlineFromCode, TheApplicationMenuKeepsMacPlatformsAndHasNoWindowsRows)
 )");
     FM_ComposerTreeView tree;
     ASSERT_EQ(Read(tree, Kind::kMenuBar, code).code, 0);
-    EXPECT_EQ(DumpRows(tree), "Loom [6]\n  Quit [6]\n  Carbon [4]\n  CarbonMenu [4]\n    C2 [4]\n");
-    EXPECT_FALSE(ItemAt(tree, 3).CanChangePlatform());
+    EXPECT_EQ(DumpRows(tree), "Loom [6]\n  Quit [6]\n  Mixed [6]\n    M1 [6]\n  Carbon [4]\n  CarbonMenu [4]\n    C2 [4]\n");
+    EXPECT_FALSE(ItemAt(tree, 4).CanChangePlatform());
     EXPECT_FALSE(ItemAt(tree, 5).CanChangePlatform());
+    EXPECT_FALSE(ItemAt(tree, 7).CanChangePlatform());
     std::string expected = code;
-    const size_t win = expected.find("#IF_WIN");
-    expected.erase(win, expected.find("#IF_MACCARBON") - win);
+    for (size_t win = expected.find("#IF_WIN"); win != std::string::npos; win = expected.find("#IF_WIN"))
+        expected.erase(win, expected.find("#END_IF", win) + 8 - win);
     EXPECT_EQ(Write(tree, Kind::kMenuBar), expected);
 }
 
