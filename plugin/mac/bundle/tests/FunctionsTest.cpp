@@ -216,6 +216,32 @@ TEST_F(Functions, AFrozenBarStaysUntilTheRefresh)
     EXPECT_EQ(one - 1, root());
 }
 
+// An alternative bar of any mode applies to every file without a bar of its own.
+TEST_F(Functions, AnAlternativeBarServesFilesWithoutTheirOwn)
+{
+    auto title = [] {
+        MenuRef root = AcquireRootMenu();
+        ReleaseMenu(root);
+        MenuRef second = nullptr;
+        GetMenuItemHierarchicalMenu(root, 2, &second);
+        CFStringRef text = nullptr;
+        char buffer[64] = {};
+        if (second && CopyMenuTitleAsCFString(second, &text) == noErr && text) {
+            CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+            CFRelease(text);
+        }
+        return std::string(buffer);
+    };
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildAltMenu", {kAltBar, "Alt"})));
+    EXPECT_EQ("Alt", title());
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
+    EXPECT_EQ("Mine", title()) << "the file's own bar comes first";
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_RestoreMenu", {"Main"})));
+    EXPECT_EQ("Alt", title());
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_RestoreAltMenu", {"Alt"})));
+    EXPECT_NE("Alt", title());
+}
+
 // A window opened later is secured with the next command the plug-in handles.
 TEST_F(Functions, AWindowOpenedLaterIsSecuredToo)
 {
