@@ -3,6 +3,7 @@
 #include "FM_ComposerTreeView.h"
 #include "FM_Preferences.h"
 #include "UFM_DialogHandler.h"
+#include "UFM_PreviewDialog.h"
 #include "pp/UScrap.h"
 
 #include <mac/Gestalt.h>
@@ -140,6 +141,7 @@ void FM_CodeCommands::CopyCode(bool calcForm)
 
 void FM_CodeCommands::ProcessPreview()
 {
-    if (mPreview)
-        mPreview();
+    const std::optional<std::string> code = FM_WriteOutline(mTree, mKind, false);
+    const Point where = mPreviewAnchor ? mPreviewAnchor() : Point{0, 0};
+    FM_Preview::Show(mKind, code.value_or(""), where, this);
 }

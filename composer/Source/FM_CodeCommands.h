@@ -6,6 +6,8 @@
 #include "FM_OutlineCode.h"
 #include "pp/LCommander.h"
 
+#include <mac/MacTypes.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,8 +32,9 @@ public:
     void SetCodePanelText(std::function<std::optional<std::string>()> text) { mCodePanelText = std::move(text); }
     // Which panel the window shows; the outline when nobody says.
     void SetOutlineShownQuery(std::function<bool()> query) { mOutlineShown = std::move(query); }
-    // Shows the preview of the document's code; none: preview does nothing.
-    void SetPreview(std::function<void()> preview) { mPreview = std::move(preview); }
+    // Where context and pop-up previews open: the preview button's bottom-left corner on the
+    // screen; the screen's corner when nobody says.
+    void SetPreviewAnchor(std::function<Point()> anchor) { mPreviewAnchor = std::move(anchor); }
 
     Boolean ObeyCommand(CommandT command, void* ioParam) override;
     void FindCommandStatus(CommandT command, SCommandStatus& status) override;
@@ -54,5 +57,5 @@ private:
     FM_DocumentKind mKind;
     std::function<std::optional<std::string>()> mCodePanelText;
     std::function<bool()> mOutlineShown;
-    std::function<void()> mPreview;
+    std::function<Point()> mPreviewAnchor;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FMMenuTypes.h"
+#include "TRKeyGlyphs.h"
 #include "TRMenu.h"
 #include "mac/Menus.h"
 
@@ -43,8 +44,6 @@ struct MacMenuBarInfo {
 // the insertion members only when single statements are to be inserted.
 menu_callbacks_t TRMacMenuCallbacks(bool defaults, bool withInsertion);
 
-// The key glyph of a key name code (< 0), or 0.
-SInt16 TRKeyGlyph(int32_t key);
 
 struct TRParsedBar {
     MenuRef menu = nullptr;  // the caller's reference

@@ -19,13 +19,6 @@ constexpr int32_t kHiddenWindows = 131;
 TRHostMenus* gHostMenus = nullptr;
 MacMenuBarInfo* gCurrentBar = nullptr;  // one bar is parsed at a time
 
-const SInt16 kGlyphs[25] = {
-    kMenuLeftArrowGlyph, kMenuRightArrowGlyph, kMenuUpArrowGlyph,        kMenuDownArrowGlyph,
-    kMenuPageUpGlyph,    kMenuPageDownGlyph,   kMenuNorthwestArrowGlyph, kMenuSoutheastArrowGlyph,
-    kMenuEscapeGlyph,    kMenuEnterGlyph,      kMenuReturnGlyph,         kMenuClearGlyph,
-    kMenuDeleteLeftGlyph, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A,
-};
-
 MenuRef M(tag_opaque_menu* menu) { return reinterpret_cast<MenuRef>(menu); }
 tag_opaque_menu* Opaque(MenuRef menu) { return reinterpret_cast<tag_opaque_menu*>(menu); }
 MacMenuBarInfo* Bar(tag_opaque_mbar* bar) { return reinterpret_cast<MacMenuBarInfo*>(bar); }
@@ -391,12 +384,6 @@ bool mac_mbar_append_apple_menu(tag_opaque_mbar* mbar, tag_opaque_menu* menu, co
 void TRSetHostMenus(TRHostMenus* hostMenus) { gHostMenus = hostMenus; }
 TRHostMenus* TRGetHostMenus() { return gHostMenus; }
 
-SInt16 TRKeyGlyph(int32_t key)
-{
-    if (key >= 0 || -int64_t(key) - 1 >= 25)
-        return 0;
-    return kGlyphs[-key - 1];
-}
 
 menu_callbacks_t TRMacMenuCallbacks(bool defaults, bool withInsertion)
 {
