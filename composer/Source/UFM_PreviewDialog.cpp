@@ -1,6 +1,7 @@
 #include "UFM_PreviewDialog.h"
 
 #include "FM_CodeCommands.h"
+#include "FM_PreviewText.h"
 #include "UFM_Renderer.h"
 
 #include <mac/CFString.h>
@@ -20,15 +21,10 @@ FM_Preview::Holder& TheHolder()
     return holder;
 }
 
-std::string ItemText(MenuRef menu, MenuItemIndex item)
+FM_Preview::MenuPresenter& ThePresenter()
 {
-    CFStringRef text = nullptr;
-    if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr || text == nullptr)
-        return {};
-    char buffer[256] = {};
-    CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    CFRelease(text);
-    return buffer;
+    static FM_Preview::MenuPresenter presenter;
+    return presenter;
 }
 
 void SetTitle(MenuRef menu, const char* title)
@@ -115,7 +111,7 @@ private:
         mHelpTouched = true;
         const UInt16 last = CountMenuItems(mPreview);
         MenuRef previewHelp = nullptr;
-        if (last > 0 && ItemText(mPreview, last) == "Help" &&
+        if (last > 0 && FM_ItemText(mPreview, last) == "Help" &&
             GetMenuItemHierarchicalMenu(mPreview, last, &previewHelp) == noErr && previewHelp != nullptr) {
             if (const UInt16 count = CountMenuItems(previewHelp))
                 CopyMenuItems(previewHelp, 1, count, mHelpMenu, CountMenuItems(mHelpMenu));
@@ -132,7 +128,7 @@ private:
     void LendApplicationMenu()
     {
         MenuRef previewApple = nullptr;
-        if (mAppleMenu == nullptr || CountMenuItems(mPreview) == 0 || ItemText(mPreview, 1) != kAppleMarkTitle ||
+        if (mAppleMenu == nullptr || CountMenuItems(mPreview) == 0 || FM_ItemText(mPreview, 1) != kAppleMarkTitle ||
             GetMenuItemHierarchicalMenu(mPreview, 1, &previewApple) != noErr || previewApple == nullptr)
             return;
         mLentAppleMenu = true;
@@ -200,6 +196,11 @@ void FM_Preview::SetHolder(Holder holder)
     TheHolder() = std::move(holder);
 }
 
+void FM_Preview::SetMenuPresenter(MenuPresenter presenter)
+{
+    ThePresenter() = std::move(presenter);
+}
+
 void FM_Preview::Show(FM_DocumentKind kind, const std::string& code, Point where, LCommander* super)
 {
     if (code.empty()) {
@@ -223,7 +224,10 @@ void FM_Preview::Show(FM_DocumentKind kind, const std::string& code, Point where
         ShowMenuBar(menu, super);
         return;
     }
-    PopUpMenuSelect(menu, where.v, where.h, 0);  // a chosen item does nothing
+    if (ThePresenter())
+        ThePresenter()(menu, where);
+    else
+        PopUpMenuSelect(menu, where.v, where.h, 0);  // nothing preselected; a chosen item does nothing
     ReleaseMenu(menu);
 }
 

@@ -26,6 +26,10 @@ public:
     // Runs while the preview bar is installed; the preview dialog unless a caller says otherwise.
     using Holder = std::function<MessageT(LCommander* super)>;
     static void SetHolder(Holder holder);
+    // Shows a context or pop-up menu at a point; the system's pop-up menu unless a caller says
+    // otherwise. A chosen item does nothing.
+    using MenuPresenter = std::function<void(MenuRef menu, Point where)>;
+    static void SetMenuPresenter(MenuPresenter presenter);
 
     // Shows the code (plain form) of a document kind: a bar as the menu bar while the holder runs,
     // a context or pop-up menu at `where` (screen coordinates). Code that does not read is

@@ -2,6 +2,7 @@
 // glyphs, hidden Quit and Preferences items, the platform of the system), and the bar preview's
 // swap of the application's bar and Help menu, given back on every path.
 #include "FM_CodeCommands.h"
+#include "FM_PreviewText.h"
 #include "FM_SmallPanes.h"
 #include "OutlineFixture.h"
 #include "UFM_PreviewDialog.h"
@@ -89,15 +90,17 @@ TEST_F(Preview, ShortcutsAsTheMacShowsThem)
         e_modifier_t modifiers;
         int32_t key;
         const char* line;
+        const char* shown;  // as the menu writes it
     };
     const Case cases[] = {
-        {"CTRL+A is Command-A", mb_modifier_ctrl, 'A', "key=A"},
-        {"ALT+A is Option-A without Command", mb_modifier_alt, 'A', "key=A mods=0xa"},
-        {"CTRL+ALT+A", e_modifier_t(mb_modifier_ctrl | mb_modifier_alt), 'A', "key=A mods=0x2"},
-        {"A alone has no shortcut", mb_modifier_none, 'A', ""},
-        {"F5 alone shows its glyph", mb_modifier_none, ~int32_t(17), "mods=0x8 glyph=0x73"},
-        {"CTRL+LEFT shows the arrow", mb_modifier_ctrl, ~int32_t(0), "glyph=0x64"},
-        {"LEFT alone has no shortcut", mb_modifier_none, ~int32_t(0), ""},
+        {"CTRL+A is Command-A", mb_modifier_ctrl, 'A', "key=A", "\xE2\x8C\x98" "A"},
+        {"ALT+A is Option-A without Command", mb_modifier_alt, 'A', "key=A mods=0xa", "\xE2\x8C\xA5" "A"},
+        {"CTRL+ALT+A", e_modifier_t(mb_modifier_ctrl | mb_modifier_alt), 'A', "key=A mods=0x2",
+         "\xE2\x8C\xA5\xE2\x8C\x98" "A"},
+        {"A alone has no shortcut", mb_modifier_none, 'A', "", ""},
+        {"F5 alone shows its glyph", mb_modifier_none, ~int32_t(17), "mods=0x8 glyph=0x73", "F5"},
+        {"CTRL+LEFT shows the arrow", mb_modifier_ctrl, ~int32_t(0), "glyph=0x64", "\xE2\x8C\x98\xE2\x86\x90"},
+        {"LEFT alone has no shortcut", mb_modifier_none, ~int32_t(0), "", ""},
     };
     for (const Case& c : cases) {
         tag_item_info info{};
@@ -113,6 +116,7 @@ TEST_F(Preview, ShortcutsAsTheMacShowsThem)
         const std::string last = dump.substr(dump.rfind("\"Item\"") + 7);
         const std::string expected = "cmd='CMCm' " + std::string(c.line) + (*c.line ? " " : "") + "attrs=0x800 props=1\n";
         EXPECT_EQ(last, expected) << c.what;
+        EXPECT_EQ(FM_ShortcutText(menu, CountMenuItems(menu)), c.shown) << c.what;
     }
     ReleaseMenu(menu);
 }

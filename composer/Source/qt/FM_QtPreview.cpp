@@ -1,0 +1,96 @@
+#include "FM_QtPreview.h"
+
+#include "FM_PreviewText.h"
+#include "UFM_PreviewDialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPoint>
+#include <QWidget>
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void AddItem(QMenu& into, MenuRef menu, MenuItemIndex item)
+{
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(menu, item, &attributes);
+    if (attributes & kMenuItemAttrHidden)
+        return;
+    if (attributes & kMenuItemAttrSeparator) {
+        into.addSeparator();
+        return;
+    }
+    MenuRef submenu = nullptr;
+    if (GetMenuItemHierarchicalMenu(menu, item, &submenu) == noErr && submenu != nullptr) {
+        QMenu* sub = FM_QtMenuOf(submenu, &into);
+        sub->setTitle(Text(FM_ItemText(menu, item)));
+        into.addMenu(sub);
+        return;
+    }
+    // The shortcut is shown, not bound: choosing or typing it does nothing in a preview.
+    const std::string shortcut = FM_ShortcutText(menu, item);
+    QAction* action = into.addAction(Text(FM_ItemText(menu, item) + (shortcut.empty() ? "" : "\t" + shortcut)));
+    action->setEnabled(IsMenuItemEnabled(menu, item));
+    CharParameter mark = noMark;
+    GetItemMark(menu, item, &mark);
+    if (mark != noMark) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+}
+
+}  // namespace
+
+QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent)
+{
+    auto* shown = new QMenu(parent);
+    CFStringRef title = nullptr;
+    if (CopyMenuTitleAsCFString(menu, &title) == noErr && title != nullptr) {
+        char buffer[256] = {};
+        CFStringGetCString(title, buffer, sizeof buffer, kCFStringEncodingUTF8);
+        shown->setTitle(QString::fromUtf8(buffer));
+        CFRelease(title);
+    }
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+        AddItem(*shown, menu, item);
+    return shown;
+}
+
+QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent)
+{
+    auto* bar = new QMenuBar(parent);
+    for (MenuItemIndex item = 1; root != nullptr && item <= CountMenuItems(root); ++item) {
+        MenuRef menu = nullptr;
+        if (GetMenuItemHierarchicalMenu(root, item, &menu) != noErr || menu == nullptr)
+            continue;
+        QMenu* shown = FM_QtMenuOf(menu, bar);
+        shown->setTitle(Text(FM_ItemText(root, item)));
+        bar->addMenu(shown);
+    }
+    return bar;
+}
+
+void FM_InstallQtPreview()
+{
+    FM_Preview::SetHolder([](LCommander* super) {
+        QWidget window;
+        window.setWindowTitle("Menu Bar Preview");
+        MenuRef root = AcquireRootMenu();
+        QMenuBar* bar = FM_QtMenuBarOf(root, &window);
+        ReleaseMenu(root);
+        window.resize(640, bar->sizeHint().height() + 8);
+        window.show();
+        return UFM_PreviewDialog::RunModalDialog(super);
+    });
+    FM_Preview::SetMenuPresenter([](MenuRef menu, Point where) {
+        QMenu* shown = FM_QtMenuOf(menu, nullptr);
+        shown->exec(QPoint(where.h, where.v));
+        delete shown;
+    });
+}
