@@ -66,6 +66,7 @@ private:
         const char* end = nullptr;
     };
     struct MenuHeader;
+    struct StatementList;
     struct ItemRecord;
     template <class Handle>
     class Owned;
@@ -76,16 +77,20 @@ private:
     e_platform_value_t StatementPlatform() const;
 
     int UpdatePreprocessorState();
+    int UpdatePreprocessorState(FMTokenReader& in);
     int ApplyDirective(eKeyWordValue directive);
     int ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_opaque_mbar>* bar, bool* created);
     int ProcessAppleMenu(tag_opaque_mbar* mbar);
     int ProcessAppleMenuBody(tag_opaque_menu* menu);
+    int ReadAppleMenuBody(FMTokenReader& in, tag_opaque_menu* menu);
     int ProcessMenu(const MenuElementDesc_t& parent, bool headerLess, long position, bool insert,
                     Owned<tag_opaque_menu>* root, bool* created);
+    // A menu's statements are read on a reader of their own, handed back at the end.
     int ProcessMenuBody(tag_opaque_menu* menu);
-    int ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent);
-    // Index in keywords[from, count) of the statement keyword at the cursor, which it passes; -1.
-    int SeekStatement(const eKeyWordValue* keywords, int count, int from);
+    int ReadMenuBody(FMTokenReader& in, tag_opaque_menu* menu);
+    int ProcessStatement(FMTokenReader& in, eKeyWordValue keyword, tag_opaque_menu* parent);
+    // Index in the list, from from on, of the statement keyword at the cursor, which it passes; -1.
+    int SeekStatement(FMTokenReader& in, const StatementList& statements, int from);
 
     int ReadOptionalCaption(std::string* caption);
     int ReadMenuHeader(bool headerLess, MenuHeader* header);

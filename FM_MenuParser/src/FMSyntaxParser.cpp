@@ -37,6 +37,30 @@ const Token kAppleMenuBodyKeywords[] = {FMSyntaxParserBase::eMacQuitItem,    FMS
 
 }  // namespace
 
+// Statement keywords in the order they are sought, with what seeking them needs at hand.
+struct FMSyntaxParser::StatementList {
+    static constexpr int kMax = 8;
+
+    template <int N>
+    explicit StatementList(const Token (&list)[N]) : count(N)
+    {
+        static_assert(N <= kMax, "a statement list holds at most kMax keywords");
+        for (int8_t& index : indexOfToken)
+            index = -1;
+        for (int k = 0; k < N; ++k) {
+            keywords[k] = list[k];
+            indexOfToken[list[k]] = static_cast<int8_t>(k);
+        }
+        for (int from = N - 1; from >= 0; --from)
+            rowsFrom[from] = rowsFrom[from + 1] | Lexer().RowsOfToken(list[from]);
+    }
+
+    int count;
+    Token keywords[kMax] = {};
+    uint64_t rowsFrom[kMax + 1] = {};                 // rows of keywords[from, count)
+    int8_t indexOfToken[FMSyntaxParserBase::kTokenCount];  // -1 when not in the list
+};
+
 // Deletes a created menu or bar through its callback unless it was handed on.
 template <class Handle>
 class FMSyntaxParser::Owned {
@@ -394,26 +418,35 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
 
 int FMSyntaxParser::UpdatePreprocessorState()
 {
+    FMTokenReader in = Reader();
+    int result = UpdatePreprocessorState(in);
+    Keep(in);
+    return result;
+}
+
+FM_ALWAYS_INLINE int FMSyntaxParser::UpdatePreprocessorState(FMTokenReader& in)
+{
     // A directive counts only at the start of a line; most checks stand before a statement.
-    if (mCursor < End() && !mLexer.IsDelimiter(*mCursor))
+    const char* at = in.At();
+    if (at < in.End() && !mLexer.IsDelimiter(*at))
         return mb_parse_ok;
-    if (!SkipBlanksToLineEnd(true))
+    if (!in.SkipBlanksToLineEnd(true))
         return mb_parse_ok;
-    SkipDelimitersCountingLines();
+    in.SkipDelimiters();
     static const uint64_t kDirectives = mLexer.RowsOf(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
                                                       TokenBit(eIfMacCarbon) | TokenBit(eEndIf));
-    if (mCursor == End() || (mLexer.RowsStartingWith(*mCursor) & kDirectives) == 0)
+    const char* directive = in.At();
+    if (directive == in.End() || (mLexer.RowsStartingWith(*directive) & kDirectives) == 0)
         return mb_parse_ok;  // most lines start with a statement
-    const char* directive = mCursor;
-    int row = AcceptKeyword(kDirectives, false);
+    int row = in.AcceptKeyword(kDirectives, false);
     if (row < 0)
         return mb_parse_ok;
     int result = ApplyDirective(sKeyWordMap[row].token);
     if (result != mb_parse_ok) {
-        mCursor = directive;  // the error stands at the directive
+        in.MoveTo(directive);  // the error stands at the directive
         return result;
     }
-    return SkipBlanksToLineEnd(false) ? mb_parse_ok : mb_parse_missing_token;
+    return in.SkipBlanksToLineEnd(false) ? mb_parse_ok : mb_parse_missing_token;
 }
 
 int FMSyntaxParser::ApplyDirective(eKeyWordValue directive)
@@ -515,19 +548,28 @@ int FMSyntaxParser::ProcessAppleMenu(tag_opaque_mbar* mbar)
 
 int FMSyntaxParser::ProcessAppleMenuBody(tag_opaque_menu* menu)
 {
-    int result = UpdatePreprocessorState();
+    FMTokenReader in = Reader();
+    int result = ReadAppleMenuBody(in, menu);
+    Keep(in);
+    return result;
+}
+
+int FMSyntaxParser::ReadAppleMenuBody(FMTokenReader& in, tag_opaque_menu* menu)
+{
+    static const StatementList statements(kAppleMenuBodyKeywords);
+    int result = UpdatePreprocessorState(in);
     if (result != mb_parse_ok)
         return result;
     for (;;) {
-        result = UpdatePreprocessorState();
+        result = UpdatePreprocessorState(in);
         if (result != mb_parse_ok)
             return result;
         bool processed = false;
         for (int next = 0; !processed;) {
-            int index = SeekStatement(kAppleMenuBodyKeywords, 6, next);
+            int index = SeekStatement(in, statements, next);
             if (index < 0)
                 break;
-            result = ProcessStatement(kAppleMenuBodyKeywords[index], menu);
+            result = ProcessStatement(in, statements.keywords[index], menu);
             if (result == mb_parse_nesting_too_deep)
                 return result;
             // A failing statement counts as no match when the menu exists, and is passed over
@@ -538,7 +580,7 @@ int FMSyntaxParser::ProcessAppleMenuBody(tag_opaque_menu* menu)
         if (!processed)
             return mb_parse_ok;
         if (result == mb_parse_ok) {
-            result = UpdatePreprocessorState();
+            result = UpdatePreprocessorState(in);
             if (result != mb_parse_ok)
                 return result;
         }
@@ -606,19 +648,29 @@ int FMSyntaxParser::ProcessMenu(const MenuElementDesc_t& parent, bool headerLess
 
 int FMSyntaxParser::ProcessMenuBody(tag_opaque_menu* menu)
 {
-    int result = UpdatePreprocessorState();
+    // The statements are read on a reader of the loop's own, handed back around nested menus.
+    FMTokenReader in = Reader();
+    int result = ReadMenuBody(in, menu);
+    Keep(in);
+    return result;
+}
+
+FM_ALWAYS_INLINE int FMSyntaxParser::ReadMenuBody(FMTokenReader& in, tag_opaque_menu* menu)
+{
+    static const StatementList statements(kMenuBodyKeywords);
+    int result = UpdatePreprocessorState(in);
     if (result != mb_parse_ok)
         return result;
     for (;;) {
-        result = UpdatePreprocessorState();
+        result = UpdatePreprocessorState(in);
         if (result != mb_parse_ok)
             return result;
         bool processed = false;
         for (int next = 0; !processed;) {
-            int index = SeekStatement(kMenuBodyKeywords, 4, next);
+            int index = SeekStatement(in, statements, next);
             if (index < 0)
                 break;
-            result = ProcessStatement(kMenuBodyKeywords[index], menu);
+            result = ProcessStatement(in, statements.keywords[index], menu);
             processed = result == mb_parse_ok;
             // Code 1 counts as no match: the next keyword is sought where this attempt stopped.
             if (!processed && result != mb_parse_missing_token)
@@ -627,37 +679,34 @@ int FMSyntaxParser::ProcessMenuBody(tag_opaque_menu* menu)
         }
         if (!processed)
             return mb_parse_ok;
-        result = UpdatePreprocessorState();
+        result = UpdatePreprocessorState(in);
         if (result != mb_parse_ok)
             return result;
     }
 }
 
-int FMSyntaxParser::SeekStatement(const eKeyWordValue* keywords, int count, int from)
+FM_ALWAYS_INLINE int FMSyntaxParser::SeekStatement(FMTokenReader& in, const StatementList& statements, int from)
 {
     // Seeking the keywords one by one in list order finds what one search over all of them finds:
     // only keywords that are prefixes of one another can match at the same place, and those stand
     // in the list in table order.
-    uint64_t rows = 0;
-    for (int k = from; k < count; ++k)
-        rows |= mLexer.RowsOfToken(keywords[k]);
-    int row = rows == 0 ? -1 : AcceptKeyword(rows, false);
-    if (row < 0)
-        return -1;
-    for (int k = from; k < count; ++k)
-        if (keywords[k] == sKeyWordMap[row].token)
-            return k;
-    return -1;
+    uint64_t rows = statements.rowsFrom[from];
+    int row = rows == 0 ? -1 : in.AcceptKeyword(rows, false);
+    return row < 0 ? -1 : statements.indexOfToken[sKeyWordMap[row].token];
 }
 
-int FMSyntaxParser::ProcessStatement(eKeyWordValue keyword, tag_opaque_menu* parent)
+FM_ALWAYS_INLINE int FMSyntaxParser::ProcessStatement(FMTokenReader& in, eKeyWordValue keyword, tag_opaque_menu* parent)
 {
-    if (keyword == eMenu)
-        return ProcessMenu({MenuElementDesc_t::kMenu, parent}, false, -1, false, nullptr, nullptr);
+    if (keyword == eMenu) {
+        Keep(in);
+        int result = ProcessMenu({MenuElementDesc_t::kMenu, parent}, false, -1, false, nullptr, nullptr);
+        in = Reader();
+        return result;
+    }
     if (keyword == eMenuScriptItem && mNoScripts)
         return mb_parse_scripts_not_allowed;
     ItemRecord item;
-    int result = ReadItem(keyword, &item);
+    int result = ReadItem(in, keyword, &item);
     if (result != mb_parse_ok || parent == nullptr || item.info.platform == 0)
         return result;
     return mCallbacks->menu_append_item_proc(parent, &item.info) ? mb_parse_ok : mb_parse_callback_failed;

@@ -109,7 +109,10 @@ public:
     {
         SkipDelimiters();
         if (mAt != mWordAt) {
-            FMMenuLexer::WordRows found = LookUpWord(*mLexer, mAt, mEnd);
+            // A keyword of a row longer than one byte is made of word bytes only.
+            FMMenuLexer::WordRows found;
+            if (mAt != mEnd && (mLexer->Class(*mAt) & FMMenuLexer::kWord) != 0)
+                found = LookUpWord(*mLexer, mAt, mEnd);
             mWordAt = mAt;
             mWordExact = found.exact;
             mWordFolded = found.folded;
