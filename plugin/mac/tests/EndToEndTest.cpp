@@ -254,6 +254,14 @@ TEST_F(EndToEnd, ChosenItemsRunHostCommandsAndScripts)
     EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
     EXPECT_EQ(1u, Lines("alert").size());
 
+    // The bar's application-menu item: in the AppKit application menu from version 55 on.
+    if (V() >= 55)
+        User({"appmenu", "0"});
+    else
+        User({"choose", kTRAppleMenuTitle, "About Invoicer"});
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+
     size_t commands = Lines("menu").size();
     User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 3), 2)});
     EXPECT_EQ(std::vector<int32_t>{134}, helpOpened_) << "help opens without an event";
