@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : PaneIDT { kTabs = 1, kOutline = 2, kCodePanel = 3, kPanels = 4, kFirstButton = 101, kLastButton = 111 };
+enum : PaneIDT { kTabs = 1, kOutline = 2, kCodePanel = 3, kPanels = 4, kFirstButton = 101, kPreviewButton = 108, kLastButton = 111 };
 enum : SInt32 { kOutlinePanel = 1, kCodePanelIndex = 2 };
 constexpr ResIDT kUntitledNames = 1000;
 
 // The outline's editing commands.
 constexpr CommandT kEditingCommands[] = {cmd_AddMenu,    cmd_AddScript,  cmd_AddMenuItem, cmd_AddSeparator,
                                          cmd_Properties, cmd_DeleteItem, cmd_MoveUp,      cmd_MoveDown};
-// The commands that check and copy the code. The preview is not among them yet: it stays off.
-constexpr CommandT kCodeCommands[] = {cmd_CopyCode, cmd_CopyCodeString, cmd_CheckSyntax};
+// The commands that check, copy and preview the code.
+constexpr CommandT kCodeCommands[] = {cmd_CopyCode, cmd_CopyCodeString, cmd_CheckSyntax, cmd_Preview};
 
 template <size_t N>
 bool IsOneOf(const CommandT (&commands)[N], CommandT command)
@@ -107,6 +107,13 @@ void FM_ComposerDocument::CreateViews()
     mCodeCommands = std::make_unique<FM_CodeCommands>(*mOutline, GetKind());
     mCodeCommands->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
     mCodeCommands->SetCodePanelText([this]() -> std::optional<std::string> { return mCodePanel->GetTextString(); });
+    // Context and pop-up previews open at the preview button's bottom-left corner.
+    mCodeCommands->SetPreviewAnchor([window = window.get()] {
+        const Rect& frame = window->GetFrame();
+        const LPane* button = window->FindPaneByID(kPreviewButton);
+        const Rect corner = button != nullptr ? button->GetFrame() : Rect{};
+        return Point{SInt16(frame.top + corner.bottom), SInt16(frame.left + corner.left)};
+    });
     mPanels->SwitchToPanel(kOutlinePanel);
     mCodePanel->SetEditHandler([this] {
         mCodeEdited = true;
@@ -365,8 +372,6 @@ Boolean FM_ComposerDocument::ObeyCommand(CommandT command, void* ioParam)
 {
     if (LCommander* commands = CommandsFor(command))
         return commands->ObeyCommand(command, ioParam);
-    if (command == cmd_Preview)
-        return true;
     if (command == cmd_SaveAsTemplate) {
         AskSaveAsTemplate();
         return true;
@@ -381,9 +386,6 @@ void FM_ComposerDocument::FindCommandStatus(CommandT command, SCommandStatus& st
         return;
     }
     switch (command) {
-    case cmd_Preview:
-        status.enabled = false;
-        return;
     case cmd_SaveAsTemplate:
     case cmd_SaveAs:
         status.enabled = true;
