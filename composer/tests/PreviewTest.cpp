@@ -250,6 +250,43 @@ TEST_F(Preview, BarPreviewSwapsTheHelpMenuAndGivesEverythingBack)
     }
 }
 
+// Only a first menu titled with the Apple mark itself borrows the system's application menu,
+// which gets its own items back afterwards.
+TEST_F(Preview, FirstMenuTitledWithTheAppleMarkBorrowsTheApplicationMenu)
+{
+    MenuRef root = InstallApplicationBar();
+    MenuRef apple = nullptr;
+    GetMenuItemHierarchicalMenu(root, 1, &apple);
+    const std::string appleBefore = DumpMenu(apple);
+    struct Case {
+        const char* title;
+        bool borrows;
+    };
+    const Case cases[] = {{"\x14", true}, {"\xEF\xA3\xBF", false}, {"Tools", false}};
+    for (const Case& c : cases) {
+        bool borrowed = false;
+        std::string appleDuring;
+        FM_Preview::SetHolder([&](LCommander*) {
+            MenuRef current = AcquireRootMenu();
+            MenuRef first = nullptr;
+            GetMenuItemHierarchicalMenu(current, 1, &first);
+            borrowed = first == apple;
+            appleDuring = DumpMenu(apple);
+            ReleaseMenu(current);
+            return MessageT(msg_OK);
+        });
+        FM_Preview::Show(FM_DocumentKind::kMenuBar,
+                         CR("FM_MENUBAR()\n{\nFM_MENU(\"" + std::string(c.title) +
+                            "\")\n{\nFM_MENUSCRIPTITEM(\"Mine\", \"m\")\n}\n}\n"),
+                         Point{0, 0}, nullptr);
+        EXPECT_EQ(borrowed, c.borrows) << c.title;
+        EXPECT_EQ(appleDuring.find("\"Mine\"") != std::string::npos, c.borrows) << appleDuring;
+        EXPECT_EQ(appleDuring.find("About Loomwright") != std::string::npos, !c.borrows) << appleDuring;
+        EXPECT_EQ(DumpMenu(apple), appleBefore) << c.title;
+    }
+    ReleaseMenu(root);
+}
+
 TEST_F(Preview, ContextPreviewOpensAtTheButtonAndChoosesNothing)
 {
     FM_ComposerTreeView tree;
