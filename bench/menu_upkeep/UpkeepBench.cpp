@@ -1,4 +1,4 @@
-// The menu upkeep in the simulated host (version 56): the idle work with 15 bars built and nothing
+// The menu upkeep in the simulated host (version 56, or KST_HOST_PROFILE): the idle work with 15 bars built and nothing
 // changed against the same with none, the update status of a 40-item menu on opening and the
 // shortcut lookup over 50 applicable context menus, each against a bare walk of the same items.
 // Heap allocations are counted beside the time.
@@ -33,7 +33,12 @@ namespace {
 
 std::atomic<long> gAllocations{0};
 
-const host::Profile& TheProfile() { return *host::FindProfile("56-2"); }
+// Version 56 unless KST_HOST_PROFILE names another.
+const host::Profile& TheProfile()
+{
+    const char* name = std::getenv("KST_HOST_PROFILE");
+    return *host::FindProfile(name ? name : "56-2");
+}
 
 struct ProfilePlugin : fmx::Plugin {
     static void Make()
@@ -208,6 +213,18 @@ void BM_BareWalkOf40Items(benchmark::State& state)
 }
 BENCHMARK(BM_BareWalkOf40Items);
 
+// The Menu Manager's own share: the same update events with none of the plug-in's handlers.
+void BM_MenuManagerUpdateStatusWithoutHandlers(benchmark::State& state)
+{
+    Plugin p;
+    MenuRef forty = InstalledForty(p);
+    RemoveMenuHandlers();
+    for (auto _ : state)
+        for (MenuItemIndex i = 1; i <= 40; ++i)
+            mac::testing::UpdateMenuItemStatus(forty, i);
+}
+BENCHMARK(BM_MenuManagerUpdateStatusWithoutHandlers);
+
 void Build50ContextMenus(Plugin& p)
 {
     for (int i = 0; i < 50; ++i) {
@@ -254,6 +271,30 @@ void BM_BareKeyWalkOver50Menus(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareKeyWalkOver50Menus);
+
+// The Menu Manager's own share: the same key asked of the same menus (each twice, as the lookup
+// offers menus without a hot zone twice) with none of the plug-in's handlers installed.
+void BM_MenuManagerKeyLookupWithoutHandlers(benchmark::State& state)
+{
+    Plugin p;
+    Build50ContextMenus(p);
+    std::vector<MenuRef> menus;
+    for (int i = 0; i < 50; ++i) {
+        bool isMain = false;
+        menus.push_back(AsMenuRef(p.mgr.FindMenuByName("Context " + std::to_string(i), &isMain)->GetMenu()));
+    }
+    RemoveMenuHandlers();
+    EventRef key = mac::testing::NewRawKeyEvent('z', 0, cmdKey);
+    for (auto _ : state)
+        for (int twice = 0; twice < 2; ++twice)
+            for (MenuRef m : menus) {
+                MenuRef found = nullptr;
+                MenuItemIndex item = 0;
+                benchmark::DoNotOptimize(IsMenuKeyEvent(m, key, kMenuEventQueryOnly, &found, &item));
+            }
+    ReleaseEvent(key);
+}
+BENCHMARK(BM_MenuManagerKeyLookupWithoutHandlers);
 
 }  // namespace
 

@@ -286,6 +286,19 @@ FM_MENU("Views") { FM_MENUSCRIPTITEM("First", "Report") FM_MENUITEM(FM_OPEN_WIND
     EXPECT_NE(std::string::npos, ran[0].find("> Invoices - 2 ")) << ran[0];
 }
 
+TEST_F(EndToEnd, AScriptRunsInTheInstalledBarsFile)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
+    host::Database& other = Host().OpenDatabase("Other.fp7");
+    Host().AddLayout(other, "Start");
+    Objects().OpenWindow(other, "Other", other.FindLayout("Start"));  // in front, the bar not yet changed
+    ASSERT_EQ("Main", Installed());
+    mgr_->RunMenuScript("Report", "");
+    Idle();
+    EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+    EXPECT_EQ(0u, Lines("alert").size());
+}
+
 TEST_F(EndToEnd, AQuitScriptRunsInsteadOfQuitting)
 {
     const std::string bar = R"(FM_MENUBAR() {
