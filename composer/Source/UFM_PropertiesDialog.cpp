@@ -146,8 +146,11 @@ MessageT UFM_PropertiesDialog::RunLoop(std::string& menuCode, bool warnOnWinItem
         const MessageT message = DoDialog();
         if (message == msg_Cancel)
             return msg_Cancel;
-        LPane* ok = GetDialogPane(kOK);
-        if (message != msg_OK || (ok != nullptr && !ok->IsEnabled()))
+        if (message != msg_OK)
+            continue;
+        // OK counts only when the fields as they are now allow it.
+        UpdateStatus();
+        if (LPane* ok = GetDialogPane(kOK); ok != nullptr && !ok->IsEnabled())
             continue;
         if (warnOnWinItems && BoxOn(kAppleMenuBox) &&
             UFM_Alert::ShowDeleteAlert("This menu contains Windows-only items. They will be deleted when the menu is "

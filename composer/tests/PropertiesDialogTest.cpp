@@ -284,6 +284,15 @@ TEST_F(PropertiesDialog, OkFollowsTheFieldsARowNeeds)
     ASSERT_EQ(Run(*row), msg_OK);
     EXPECT_STREQ(row->GetScriptOrOrigMenuName(), "Other");
 
+    // Emptying a field and clicking OK in one go does not get past OK.
+    QueueAction([](LWindow& dialog) {
+        dialog.FindPaneByID(10)->SetDescriptor("");
+        static_cast<LControl*>(dialog.FindPaneByID(1))->SimulateHotSpotClick();
+    });
+    QueueAction(ClickPane(2));
+    EXPECT_EQ(Run(*row), msg_Cancel);
+    EXPECT_EQ(row->GetName(), "Run");
+
     FM_ComposerMenuData menu(201, "", 0, mb_platform_all, 1);
     QueueAction(Look([](LWindow& dialog) { EXPECT_FALSE(dialog.FindPaneByID(1)->IsEnabled()); }));
     QueueAction(SetText(10, "Tools"));
