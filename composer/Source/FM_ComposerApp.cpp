@@ -7,6 +7,7 @@
 #include "FM_PreferencesWindow.h"
 #include "FM_SmallPanes.h"
 #include "FM_TemplateReader.h"
+#include "FM_Wizard.h"
 #include "UFM_DialogHandler.h"
 #include "pp/LFile.h"
 #include "pp/UException.h"
@@ -98,10 +99,9 @@ void FM_ComposerApp::DoReopenApp()
     ObeyCommand(cmd_SelectDocType, nullptr);
 }
 
-// The Assistant comes later; until then starting up offers the document kinds.
 void FM_ComposerApp::RunWizard()
 {
-    SelectDocumentType();
+    FM_Wizard::RunWizard(this);
 }
 
 void FM_ComposerApp::SelectDocumentType()

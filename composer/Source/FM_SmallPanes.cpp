@@ -3,6 +3,7 @@
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
 #include "FM_PreferencesWindow.h"
+#include "FM_Wizard.h"
 #include "UFM_ScriptListDialog.h"
 #include "pp/URegistrar.h"
 
@@ -21,4 +22,5 @@ void RegisterComposerClasses()
     RegisterClass_<FM_PreferencesWindow>();
     RegisterClass_<UFM_ScriptListDialog::ListBox>();
     RegisterClass_<UFM_MenuListDialog::MenuBox>();
+    RegisterClass_<FM_Wizard::ListBox>();
 }

@@ -114,3 +114,14 @@ std::string FM_FMMenuTemplateReader::GetFMModeAtIndex(unsigned long index) const
     const size_t extension = std::string(kTemplateExtention).size();
     return mode.size() >= extension ? mode.substr(0, mode.size() - extension) : std::string();
 }
+
+std::vector<std::string> FM_FMMenuTemplateReader::GetVersionNames() const
+{
+    std::vector<std::string> names;
+    for (unsigned long i = 0; i < GetCount(); ++i) {
+        std::string name = GetFMNameAtIndex(i);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
+}

@@ -250,13 +250,7 @@ void UFM_MenuListDialog::SetControlValues()
         GetDefaultFMVersion(wanted);
         SInt32 chosen = 0;
         const FM_FMMenuTemplateReader templates;
-        for (unsigned long i = 0; i < templates.GetCount(); ++i) {
-            const std::string name = templates.GetFMNameAtIndex(i);
-            bool present = false;
-            for (SInt32 item = 1; item <= version->CountMenuItems() && !present; ++item)
-                present = version->GetMenuItemText(item) == name;
-            if (present || name.empty())
-                continue;
+        for (const std::string& name : templates.GetVersionNames()) {
             version->AppendMenuItem(name);
             if (name == wanted)
                 chosen = version->CountMenuItems();
