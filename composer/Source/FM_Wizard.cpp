@@ -521,6 +521,10 @@ void FM_Wizard::FindCommandStatus(CommandT command, SCommandStatus& status)
     case 17:
         status.enabled = false;
         break;
+    // The window's own buttons.
+    case msg_Cancel: status.enabled = true; break;
+    case msg_WizardGoBack: status.enabled = CanGoBack(); break;
+    case msg_WizardContinue: status.enabled = CanContinue(); break;
     default: LSingleDoc::FindCommandStatus(command, status); break;
     }
     UpdateButtons();
@@ -534,21 +538,26 @@ void FM_Wizard::UpdateButtons()
     if (cancel == nullptr || goBack == nullptr || next == nullptr)
         return;
     cancel->Enable();
-    goBack->Enable();
-    next->Enable();
+    CanGoBack() ? goBack->Enable() : goBack->Disable();
+    CanContinue() ? next->Enable() : next->Disable();
+}
+
+bool FM_Wizard::CanGoBack() const
+{
+    return GetCurrentPanel() != 1;
+}
+
+bool FM_Wizard::CanContinue() const
+{
     const ListBox* list = GetDialogListBox();
-    bool canContinue = true;
     switch (GetCurrentPanel()) {
     case 1: {
-        goBack->Disable();
         const LRadioGroupView* group = GetDialogRadioGroupView();
-        canContinue = group != nullptr && group->GetCurrentRadioID() != 0;
-        break;
+        return group != nullptr && group->GetCurrentRadioID() != 0;
     }
-    case 3: canContinue = PathFieldIsTarget() ? !PathFieldText().empty() : true; break;
-    case 4: canContinue = list != nullptr && list->GetSelectedWideOpenRow() != 0; break;
-    case 5: canContinue = !PathFieldText().empty(); break;
+    case 3: return !PathFieldIsTarget() || !PathFieldText().empty();
+    case 4: return list != nullptr && list->GetSelectedWideOpenRow() != 0;
+    case 5: return !PathFieldText().empty();
     }
-    if (!canContinue)
-        next->Disable();
+    return true;
 }

@@ -86,6 +86,8 @@ private:
 
     void SwitchPanel(unsigned short panel, bool linkControls);
     void UpdateButtons();
+    bool CanGoBack() const;
+    bool CanContinue() const;
     bool ContinueFromDatabasePanel();
     bool ActivateDatabase(const std::string& fileName);
     bool OpenDatabaseFile(const std::filesystem::path& file);

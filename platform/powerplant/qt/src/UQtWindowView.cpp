@@ -196,6 +196,8 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         auto* edit = new QLineEdit(Text(pane.GetDescriptor()), parent);
         QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
             control->SetDescriptor(text.toStdString());
+            // What a field holds may decide which buttons work.
+            LCommander::SetUpdateCommandStatus(true);
         });
         return edit;
     }
