@@ -79,16 +79,15 @@ FM_Wizard::HostLink DefaultHostLink()
     return link;
 }
 
-std::optional<FM_Wizard::HostLink>& CustomHostLink()
+FM_Wizard::HostLink& TheHostLink()
 {
-    static std::optional<FM_Wizard::HostLink> link;
+    static FM_Wizard::HostLink link = DefaultHostLink();
     return link;
 }
 
 const FM_Wizard::HostLink& Link()
 {
-    static const FM_Wizard::HostLink defaults = DefaultHostLink();
-    return CustomHostLink() ? *CustomHostLink() : defaults;
+    return TheHostLink();
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& end)
@@ -145,10 +144,21 @@ void FM_Wizard::ListBox::DoubleClickCell(TableIndexT)
 
 void FM_Wizard::SetHostLink(HostLink link)
 {
-    if (link.getDatabases)
-        CustomHostLink() = std::move(link);
-    else
-        CustomHostLink().reset();
+    // What the caller leaves out stays with the host link and the system.
+    const HostLink defaults = DefaultHostLink();
+    if (!link.getDatabases)
+        link.getDatabases = defaults.getDatabases;
+    if (!link.makeDatabaseActive)
+        link.makeDatabaseActive = defaults.makeDatabaseActive;
+    if (!link.activateHost)
+        link.activateHost = defaults.activateHost;
+    if (!link.openDatabase)
+        link.openDatabase = defaults.openDatabase;
+    if (!link.openWithApplication)
+        link.openWithApplication = defaults.openWithApplication;
+    if (!link.launchHostFor)
+        link.launchHostFor = defaults.launchHostFor;
+    TheHostLink() = std::move(link);
 }
 
 void FM_Wizard::RunWizard(LCommander* super)

@@ -38,7 +38,8 @@ public:
     };
 
     // What the Assistant asks of the running host and of the system; the host link and the
-    // system's launcher when nobody says (tests give their own). Each answers 0 for success.
+    // system's launcher for every member nobody sets (tests give their own). Each answers 0 for
+    // success.
     struct HostLink {
         // The names of the open databases, each followed by a line feed; empty when none came.
         std::function<std::string(long hostVersion)> getDatabases;
