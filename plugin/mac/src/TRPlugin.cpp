@@ -210,11 +210,8 @@ void TRPlugin::TearDown()
         RemoveGrabberHandlers();
         grabberInstalled_ = false;
     }
-    if (MenuHandlersInstalled())
-        RemoveMenuHandlers();
-    else if (applMenuHook_)
-        fmx::ShimUninitApplMenu();
-    applMenuHook_ = false;
+    // The menus go while the application-menu hook still exists: from 55 the host's AppKit
+    // application menu gets its own items back through that hook.
     if (manager_) {
         try {
             manager_->RemoveAllMenus();
@@ -222,5 +219,10 @@ void TRPlugin::TearDown()
         }
         manager_.reset();
     }
+    if (MenuHandlersInstalled())
+        RemoveMenuHandlers();
+    else if (applMenuHook_)
+        fmx::ShimUninitApplMenu();
+    applMenuHook_ = false;
     front_.reset();
 }

@@ -2,6 +2,7 @@
 #include "PluginFixture.h"
 
 #include "TRFunctionTable.h"
+#include "appkit/AppKit.h"
 #include "mac/AppleEvents.h"
 #include "mac/Menus.h"
 #include "mac/testing/CarbonEvents.h"
@@ -137,6 +138,57 @@ TEST_F(LifeCycle, EveryInstanceHooksTheApplicationMenu)
         Host().Shutdown();
         EXPECT_EQ(hosts, delegate()) << round;
     }
+}
+
+// From version 55 a custom bar's application-menu items live in the host's AppKit application menu:
+// choosing them runs their scripts, and terminate gives the host its own menu back as it was.
+TEST_F(LifeCycle, TheBarsApplicationItemsRunFromTheAppKitMenuUntilTerminate)
+{
+    if (TheProfile().version < 55)
+        GTEST_SKIP() << "no AppKit application menu before version 55";
+    const std::string hostsMenu = Sim().AppKit()->DumpApplicationMenu();
+    ASSERT_EQ(TheProfile().sentVersion, Host().Init());
+    Host().Idle();
+    ASSERT_EQ("000 (OK)",
+              Eval(Call("Zelo_BuildMenu",
+                        {"FM_MENUBAR(){ FM_APPMENU(\"Invoicer\"){ FM_MENUSCRIPTITEM(\"Print Them\", \"Print Invoice\")"
+                         " FM_MACPREFERENCES(\"Setup\", \"Oops\") } FM_MENU(\"Mine\"){ FM_MENUITEM(FM_COPY) } }",
+                         "Main"})));
+    Host().Idle();
+    appkit::NSMenu* menu = Sim().AppKit()->ApplicationMenu().get();
+    auto indexOf = [menu](const std::string& title) {
+        for (long i = 0; i < menu->numberOfItems(); ++i)
+            if (menu->itemAtIndex(i)->title() == title)
+                return i;
+        return -1L;
+    };
+    auto runs = [](const std::string& script) {
+        size_t n = 0;
+        for (const std::string& line : Host().Log().Topic("script"))
+            n += line.find("run Invoices.fmp12::" + script + " ") == 0;
+        return n;
+    };
+    const long custom = indexOf("Print Them");
+    ASSERT_LE(0, custom) << Sim().AppKit()->DumpApplicationMenu();
+    Sim().AppKit()->ChooseApplicationMenuItem(custom);
+    Sim().RunEventLoop();
+    Host().Idle();
+    EXPECT_EQ(1u, runs("Print Invoice")) << Host().Log().Text();
+
+    long prefs = -1;
+    for (long i = 0; i < menu->numberOfItems(); ++i)
+        if (menu->itemAtIndex(i)->title().rfind("Setup", 0) == 0 ||
+            menu->itemAtIndex(i)->title().rfind("Preferences", 0) == 0)
+            prefs = i;
+    ASSERT_LE(0, prefs) << Sim().AppKit()->DumpApplicationMenu();
+    Sim().AppKit()->ChooseApplicationMenuItem(prefs);
+    Sim().RunEventLoop();
+    Host().Idle();
+    EXPECT_EQ(1u, runs("Oops")) << "the bar's preferences script: " << Host().Log().Text();
+
+    Host().Shutdown();
+    Sim().RunEventLoop();
+    EXPECT_EQ(hostsMenu, Sim().AppKit()->DumpApplicationMenu());
 }
 
 }  // namespace
