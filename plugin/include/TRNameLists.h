@@ -13,3 +13,9 @@ inline constexpr int32_t TRGetFileMakerTextEncoding() { return 1; }
 bool GetOpenDatabaseNames(kstd::basic_buffer<char>& names);
 // False without a front window or when it shows no database.
 bool GetFrontFileScriptNames(kstd::basic_buffer<char>& names);
+
+// The two lists a client can ask for.
+enum class TRNameList { kFrontFileScripts, kOpenDatabases };
+// The chosen list into `names`; false when its provider fails or the list holds no name, which
+// every transport answers as "nothing to tell".
+bool CollectNames(TRNameList list, kstd::basic_buffer<char>& names);

@@ -56,3 +56,10 @@ bool GetFrontFileScriptNames(kstd::basic_buffer<char>& names)
         return false;
     }
 }
+
+bool CollectNames(TRNameList list, kstd::basic_buffer<char>& names)
+{
+    const bool collected =
+        list == TRNameList::kOpenDatabases ? GetOpenDatabaseNames(names) : GetFrontFileScriptNames(names);
+    return collected && names.size() != 0;
+}

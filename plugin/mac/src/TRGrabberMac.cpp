@@ -5,12 +5,10 @@
 
 namespace {
 
-typedef bool (*NameCollector)(kstd::basic_buffer<char>& names);
-
-OSErr ReplyWithNames(AppleEvent* reply, NameCollector collect)
+OSErr ReplyWithNames(AppleEvent* reply, TRNameList list)
 {
     kstd::auto_buffer<char, 1024> names;
-    if (!collect(names) || names.size() == 0 || !reply)
+    if (!reply || !CollectNames(list, names))
         return errAEEventNotHandled;
     return AEPutParamPtr(reply, keyDirectObject, typeWildCard, names.data(), Size(names.size()));
 }
@@ -19,12 +17,12 @@ OSErr ReplyWithNames(AppleEvent* reply, NameCollector collect)
 
 OSErr HandleGetFMScripts(const AppleEvent*, AppleEvent* reply, SRefCon)
 {
-    return ReplyWithNames(reply, GetFrontFileScriptNames);
+    return ReplyWithNames(reply, TRNameList::kFrontFileScripts);
 }
 
 OSErr HandleGetFMDatabases(const AppleEvent*, AppleEvent* reply, SRefCon)
 {
-    return ReplyWithNames(reply, GetOpenDatabaseNames);
+    return ReplyWithNames(reply, TRNameList::kOpenDatabases);
 }
 
 bool InstallGrabberHandlers()

@@ -9,8 +9,10 @@
 
 #include <kstd/auto_buffer.h>
 
+#include "TRGrabberWin.h"
 #include "corvid/FileLocations.h"
 #include "corvid/HostCallRecord.h"
+#include "corvid/Log.h"
 #include "corvid/PlugIn.h"
 #include "fmx/FMX.h"
 #include "fmx/FilePath.h"
@@ -47,8 +49,26 @@ std::string Info(uint32_t index)
 
 class TestCore : public PlugIn {
 public:
-    void Initialize(fmx::ExternCallBlock& message) { OnInit(message); }
-    void Terminate(fmx::ExternCallBlock&) { OnShutdown(); }
+    void Initialize(fmx::ExternCallBlock& message)
+    {
+        OnInit(message);
+        if (!IsInitialized())
+            return;
+        if (!CreateGrabberWindow()) {
+            __Corvid__::LogPrintf("Could not initialize menu grabber... plug-in will not be loaded");
+            __Corvid__::SetInitCallResult(message, -1);
+        }
+        // A refused plug-in is destroyed without a shutdown call: nothing of it may stay behind.
+        if (message.result < PlugIn::MinimumAcceptedInitAnswer())
+            TearDown();
+    }
+    void Terminate(fmx::ExternCallBlock&) { TearDown(); }
+    void TearDown()
+    {
+        DestroyGrabberWindow();
+        if (IsInitialized())
+            OnShutdown();
+    }
 
     // The parameters joined by '|'.
     int16_t Echo(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
