@@ -49,6 +49,9 @@ std::string Info(uint32_t index)
 
 class TestCore : public PlugIn {
 public:
+    // A plug-in refused by the entry is destroyed without a shutdown call.
+    ~TestCore() override { DestroyGrabberWindow(); }
+
     void Initialize(fmx::ExternCallBlock& message)
     {
         OnInit(message);

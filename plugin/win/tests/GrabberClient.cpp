@@ -7,6 +7,7 @@
 //              "list N -> "<text>""
 // The buffer is filled with 'x' first, so what the call wrote shows; the guard is four more bytes
 // past the capacity that no answer may touch. Exits with 2 when no grabber window is found.
+// A first pair "process P" takes the window of process P only: other hosts may run beside it.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -55,17 +56,35 @@ std::string List(HWND grabber, WPARAM mode)
     return "\"" + Escaped(buffer.data(), size_t(answer)) + "\"";
 }
 
+// The first window of the class, or the first one of the process when one is given.
+HWND FindGrabber(DWORD process)
+{
+    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, "Kestro Trellium 2.0 Grabber6", nullptr));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (!process || owner == process)
+            return w;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     _setmode(_fileno(stdout), _O_BINARY);  // lines end with LF alone
-    HWND grabber = FindWindowA("Kestro Trellium 2.0 Grabber6", nullptr);
+    int first = 1;
+    DWORD process = 0;
+    if (argc > 2 && std::string(argv[1]) == "process") {
+        process = DWORD(std::strtoul(argv[2], nullptr, 10));
+        first = 3;
+    }
+    HWND grabber = FindGrabber(process);
     if (!grabber) {
         std::printf("no grabber\n");
         return 2;
     }
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const std::string op = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "0";
         std::string line;

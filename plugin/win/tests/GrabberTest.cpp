@@ -18,6 +18,18 @@ using winhost::WindowSpec;
 
 constexpr char kClass[] = "Kestro Trellium 2.0 Grabber6";
 
+// This process's grabber window: other test hosts may run beside this one.
+HWND OurGrabber()
+{
+    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, kClass, nullptr));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == GetCurrentProcessId())
+            return w;
+    }
+    return nullptr;
+}
+
 struct ClientRun {
     DWORD exitCode = 0;
     std::string output;
@@ -46,7 +58,8 @@ ClientRun RunClient(const std::string& arguments)
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + BesideThisProgram("trellium_grabber_client.exe") + "\" " + arguments;
+    std::string command = "\"" + BesideThisProgram("trellium_grabber_client.exe") + "\" process " +
+                          std::to_string(GetCurrentProcessId()) + " " + arguments;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         throw std::runtime_error("cannot start the client");
     CloseHandle(writeEnd);
@@ -156,7 +169,7 @@ TEST_F(Grabber, NothingToTellAnswersZeroAndWritesNothing)
     host_->OpenPalette();
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(SendMessageA(FindWindowA(kClass, nullptr), WM_GETTEXT, sizeof buffer, LPARAM(buffer)), 0);
+    EXPECT_EQ(SendMessageA(OurGrabber(), WM_GETTEXT, sizeof buffer, LPARAM(buffer)), 0);
     EXPECT_EQ(std::string(buffer, sizeof buffer), "xxxxxxxx") << "the window itself writes nothing";
     EXPECT_EQ(Ask("mode 0 length get 100"), "mode 0 -> 0\n" + nothing);
     EXPECT_EQ(Ask("mode 1 length get 100"), "mode 1 -> 0\n" + nothing);
@@ -175,7 +188,7 @@ TEST_F(Grabber, NamesAsTheHostListsThem)
 
 TEST_F(Grabber, TheWindowAndItsClass)
 {
-    HWND window = FindWindowA(kClass, nullptr);
+    HWND window = OurGrabber();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetClassLongPtrA(window, GCL_STYLE), LONG_PTR(CS_GLOBALCLASS));
     EXPECT_EQ(GetWindowLongPtrA(window, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_POPUP), LONG_PTR(WS_CHILD));
@@ -192,17 +205,39 @@ TEST_F(Grabber, TheWindowAndItsClass)
 TEST_F(Grabber, GoneAfterTerminateAndBackAfterInit)
 {
     host_->Shutdown();
-    EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+    EXPECT_EQ(OurGrabber(), nullptr);
     WNDCLASSEXA info = {};
     info.cbSize = sizeof info;
     EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA("Trellium.fmx"), kClass, &info)) << "the class is unregistered";
     EXPECT_EQ(Ask("get 100"), "exit 2: no grabber\n");
 
     ASSERT_EQ(host_->Init(), 17);
-    EXPECT_NE(FindWindowA(kClass, nullptr), nullptr);
+    EXPECT_NE(OurGrabber(), nullptr);
     host_->Shutdown();
     host_.reset();  // the DLL is freed and this process goes on
-    EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+    EXPECT_EQ(OurGrabber(), nullptr);
+}
+
+TEST_F(Grabber, AHostTheEntryRefusesLeavesNoWindow)
+{
+    host_->Shutdown();
+    host_.reset();
+    // The framework accepts these versions; the entry refuses them after the window was made.
+    for (int16_t version : {13, 50}) {
+        SCOPED_TRACE(version);
+        winhost::Options options;
+        options.extnVersion = version;
+        {
+            Host refused("Trellium.fmx", options);
+            EXPECT_NE(refused.Init(), version);
+            EXPECT_EQ(OurGrabber(), nullptr);
+        }
+        // The DLL comes back at the same address and can register its class again.
+        Host next("Trellium.fmx");
+        EXPECT_EQ(next.Init(), 17);
+        EXPECT_NE(OurGrabber(), nullptr);
+        next.Shutdown();
+    }
 }
 
 TEST_F(Grabber, AClassTakenByAnotherModuleRefusesInitAndLeavesNothing)
@@ -217,7 +252,7 @@ TEST_F(Grabber, AClassTakenByAnotherModuleRefusesInitAndLeavesNothing)
     ASSERT_NE(RegisterClassExA(&other), 0);
 
     EXPECT_LE(host_->Init(), 0) << "refused";
-    EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+    EXPECT_EQ(OurGrabber(), nullptr);
     WNDCLASSEXA info = {};
     info.cbSize = sizeof info;
     EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), kClass, &info)) << "the other module's class stays";

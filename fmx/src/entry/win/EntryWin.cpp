@@ -3,6 +3,7 @@
 // interface versions 14 to 49 are accepted.
 #include <cstring>
 
+#include "corvid/PlugIn.h"
 #include "fmx/Entry.h"
 #include "fmx/Plugin.h"
 #include "../../win/WinHostName.h"
@@ -46,6 +47,9 @@ void HandleExternCall(ExternCallBlock* block)
         if (answer >= kLowestAccepted && answer <= kHighestAccepted) {
             block->result = answer;
         } else {
+            // The framework may have accepted what the entry refuses: the plug-in object goes
+            // too, so that nothing it made at init outlives the refusal.
+            __Corvid__::PlugIn::DestroyAll();
             DestroyPlugin();
             if (answer > 0)
                 block->result = -2;
