@@ -24,6 +24,8 @@ enum : PaneIDT { kCancelButton = 1, kGoBackButton = 2, kContinueButton = 3, kPan
 // Panes within the panels.
 enum : PaneIDT { kPathField = 1, kVersionPopup = 1, kModeGroup = 2, kKindGroup = 5, kDatabaseList = 10, kTemplateList = 11 };
 enum : PaneIDT { kBrowseRadio = 3, kFindRadio = 4 };
+// Printing one copy: the Assistant has nothing to print.
+constexpr CommandT kPrintOne = 17;
 
 constexpr const char* kCanNotOpen = "Can not open document";
 constexpr const char* kHostNotResponding =
@@ -528,7 +530,7 @@ void FM_Wizard::FindCommandStatus(CommandT command, SCommandStatus& status)
     case cmd_SaveAs:
     case cmd_PageSetup:
     case cmd_Print:
-    case 17:
+    case kPrintOne:
         status.enabled = false;
         break;
     // The window's own buttons.

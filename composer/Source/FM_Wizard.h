@@ -103,7 +103,6 @@ private:
     std::string mMenuCode;
     std::filesystem::path mFile;
     long mResultKind = 4;
-    bool mPathFieldTarget = false;
 
     static inline FM_Wizard* sSharedWizard = nullptr;
 };
