@@ -242,7 +242,8 @@ TEST_F(BindingTest, TheApplicationMenuThroughTheLibrary)
     EXPECT_EQ(nullptr, data);
     MenuRef apple = ShimGetCarbonAppleMenu();
     EXPECT_EQ(MenusThere() && V() >= 55 ? appkit::testing::CarbonMenu(*AppKit()->ApplicationMenu()) : nullptr, apple);
-    const uint16_t past[] = {9, 0};
+    auto main = appkit::MainMenu();
+    const uint16_t past[] = {uint16_t(main ? main->numberOfItems() + 1 : 1), 0};
     EXPECT_EQ(nullptr, ShimGetCarbonSubmenu(past));
     ShimUninitApplMenu();
     EXPECT_EQ(0, ShimRunFMMenuItem(4)) << "no hook: nothing ran";

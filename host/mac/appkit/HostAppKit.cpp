@@ -2,6 +2,7 @@
 
 #include "appkit/testing/AppKit.h"
 #include "mac/AEDataModel.h"
+#include "mac/Menus.h"
 
 namespace host {
 
@@ -76,6 +77,19 @@ void HostAppKit::WindowChanged(HostWindow& w, WindowChange change)
         secured_.erase(&w);
         break;
     }
+}
+
+void HostAppKit::ShowHostBar(MenuRef bar)
+{
+    if (!applMenu_ || !bar)
+        return;
+    std::vector<MenuRef> menus;
+    for (MenuItemIndex i = 2; i <= CountMenuItems(bar); ++i) {
+        MenuRef menu = nullptr;
+        if (GetMenuItemHierarchicalMenu(bar, i, &menu) == noErr && menu)
+            menus.push_back(menu);
+    }
+    appkit::testing::SetMainMenuCarbonMenus(menus);
 }
 
 std::shared_ptr<appkit::NSWindow> HostAppKit::WindowOf(const HostWindow& w) const

@@ -75,6 +75,7 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
     InstallMenuBar(appType);
     if (profile.version >= 52) {
         appKit_ = std::make_unique<HostAppKit>(*host_, *objects_, profile.version);
+        ShowHostBarInAppKit();
         auto previous = host_->onAfterCall;
         host_->onAfterCall = [this, previous] {
             if (previous)
@@ -204,10 +205,18 @@ void SimulatedHost::LogRootMenu()
     }
 }
 
+void SimulatedHost::ShowHostBarInAppKit()
+{
+    auto hostRoot = MenuBarEntry<KstHostMenuBarRootProc>("KstHostMenuBarRoot");
+    if (appKit_ && hostRoot)
+        appKit_->ShowHostBar(static_cast<MenuRef>(hostRoot()));
+}
+
 bool SimulatedHost::RebuildHostBar()
 {
     auto rebuild = MenuBarEntry<KstRebuildHostMenuBarProc>("KstRebuildHostMenuBar");
     bool ok = rebuild && rebuild() == 0;
+    ShowHostBarInAppKit();
     RunEventLoop();
     return ok;
 }

@@ -59,6 +59,8 @@ void AppendMirrorItem(MenuRef carbon, NSMenuItem& item)
 
 MenuRef CarbonMenuOf(NSMenu& menu)
 {
+    if (menu.drawnByCarbon_)
+        return menu.carbon_;
     if (!menu.carbon_ && CreateNewMenu(gNextMenuID++, 0, &menu.carbon_) != noErr)
         return nullptr;
     if (menu.changed_) {
@@ -75,6 +77,16 @@ MenuRef CarbonMenuOf(NSMenu& menu)
                 CarbonMenuOf(*sub);
     }
     return menu.carbon_;
+}
+
+std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title)
+{
+    auto menu = NSMenu::Make(title);
+    RetainMenu(carbon);
+    menu->carbon_ = carbon;
+    menu->changed_ = false;
+    menu->drawnByCarbon_ = true;
+    return menu;
 }
 
 }  // namespace appkit

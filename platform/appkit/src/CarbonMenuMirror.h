@@ -8,5 +8,8 @@
 namespace appkit {
 
 MenuRef CarbonMenuOf(NSMenu& menu);
+// An AppKit menu over an existing Carbon menu (retained), as an application's Carbon menus appear
+// in its AppKit main menu: the lookup answers that menu as it is.
+std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title);
 
 }  // namespace appkit

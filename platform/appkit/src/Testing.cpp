@@ -5,7 +5,9 @@
 #include "AppKitState.h"
 #include "CarbonMenuMirror.h"
 #include "mac/CFBase.h"
+#include "mac/CFString.h"
 #include "mac/DynamicLoader.h"
+#include "mac/Menus.h"
 
 namespace appkit::testing {
 namespace {
@@ -115,6 +117,28 @@ void MouseDown(NSWindow& window, bool right, EventRef carbonEvent)
 bool LoadCarbonMenuLookup() { return NSAddImage(KST_APPKIT_LOOKUP, NSADDIMAGE_OPTION_RETURN_ON_ERROR) != nullptr; }
 
 MenuRef CarbonMenu(NSMenu& menu) { return CarbonMenuOf(menu); }
+
+void SetMainMenuCarbonMenus(const std::vector<MenuRef>& menus)
+{
+    auto main = MainMenu();
+    if (!main)
+        return;
+    while (main->numberOfItems() > 1)
+        main->removeItemAtIndex(main->numberOfItems() - 1);
+    for (MenuRef carbon : menus) {
+        CFStringRef cfTitle = nullptr;
+        std::string title;
+        if (CopyMenuTitleAsCFString(carbon, &cfTitle) == noErr && cfTitle) {
+            char buffer[256] = {};
+            CFStringGetCString(cfTitle, buffer, sizeof buffer, kCFStringEncodingUTF8);
+            title = buffer;
+            CFRelease(cfTitle);
+        }
+        auto item = NSMenuItem::Make(title, "", "");
+        item->setSubmenu(MenuDrawnByCarbon(carbon, title));
+        main->addItem(item);
+    }
+}
 
 void SetImageEXIFProperties(const std::string& path, CFDictionaryRef properties)
 {

@@ -3,6 +3,7 @@
 // changes, and the host changing its own bar. The effects are read from the host's log.
 #include <algorithm>
 
+#include "FMNameTables.h"
 #include "FakeFront.h"
 #include "HostFixture.h"
 #include "PluginOfProfile.h"
@@ -269,6 +270,23 @@ TEST_F(EndToEnd, ChosenItemsRunHostCommandsAndScripts)
 
     User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 3), 3)});
     EXPECT_EQ(1u, Count("host", "quit")) << "Quit reaches the host once: " << Host().Log().Text();
+}
+
+// Every host command of this version's standard Browse bar builds as an item of a custom bar: its
+// place in the standard bar must map onto the host's live bar (from version 56 through the AppKit
+// main menu's Carbon menus, from 55 the Help menu included).
+TEST_F(EndToEnd, EveryHostCommandOfTheStandardBarBuilds)
+{
+    int built = 0;
+    for (size_t row = 0; row < kFMItemNamesCount; ++row) {
+        int32_t path[4];
+        if (!mgr_->DefaultCommandPath(int32_t(kFMItemNames[row].id), path))
+            continue;
+        std::string code = std::string("FM_MENUBAR() { FM_MENU(\"T\") { FM_MENUITEM(") + kFMItemNames[row].name + ") } }";
+        EXPECT_EQ("000 (OK)", Build(code, "Commands", "", kTRModeAny)) << kFMItemNames[row].name;
+        ++built;
+    }
+    EXPECT_GT(built, 100);
 }
 
 TEST_F(EndToEnd, AListEntrySelectsTheHostsEntryAtItsIndex)

@@ -127,6 +127,7 @@ public:
 private:
     friend class NSMenuItem;
     friend MenuRef CarbonMenuOf(NSMenu& menu);
+    friend std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title);
     explicit NSMenu(const std::string& title) : title_(title) {}
     void changed() { changed_ = true; }
 
@@ -135,6 +136,7 @@ private:
     NSMenuDelegate* delegate_ = nullptr;
     MenuRef carbon_ = nullptr;
     bool changed_ = true;
+    bool drawnByCarbon_ = false;  // carbon_ is an existing menu that the AppKit side never rewrites
 };
 
 // The application -------------------------------------------------------------------------------

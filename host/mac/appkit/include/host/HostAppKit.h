@@ -31,6 +31,11 @@ public:
     // it was made from (the points as kEventParamMouseLocation and kEventParamWindowMouseLocation).
     void MouseDown(const HostWindow& w, Point global, EventMouseButton button, UInt32 modifiers, Point windowLocal);
 
+    // From version 55 the main menu holds the menus of the host's bar after the application menu:
+    // the host's own Carbon menus, which the private lookup answers. Called whenever the host
+    // (re)builds its bar.
+    void ShowHostBar(MenuRef bar);
+
     // The application menu (null before version 55).
     std::shared_ptr<appkit::NSMenu> ApplicationMenu() const { return applMenu_; }
     // The user opens the application menu and chooses an item; false when nothing ran.

@@ -49,6 +49,7 @@ public:
     void FillMenuBarLists();
 
 private:
+    void ShowHostBarInAppKit();
     // The host's own bar from the default menu text of its version and edition.
     void InstallMenuBar(uint8_t appType);
     // Logs when a plug-in puts another root menu in place of the host's bar, or gives it back,

@@ -47,6 +47,10 @@ bool LoadCarbonMenuLookup();
 // The Carbon menu that mirrors an AppKit menu (what the private lookup answers).
 MenuRef CarbonMenu(NSMenu& menu);
 
+// Puts the host's own Carbon menus into the main menu after the application menu, in their order,
+// in place of every other menu there: from then on the lookup answers those very menus.
+void SetMainMenuCarbonMenus(const std::vector<MenuRef>& menus);
+
 // Gives the image file at a path EXIF properties (retained); null takes them away.
 void SetImageEXIFProperties(const std::string& path, CFDictionaryRef properties);
 
