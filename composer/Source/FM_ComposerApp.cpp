@@ -66,6 +66,7 @@ FM_ComposerApp::FM_ComposerApp()
     RegisterComposerResources();
     RegisterComposerClasses();
     MakeMenuBar();
+    LCommander::SwitchTarget(this);  // commands reach the application while no window is open
 }
 
 FM_ComposerApp::~FM_ComposerApp()

@@ -174,6 +174,7 @@ Kind* FM_ComposerDocument::MakeNew(LCommander* super)
     document->NameNewDoc();
     document->UpdateModifiedMark();
     document->GetWindow()->Show();
+    document->GetWindow()->Select();
     return document.release();  // documents end themselves when closed
 }
 
@@ -199,5 +200,6 @@ Kind* FM_ComposerDocument::MakeFromCode(LCommander* super, const std::string& co
     document->SetModified(true);
     document->AfterReadFromCode();
     document->GetWindow()->Show();
+    document->GetWindow()->Select();
     return document.release();
 }

@@ -9,11 +9,12 @@ LCommander::LCommander(LCommander* super)
 
 LCommander::~LCommander()
 {
+    // Asked before the sub-commanders are let go: the target may be one of them.
+    if (IsOnDuty())
+        sTarget = mSuperCommander;
     // Sub-commanders outlive nothing of ours: they lose their super-commander.
     for (LCommander* sub : std::vector<LCommander*>(mSubCommanders))
         sub->mSuperCommander = nullptr;
-    if (IsOnDuty())
-        sTarget = mSuperCommander;
     if (mSuperCommander != nullptr) {
         if (mSuperCommander->mLatentSub == this)
             mSuperCommander->mLatentSub = nullptr;

@@ -84,4 +84,18 @@ TEST_F(Commander, EndedTargetHandsTheTargetToItsSuperCommander)
     EXPECT_TRUE(window.GetSubCommanders().empty());
 }
 
+// A window ending with its outline as the target (its sub-commanders end after it) hands the
+// target to the window's own super-commander, not to nobody.
+TEST_F(Commander, EndedCommanderWhoseSubIsTheTargetHandsItUp)
+{
+    Handler application;
+    auto window = std::make_unique<Handler>(&application);
+    Handler* outline = new Handler(window.get());
+    LCommander::SwitchTarget(outline);
+    window.reset();
+    EXPECT_TRUE(application.IsTarget());
+    delete outline;
+    EXPECT_TRUE(application.IsTarget());
+}
+
 }  // namespace

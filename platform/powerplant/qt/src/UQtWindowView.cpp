@@ -65,6 +65,7 @@ UQtWindowView::UQtWindowView(LWindow& window, QWidget* parent) : QWidget(parent)
     if (!window.IsModal() && LApplication::GetApplication() != nullptr) {
         AddMenuBar();
         const int menuHeight = mMenuBar->sizeHint().height();
+        mMenuBar->setGeometry(0, 0, width(), menuHeight);
         content = new QWidget(this);
         content->setGeometry(0, menuHeight, width(), height());
         resize(width(), height() + menuHeight);
@@ -122,14 +123,24 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
         }
         if (item.key != 0)
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(QChar(item.key).toUpper().unicode())));
-        QObject::connect(action, &QAction::triggered, [command = menu->CommandOfItem(i)] {
-            // A shortcut may come while the item is stale: ask afresh.
+        QObject::connect(action, &QAction::triggered, [this, command = menu->CommandOfItem(i)] {
+            // The menu is this window's: its commands go to this window first. A shortcut may
+            // come while the item is stale: ask afresh.
+            if (!mWindow.IsModal())
+                mWindow.Select();
             if (LCommander::ProcessCommandStatus(command).enabled)
                 LCommander::ProcessCommand(command);
             if (AfterCommand())
                 AfterCommand()();
         });
     }
+}
+
+void UQtWindowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mWindow.IsModal())
+        mWindow.Select();
 }
 
 void UQtWindowView::closeEvent(QCloseEvent* event)

@@ -28,6 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The close box asks the window's owner, which may keep the window open.
     void closeEvent(QCloseEvent* event) override;
+    // The window the user brings to the front becomes the framework's target.
+    void changeEvent(QEvent* event) override;
 
 private:
     void AddPanes(LView& view, QWidget* parent);
