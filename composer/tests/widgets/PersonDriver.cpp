@@ -9,7 +9,9 @@
 #include "FM_QtPreview.h"
 #include "pp/qt/UQtApplication.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,7 +154,11 @@ void Play(const std::filesystem::path& saved, const std::string& shots)
         name->selectAll();
         QTest::keyClicks(name, QString::fromStdString(saved.string()));
         Screenshot(shots, "4-save-dialog.png");
-        QTest::keyClick(name, Qt::Key_Return);
+        // The name field's completion list may have opened over the dialog; the person
+        // dismisses it and confirms the name.
+        if (name->completer() != nullptr && name->completer()->popup() != nullptr)
+            name->completer()->popup()->hide();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     Choose(MenuItem(window, "File", "Save"), "File > Save is enabled");
     QTest::qWait(300);
@@ -189,6 +195,8 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path saved = argv[1];
     const std::string shots = argv[2];
+    // Started from the person's own folder, where the save dialog opens.
+    std::filesystem::current_path(saved.parent_path());
     UQtApplication toolkit(argc, argv);
     FM_ComposerApp app;
     FM_InstallQtPreview();

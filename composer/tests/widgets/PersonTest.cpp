@@ -20,6 +20,11 @@ std::string ReadFile(const std::filesystem::path& path)
 
 TEST(LoomwrightOnX, AMenuBarIsMadeSavedAndOpenedAgain)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt's file dialog first reads the system's whole MIME database, which takes minutes when
+    // every byte it touches is checked; the plain build runs this test.
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
     PrivateXServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const std::filesystem::path shots = std::filesystem::path(SCREENSHOT_DIR) / "person";

@@ -31,10 +31,12 @@ std::mutex& Lock()
     return lock;
 }
 
+// Kept for the process, as the platform keeps its domains: never destroyed, so the values stay
+// reachable until the end.
 std::map<std::string, Domain>& Domains()
 {
-    static std::map<std::string, Domain> domains;
-    return domains;
+    static auto* domains = new std::map<std::string, Domain>;
+    return *domains;
 }
 
 CFMutableDictionaryRef NewDictionary()
