@@ -6,6 +6,7 @@
 #include "FM_ComposerApp.h"
 #include "FM_ComposerDocument.h"
 #include "FM_ComposerTreeView.h"
+#include "FM_Preferences.h"
 #include "FM_QtPreview.h"
 #include "pp/qt/UQtApplication.h"
 
@@ -104,7 +105,9 @@ FM_ComposerDocument* DocumentOf(const std::filesystem::path& file)
 
 void Play(const std::filesystem::path& saved, const std::string& shots)
 {
-    // The document-kind dialog opens at start; the person takes the menu bar offered.
+    // This person has turned the Assistant off: the document-kind dialog opens at start, and the
+    // person takes the menu bar offered.
+    SetFMShowWizardOnStartup(0);
     Later(800, [shots] {
         QWidget* dialog = WindowTitled("New Document");
         Expect(dialog != nullptr, "the document-kind dialog is shown");
