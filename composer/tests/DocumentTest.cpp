@@ -413,6 +413,23 @@ TEST_F(Documents, CodeAndTemplatesThatOpenNothingSaySo)
     EXPECT_EQ(Front()->GetDescriptor(), "Untitled Popup Menu");
 }
 
+// Save as Template writes the code as a template and binds the document to it; the suggested
+// name is the document's with ".kstf".
+TEST_F(Documents, SaveAsTemplateWritesATemplate)
+{
+    FM_ComposerDocument* document = FromCode(kPopup);
+    ASSERT_NE(document, nullptr);
+    UNavServices::QueueChoice(mFolder / "Mine.kstf");
+    document->ObeyCommand(cmd_SaveAsTemplate, nullptr);
+    EXPECT_EQ(ReadFile(mFolder / "Mine.kstf"), kPopup);
+    EXPECT_EQ(document->GetDescriptor(), "Mine.kstf");
+    EXPECT_FALSE(document->IsModified());
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenTemplate(mFolder / "Mine.kstf");
+    EXPECT_EQ(Front()->GetDocumentTypeString(), std::string("Popup Menu"));
+    EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
+}
+
 // A menu bar from code shows its menus closed.
 TEST_F(Documents, AMenuBarFromCodeShowsItsMenusClosed)
 {
