@@ -139,6 +139,12 @@ std::vector<std::string> SplitAtLineFeeds(const std::string& text)
 
 }  // namespace
 
+void FM_Wizard::ListBox::ClickSelf(const SMouseDown& click)
+{
+    BroadcastMessage(msg_WizardListClicked);
+    FM_ComposerTreeViewBase::ClickSelf(click);
+}
+
 void FM_Wizard::ListBox::DoubleClickCell(TableIndexT)
 {
     BroadcastMessage(msg_WizardContinue);
@@ -246,12 +252,13 @@ std::string FM_Wizard::PathFieldText() const
     return field != nullptr ? field->GetDescriptor() : std::string();
 }
 
-// The database list counts as the keyboard target while it is one and has a row selected;
-// otherwise the path field does.
+// The database list counts as the keyboard target while it is one and has a row selected,
+// unless a path was typed since the list was clicked; otherwise the path field does.
 bool FM_Wizard::PathFieldIsTarget() const
 {
     const ListBox* list = GetDialogListBox();
-    return list == nullptr || !list->IsTarget() || list->GetSelectedWideOpenRow() == 0;
+    return list == nullptr || !list->IsTarget() || list->GetSelectedWideOpenRow() == 0 ||
+           PathFieldText() != mPathAtListClick;
 }
 
 void FM_Wizard::ListenToMessage(MessageT message, void*)
@@ -266,6 +273,7 @@ void FM_Wizard::ListenToMessage(MessageT message, void*)
             Close();  // the Assistant is gone: nothing may follow
         break;
     case msg_Cancel: Skip(); break;
+    case msg_WizardListClicked: mPathAtListClick = PathFieldText(); break;
     default: UpdateButtons(); break;  // radios and the like
     }
 }

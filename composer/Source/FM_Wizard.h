@@ -34,6 +34,8 @@ public:
     class ListBox : public FM_ComposerTreeViewBase<FMStringListData, LTextHierTable, 'WZLV'>, public LBroadcaster {
     public:
         using FM_ComposerTreeViewBase::FM_ComposerTreeViewBase;
+        // A click tells the listeners first ('LCLK'), so that they know the list was chosen.
+        void ClickSelf(const SMouseDown& click) override;
         void DoubleClickCell(TableIndexT) override;
     };
 
@@ -100,6 +102,7 @@ private:
     void Skip();
 
     unsigned short mPreviousPanel = 0;
+    std::string mPathAtListClick;  // the path field's text when the list was last clicked
     std::string mMenuCode;
     std::filesystem::path mFile;
     long mResultKind = 4;
@@ -113,6 +116,7 @@ enum : MessageT {
     msg_WizardGoBack = 'gobk',
     msg_WizardChooseDocument = 'OPEN',
     msg_WizardChooseDatabase = 'OPFM',
+    msg_WizardListClicked = 'LCLK',
 };
 
 inline constexpr ResIDT kWizardWindowID = 300;

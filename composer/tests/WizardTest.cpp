@@ -373,6 +373,30 @@ TEST_F(Wizard, ADatabaseFileIsOpenedInTheHostByItsTypedPath)
     }
 }
 
+TEST_F(Wizard, APathTypedAfterARowWasClickedIsWhatContinueOpens)
+{
+    const fs::path file = mConfig / "Sales.fp7";
+    WriteFile(file, "database");
+    databases = "Other\n";
+    Start();
+    StartFrom(2);
+    FM_Wizard::ListBox& list = *Shared()->GetDialogListBox();
+    const Rect row = list.GetCellFrameRect(1);
+    list.ClickSelf(SMouseDown{SPoint32{row.left + 4, row.top + 2}});
+    ASSERT_EQ(list.GetSelectedWideOpenRow(), 1u);
+    TypePath(file.string());
+    Continue();
+    EXPECT_EQ(calls.opened, std::vector<std::string>{"2 " + file.string()});
+    EXPECT_TRUE(calls.activated == std::vector<std::string>{"Sales.fp7"}) << "not the row";
+
+    GoBack();
+    list.ClickSelf(SMouseDown{SPoint32{row.left + 4, row.top + 2}});
+    calls = {};
+    Continue();
+    EXPECT_EQ(calls.activated, std::vector<std::string>{"Other"}) << "clicked after the path was typed";
+    Shared()->Close();
+}
+
 TEST_F(Wizard, TheChooseButtonFillsThePathThatContinueOpens)
 {
     const fs::path file = mConfig / "Sales.fp7";
