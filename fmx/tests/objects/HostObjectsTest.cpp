@@ -152,6 +152,24 @@ TEST_F(HostObjectsTest, DatabaseNameAndPathComeFromTheHostPath)
     EXPECT_EQ(std::string(text.data(), text.size()), "filemac:/Macintosh HD/Solutions/Invoices.fmp12");
 }
 
+// Names read again unchanged are not converted again: read in turns, each still answers its own.
+TEST_F(HostObjectsTest, NamesReadInTurnsStayTheirOwn)
+{
+    FmDatabase invoices = Db(*invoices_);
+    FmDatabase clients = Db(Host().OpenDatabase("Clients.fmp12"));
+    LayoutList layouts;
+    invoices.GetLayoutList(layouts);
+    ASSERT_EQ(layouts.size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(NameOf(invoices), "Invoices.fmp12");
+        EXPECT_EQ(NameOf(invoices), "Invoices.fmp12");
+        EXPECT_EQ(NameOf(clients), "Clients.fmp12");
+        EXPECT_EQ(NameOf(FmLayout(layouts.front())), "List");
+        EXPECT_EQ(NameOf(FmLayout(layouts.front())), "List");
+        EXPECT_EQ(NameOf(FmLayout(layouts.back())), "Detail");
+    }
+}
+
 TEST_F(HostObjectsTest, NoFileReferenceWhereTheHostGivesNoPlatformSpec)
 {
     auto& databases = static_cast<mac::MacDatabaseImp&>(ImplementationOf<FmDatabaseImp>());

@@ -1,8 +1,10 @@
 // Host texts: from version 51 the host's own members build, copy and destroy them; up to 50 the
 // layer does it over the host's allocator.
+#include <algorithm>
 #include <cstring>
 
 #include "HostValues.h"
+#include "MacImps.h"
 
 namespace fmx::mac {
 
@@ -147,6 +149,24 @@ uint16_t TakeErrorIndex(draco::Error& error)
         (error.*set.Get("Support", "__ZN5Draco5Error21SetErrorIndexInternalEt"))(0);
     }
     return index;
+}
+
+}  // namespace fmx::mac
+
+namespace fmx::mac {
+
+const std::vector<char>* LastConversion::Find(const uint16_t* units, uint32_t count) const
+{
+    if (!valid_ || units_.size() != count || !std::equal(units_.begin(), units_.end(), units))
+        return nullptr;
+    return &utf8_;
+}
+
+void LastConversion::Remember(const uint16_t* units, uint32_t count, const char* utf8, size_t length)
+{
+    units_.assign(units, units + count);
+    utf8_.assign(utf8, utf8 + length);
+    valid_ = true;
 }
 
 }  // namespace fmx::mac

@@ -92,9 +92,17 @@ const void* MacDatabaseImp::GetUniversalPath(const FmDatabase& db)
 
 size_t MacDatabaseImp::GetName(const FmDatabase& db, kstd::basic_buffer<char>& out)
 {
+    const void* text = HostPath::PartOf(GetUniversalPath(db), HostPath::kName);
+    const uint16_t* units = hosttext::Characters(text);
+    uint32_t count = hosttext::Length(text);
+    if (const std::vector<char>* utf8 = name_.Find(units, count)) {
+        out.assign(utf8->data(), utf8->size());
+        return out.size();
+    }
     kstd::auto_buffer<char, 256> name;
-    if (!hosttext::GetUTF8(HostPath::PartOf(GetUniversalPath(db), HostPath::kName), name))
+    if (!hosttext::GetUTF8(text, name))
         return 0;
+    name_.Remember(units, count, name.data(), name.size());
     out.assign(name.data(), name.size());
     return out.size();
 }

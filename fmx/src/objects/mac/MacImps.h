@@ -1,7 +1,12 @@
 // The Mac implementations of the host object handles.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "HostValues.h"
+#include "fmx/FMX.h"
 #include "fmx/FmClassImp.h"
 
 struct FSRef;
@@ -10,6 +15,20 @@ namespace fmx::mac {
 
 // The host's script run-time and session objects.
 typedef draco::ScriptRuntimeBase Runtime;
+
+// The UTF-8 form of the last host text converted, kept with its UTF-16 characters, so that a name
+// read again unchanged (the front window's at every idle call) is not converted again.
+class LastConversion {
+public:
+    // The kept UTF-8 when the characters are those last converted, else null.
+    const std::vector<char>* Find(const uint16_t* units, uint32_t count) const;
+    void Remember(const uint16_t* units, uint32_t count, const char* utf8, size_t length);
+
+private:
+    bool valid_ = false;
+    std::vector<uint16_t> units_;
+    std::vector<char> utf8_;
+};
 
 class MacSessionImp : public FmSessionImp {
 public:
@@ -32,6 +51,13 @@ public:
     FmScript GetScriptFromRuntime(const Runtime* runtime);
     void* GetSessionFromID(unsigned long id);
     Runtime* GetScriptRuntime(const FmSession& session);
+
+private:
+    // Kept for the session's life: the script check runs at every idle call, and the same
+    // environment (filled anew each time), calculation and result serve every check.
+    std::unique_ptr<ExprEnv> scriptEnv_;
+    std::unique_ptr<Text> scriptNameCalculation_;
+    std::unique_ptr<Data> scriptName_;
 };
 
 // An FSRef of a database's file, when the host can give one.
@@ -72,6 +98,9 @@ public:
     // The host path of the database's file (the host's empty path when it holds none).
     const void* GetUniversalPath(const FmDatabase& db);
     void* GetDefaultWindow(const FmDatabase& db);
+
+private:
+    LastConversion name_;
 };
 
 class MacLayoutImp : public FmLayoutImp {
@@ -84,6 +113,11 @@ public:
     static bool GetLayoutKey(const void* catalog, unsigned short index, HostKeyHolder& key);
     static bool GetLayoutName(const void* catalog, const HostKey& key, Data& name);
     static bool IsLayoutHidden(const void* catalog, const HostKey& key);
+
+private:
+    std::unique_ptr<Data> name_;  // receives every layout name (the front layout's at each idle call)
+    std::vector<uint16_t> units_;
+    LastConversion converted_;
 };
 
 class MacScriptImp : public FmScriptImp {
@@ -95,6 +129,11 @@ public:
     static unsigned short GetMemberCount(const void* catalog);
     static bool GetScriptKey(const void* catalog, unsigned short index, HostKeyHolder& key);
     static bool GetScriptName(const void* catalog, const HostKey& key, Data& name);
+
+private:
+    std::unique_ptr<Data> name_;  // receives every script name
+    std::vector<uint16_t> units_;
+    LastConversion converted_;
 };
 
 class MacWindowImp : public FmWindowImp {
@@ -113,8 +152,10 @@ public:
     void SetSecure(const FmWindow& window, bool secure) override;
 };
 
-// Names of host catalog members as UTF-8 (empty on any failure).
+// Names of host catalog members as UTF-8 (empty on any failure). The host data value that receives
+// the name is made at the first read and kept in `kept` for the next ones.
 void ReadMemberName(bool (*getName)(const void*, const HostKey&, Data&), const void* catalog, const HostKey& key,
+                    std::unique_ptr<Data>& kept, std::vector<uint16_t>& units, LastConversion& converted,
                     kstd::basic_buffer<char>& out);
 
 }  // namespace fmx::mac

@@ -33,16 +33,25 @@ FmDatabase CatalogDatabase(const void* catalog) { return FmDatabase(Database{fie
 }  // namespace
 
 void ReadMemberName(bool (*getName)(const void*, const HostKey&, Data&), const void* catalog, const HostKey& key,
+                    std::unique_ptr<Data>& kept, std::vector<uint16_t>& units, LastConversion& converted,
                     kstd::basic_buffer<char>& out)
 {
     try {
-        DataAutoPtr name;
-        if (getName(catalog, key, *name)) {
-            const Text& text = name->GetAsText();
+        if (!kept)
+            kept.reset(Data::New());
+        if (getName(catalog, key, *kept)) {
+            const Text& text = kept->GetAsText();
             uint32_t characters = text.GetSize();
+            units.resize(characters);
+            text.GetUnicode(units.data(), 0, characters);
+            if (const std::vector<char>* utf8 = converted.Find(units.data(), characters)) {
+                out.assign(utf8->data(), utf8->size());
+                return;
+            }
             out.resize(size_t(characters) * 6 + 1);
             text.GetBytes(out.data(), uint32_t(out.size()), 0, kTextEnd, kEncoding_UTF8);
             out.resize(::strnlen(out.data(), out.size()));
+            converted.Remember(units.data(), characters, out.data(), out.size());
             return;
         }
     } catch (...) {
@@ -91,7 +100,7 @@ bool MacLayoutImp::IsLayoutHidden(const void* catalog, const HostKey& key)
 
 void MacLayoutImp::GetName(const FmLayout& layout, kstd::basic_buffer<char>& out)
 {
-    ReadMemberName(GetLayoutName, layout.Value().catalog, layout.Value().key, out);
+    ReadMemberName(GetLayoutName, layout.Value().catalog, layout.Value().key, name_, units_, converted_, out);
 }
 
 bool MacLayoutImp::IsVisible(const FmLayout& layout)
@@ -144,7 +153,7 @@ bool MacScriptImp::GetScriptName(const void* catalog, const HostKey& key, Data& 
 
 void MacScriptImp::GetName(const FmScript& script, kstd::basic_buffer<char>& out)
 {
-    ReadMemberName(GetScriptName, script.Value().catalog, script.Value().key, out);
+    ReadMemberName(GetScriptName, script.Value().catalog, script.Value().key, name_, units_, converted_, out);
 }
 
 FmDatabase MacScriptImp::GetDatabase(const FmScript& script) { return CatalogDatabase(script.Value().catalog); }

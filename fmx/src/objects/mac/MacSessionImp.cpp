@@ -200,8 +200,16 @@ bool MacSessionImp::IsScriptPaused(const FmSession& session)
 Runtime* MacSessionImp::GetActiveScriptRuntime(const FmSession& session, bool skipPaused)
 {
     try {
-        DataAutoPtr name;
-        if (EvaluateInCurrentContext("Get( ScriptName )", *name) != 0 || name->GetAsText().GetSize() == 0)
+        if (!scriptNameCalculation_) {
+            std::unique_ptr<Text> calculation(Text::New());
+            calculation->Assign("Get( ScriptName )", kEncoding_UTF8);
+            scriptEnv_.reset(ExprEnv::New());
+            scriptName_.reset(Data::New());
+            scriptNameCalculation_ = std::move(calculation);
+        }
+        if (HostCurrentEnv(scriptEnv_.get()) != 0 ||
+            scriptEnv_->Evaluate(*scriptNameCalculation_, *scriptName_) != 0 ||
+            scriptName_->GetAsText().GetSize() == 0)
             return nullptr;
         Runtime* runtime = GetScriptRuntime(session);
         if (runtime && skipPaused && fields::RuntimePaused(runtime))
