@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "FMMenuPath.h"
 #include "TRHostState.h"  // TRHostVersion
@@ -21,6 +22,8 @@ std::string TRToUtf8(CFStringRef text);
 std::string TRItemText(MenuRef menu, MenuItemIndex item);
 bool TRSetItemText(MenuRef menu, MenuItemIndex item, const std::string& utf8);
 bool TRSetMenuTitle(MenuRef menu, const std::string& utf8);
+// Whether the menu's title is this short text (under 32 bytes), without copying the title out.
+bool TRMenuTitleIs(MenuRef menu, std::string_view utf8);
 // The item's submenu: its own, else the menu of its hierarchical ID among the given menus (may be null).
 MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item);
 

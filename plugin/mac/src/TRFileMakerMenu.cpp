@@ -227,7 +227,7 @@ bool TRFileMakerMenu::MapPath(MenuRef root, MenuRef help, MenuItemIndex firstCus
     while (current && level < 4) {
         if (path[level] == 0)
             break;
-        if (appKit && trnative::MenuTitle(current) == "Help")
+        if (appKit && TRMenuTitleIs(current, "Help"))
             current = fmx::ShimGetCarbonHelpMenu();
         if (!current)
             break;

@@ -16,12 +16,12 @@ std::string TRToUtf8(CFStringRef text)
 {
     if (!text)
         return std::string();
+    // One pass into room for the longest result: a UTF-16 unit takes at most three UTF-8 bytes.
     CFIndex length = CFStringGetLength(text);
     CFIndex used = 0;
-    CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, nullptr, 0, &used);
-    std::string out(size_t(used), '\0');
+    std::string out(size_t(length) * 3, '\0');
     CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false,
-                     reinterpret_cast<UInt8*>(out.data()), used, &used);
+                     reinterpret_cast<UInt8*>(out.data()), CFIndex(out.size()), &used);
     out.resize(size_t(used));
     return out;
 }
@@ -54,6 +54,21 @@ bool TRSetMenuTitle(MenuRef menu, const std::string& utf8)
     bool ok = SetMenuTitleWithCFString(menu, text) == noErr;
     CFRelease(text);
     return ok;
+}
+
+bool TRMenuTitleIs(MenuRef menu, std::string_view utf8)
+{
+    CFStringRef title = nullptr;
+    if (CopyMenuTitleAsCFString(menu, &title) != noErr || !title)
+        return utf8.empty();
+    // A title that does not fit the buffer whole is longer than the text.
+    UInt8 buffer[32];
+    CFIndex used = 0;
+    const CFIndex length = CFStringGetLength(title);
+    const bool whole = CFStringGetBytes(title, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, buffer,
+                                        CFIndex(sizeof buffer), &used) == length;
+    CFRelease(title);
+    return whole && std::string_view(reinterpret_cast<const char*>(buffer), size_t(used)) == utf8;
 }
 
 MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item)

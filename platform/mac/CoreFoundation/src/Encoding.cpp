@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -106,6 +107,10 @@ bool decodeUTF8(const UInt8* bytes, size_t length, bool external, std::u16string
     }
     if (length > size_t(INT32_MAX)) {
         return false;
+    }
+    if (std::all_of(bytes, bytes + length, [](UInt8 b) { return b < 0x80; })) {
+        out.assign(bytes, bytes + length);  // ASCII, the common case: one unit a byte
+        return true;
     }
     UErrorCode status = U_ZERO_ERROR;
     int32_t needed = 0;

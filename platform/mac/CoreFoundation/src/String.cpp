@@ -391,8 +391,21 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
         }
         const char16_t* units = s->units().data() + range.location;
         const size_t count = size_t(range.length);
+        const bool utf8 = encoding == kCFStringEncodingUTF8;
         size_t i = 0;
         while (i < count) {
+            if (utf8 && units[i] < 0x80) {  // ASCII, the common case: one byte, no table
+                if (buffer) {
+                    if (used >= maxBufLen) {
+                        break;
+                    }
+                    buffer[used] = UInt8(units[i]);
+                }
+                ++used;
+                ++converted;
+                ++i;
+                continue;
+            }
             const size_t start = i;
             char32_t c;
             if (utf16) {

@@ -1,18 +1,19 @@
 // Menus: creation, reference counts with the dispose event, ID, attributes, title and target.
 #include "MenuObject.h"
 
+#include "HandleTable.h"
+
 #include <mac/carbonevents/ObjectTargets.h>
 #include <mac/testing/Menus.h>
 
-#include <set>
 #include <vector>
 
 namespace macmenus {
 namespace {
 
-std::set<MenuRef>& liveMenus()
+HandleTable<OpaqueMenuRef>& liveMenus()
 {
-    static std::set<MenuRef> menus;
+    static HandleTable<OpaqueMenuRef> menus;
     return menus;
 }
 
@@ -20,7 +21,7 @@ void Destroy(MenuRef menu)
 {
     SendMenuEvent(menu, kEventMenuDispose, 0);
     macevents::DisposeObjectEventTarget(menu->target);
-    liveMenus().erase(menu);
+    liveMenus().Erase(menu);
     delete menu;  // items release their submenus
 }
 
@@ -28,7 +29,7 @@ void Destroy(MenuRef menu)
 
 MenuRef Live(MenuRef menu)
 {
-    return menu && liveMenus().count(menu) ? menu : nullptr;
+    return liveMenus().Contains(menu) ? menu : nullptr;
 }
 
 Item* ItemAt(MenuRef menu, MenuItemIndex index)
@@ -77,7 +78,9 @@ CFStringRef Text::Copy() const
 {
     if (s_)
         return static_cast<CFStringRef>(CFRetain(s_));
-    return CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+    // One shared empty string: untitled menus are asked for their titles often.
+    static const CFStringRef empty = CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+    return static_cast<CFStringRef>(CFRetain(empty));
 }
 
 Item::Item(const Item& other)
@@ -131,7 +134,7 @@ OSStatus CreateNewMenu(MenuID menuID, MenuAttributes attributes, MenuRef* outMen
     menu->id = menuID;
     menu->attributes = attributes;
     menu->target = macevents::CreateObjectEventTarget(menu, GetApplicationEventTarget());
-    liveMenus().insert(menu);
+    liveMenus().Insert(menu);
     *outMenu = menu;
     return noErr;
 }

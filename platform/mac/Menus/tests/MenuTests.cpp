@@ -94,6 +94,36 @@ TEST_F(MenuTest, LastReleaseSendsTheDisposeEventThenFreesTheMenu)
     EXPECT_EQ(kEventMenuDispose, mac::testing::DefaultHandledEvents().back().eventKind);
 }
 
+// Hundreds of menus coming and going: each stays known exactly while it lives.
+TEST_F(MenuTest, ManyMenusAreTrackedWhileTheyLive)
+{
+    const size_t before = mac::testing::LiveMenuCount();
+    std::vector<MenuRef> menus;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            MenuRef menu = nullptr;
+            ASSERT_EQ(noErr, CreateNewMenu(MenuID(i), 0, &menu));
+            menus.push_back(menu);
+        }
+        std::vector<MenuRef> kept;
+        for (size_t i = 0; i < menus.size(); ++i) {
+            if (i % 2) {
+                ReleaseMenu(menus[i]);
+                EXPECT_FALSE(IsValidMenu(menus[i]));
+            } else {
+                kept.push_back(menus[i]);
+            }
+        }
+        menus = kept;
+        for (MenuRef menu : menus)
+            ASSERT_TRUE(IsValidMenu(menu));
+        EXPECT_EQ(before + menus.size(), mac::testing::LiveMenuCount());
+    }
+    for (MenuRef menu : menus)
+        ReleaseMenu(menu);
+    EXPECT_EQ(before, mac::testing::LiveMenuCount());
+}
+
 struct Holder {
     MenuRef item;  // a menu whose item 1 may take the disposed menu as its submenu
     std::vector<OSStatus> results;
