@@ -5,6 +5,7 @@
 //   13 kind 1: command id, then the user string's length and bytes, then four zero bytes
 //      kind 2: the script name's length and bytes, then the user string's length and bytes
 //      other:  the user string's length and bytes, then four zero bytes
+// The Win32 form has no list index (kind and data follow at 11) and no trailing zero bytes.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ public:
     static constexpr uint32_t kSignature = 'Zelo';
     static constexpr uint32_t kPropertyCreator = 'MMgr';
     static constexpr uint32_t kPropertyTag = 'MMDt';
+    enum class Form { kCarbon, kWin32 };
 
     FMMenuItemData() = default;
     // From a statement of menu code.
@@ -36,10 +38,10 @@ public:
     static bool Probe(TRMenuHandle menu, uint16_t index, FMMenuItemData& out);
 
     // The stored form.
-    std::vector<uint8_t> CreateFlattenData() const;
+    std::vector<uint8_t> CreateFlattenData(Form form = Form::kCarbon) const;
     // Reads a stored form of `size` bytes; false (and nothing changed) when the signature or the
     // kind is not ours, or when the record does not fit in the size.
-    bool GetMenuItemData(const void* blob, size_t size);
+    bool GetMenuItemData(const void* blob, size_t size, Form form = Form::kCarbon);
     // Stores the record on the item; false on any failure.
     bool SetMenuItemData(TRMenuHandle menu, uint16_t index) const;
 

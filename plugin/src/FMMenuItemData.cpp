@@ -87,8 +87,9 @@ FMMenuItemData::FMMenuItemData(const uint8_t* blob, size_t size)
         throw std::invalid_argument("foreign data");
 }
 
-std::vector<uint8_t> FMMenuItemData::CreateFlattenData() const
+std::vector<uint8_t> FMMenuItemData::CreateFlattenData(Form form) const
 {
+    const bool carbon = form == Form::kCarbon;
     std::vector<uint8_t> out;
     out.reserve(25 + scriptName.size() + userString.size());
     PutU32(out, kSignature);
@@ -96,19 +97,21 @@ std::vector<uint8_t> FMMenuItemData::CreateFlattenData() const
     out.push_back(enabled);
     out.push_back(checked);
     out.push_back(ownCaption);
-    out.push_back(uint8_t(listIndex));
-    out.push_back(uint8_t(listIndex >> 8));
+    if (carbon) {
+        out.push_back(uint8_t(listIndex));
+        out.push_back(uint8_t(listIndex >> 8));
+    }
     if (kind == kHostCommand)
         PutU32(out, uint32_t(commandID));
     else if (kind == kScript)
         PutText(out, scriptName);
     PutText(out, userString);
-    if (kind != kScript)
+    if (carbon && kind != kScript)
         PutU32(out, 0);
     return out;
 }
 
-bool FMMenuItemData::GetMenuItemData(const void* blob, size_t size)
+bool FMMenuItemData::GetMenuItemData(const void* blob, size_t size, Form form)
 {
     Reader in(blob, size);
     uint32_t signature = 0, storedKind = 0, command = 0;
@@ -117,7 +120,8 @@ bool FMMenuItemData::GetMenuItemData(const void* blob, size_t size)
         (storedKind != kHostCommand && storedKind != kScript))
         return false;
     read.kind = int32_t(storedKind);
-    if (!in.U8(read.enabled) || !in.U8(read.checked) || !in.U8(read.ownCaption) || !in.U16(read.listIndex))
+    if (!in.U8(read.enabled) || !in.U8(read.checked) || !in.U8(read.ownCaption) ||
+        (form == Form::kCarbon && !in.U16(read.listIndex)))
         return false;
     if (read.kind == kHostCommand ? !in.U32(command) : !in.Text(read.scriptName))
         return false;

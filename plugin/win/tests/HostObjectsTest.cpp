@@ -287,7 +287,10 @@ TEST_F(HostObjects, MainWindowByFrameClass)
         const char* state;
     } cases[] = {
         {"Pro 6.0v4", "FMPRO5APP", "idle modeless calling Remote.fp5"},
-        {"Runtime 6.0v4", "fmpro5.exe", "idle modeless calling Remote.fp5"},  // first three letters
+        // A runtime host's frame class begins with "FMPRO5" in any case.
+        {"Runtime 6.0v4", "fmpro5.exe", "idle modeless calling Remote.fp5"},
+        {"Runtime 6.0v4", "FMPRO5APP", "idle modeless calling Remote.fp5"},
+        {"Runtime 6.0v4", "FMP", "idle modal calling Remote.fp5"},
         {"Pro 6.0v4", "fmpro5.exe", "idle modal calling Remote.fp5"},         // no main window found
     };
     for (const Case& c : cases) {

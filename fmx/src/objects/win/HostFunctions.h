@@ -12,6 +12,7 @@
 #include <kstd/basic_buffer.h>
 
 #include "fmx/AccessMgr.h"
+#include "fmx/WinHostWindow.h"
 
 namespace fmx::win {
 
@@ -57,9 +58,6 @@ HWND WindowHWND(void* window);
 bool WindowVisible(void* window);
 // The counted title into a 64-byte buffer.
 void WindowTitle(void* window, uint8_t (&title)[64]);
-
-// The host's main window (cached; refresh walks the process's top-level windows again).
-HWND HostMainWindow(bool refresh);
 
 // Names as the host compares them: Windows file names, without regard to case.
 inline bool SameNameIgnoringCase(std::string_view a, std::string_view b)

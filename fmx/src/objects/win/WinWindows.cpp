@@ -49,13 +49,11 @@ BOOL CALLBACK TestTopLevel(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &process);
     if (process != GetCurrentProcessId())
         return TRUE;
-    char name[64] = {};
+    char name[128] = {};
     GetClassNameA(window, name, sizeof name);
-    // A runtime host names its frame class after its executable: only "FMP" is sure.
-    const bool match = search->runtime ? CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name,
-                                                        int(std::min<size_t>(std::strlen(name), 3)), "FMP", 3) ==
-                                             CSTR_EQUAL && std::strlen(name) >= 3
-                                       : std::strcmp(name, "FMPRO5APP") == 0;
+    // A runtime host names its frame class after its executable ("fmpro5.exe"), or keeps the
+    // usual one: both begin with "FMPRO5".
+    const bool match = search->runtime ? _strnicmp(name, "FMPRO5", 6) == 0 : std::strcmp(name, "FMPRO5APP") == 0;
     if (!match)
         return TRUE;
     search->found = window;
