@@ -57,23 +57,21 @@ public:
     // "Name:1>2": the menu and the 1-based visible index; onlyMenus when it is a place among a
     // bar's menus. rangeCheck refuses an index past the last entry.
     bool ResolveItemLocation(const std::string& location, TRMenuHandle* menu, uint16_t* index, bool* onlyMenus,
-                             bool rangeCheck);
+                             bool rangeCheck) override;
     bool InsertItemFromCode(const std::string& code, TRMenuHandle menu, uint16_t index, bool replace, bool onlyMenus,
-                            fmx::Data& result);
-    bool RemoveItem(const std::string& location, fmx::Data& result);
-    bool GetMenuCode(const std::string& name, fmx::Data& result);
-    bool ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result);
+                            fmx::Data& result) override;
+    bool GetMenuCode(const std::string& name, fmx::Data& result) override;
+    bool ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result) override;
 
     // Queues the host's item of the command (`offset` entries on, for a host list's entry).
-    bool RunFMCommand(int32_t commandID, const std::string* userString, uint16_t offset);
+    bool RunFMCommand(int32_t commandID, const std::string* userString, uint16_t offset) override;
     void QueueHostCommand(uint16_t itemID) { queue_.push_back(itemID); }
     // Sends the first queued command to the frame while the host's script runner is idle.
     bool SendQueuedCommand();
     size_t QueuedCommands() const { return queue_.size(); }
     // Runs a custom item: its host command or script. False for an item without the plug-in's blob.
     bool RunMenuItem(HMENU menu, UINT positionOrID, bool byPosition);
-    bool RunMenuScript(const std::string& scriptName, const std::string& userString);
-    void ShowScriptNotFoundAlert(const std::string& scriptName);
+    void ShowScriptNotFoundAlert(const std::string& scriptName) override;
     // How the alert is shown (tests read its text and caption); MessageBoxA over the frame by default.
     using AlertSink = std::function<void(const std::string& text, const std::string& caption)>;
     void SetAlertSink(AlertSink sink) { alert_ = std::move(sink); }
@@ -116,7 +114,6 @@ private:
     bool lockRefresh_ = false;
     bool installing_ = false;
     bool refreshNeeded_ = false;
-    bool frozen_ = false;  // set by the freeze of the shared manager once it has one
     HMENU tracking_ = nullptr;
 };
 

@@ -36,5 +36,6 @@ int TRWinParseMenuBar(const std::string& code, bool noScripts, TRBuildMode mode,
 // The same for a context menu or a pop-up menu.
 int TRWinParseContextMenu(const std::string& code, bool popup, TRWinParsed& out, int& line);
 // Parses item code into an existing built menu at the 1-based position (replacing the entry there
-// when asked), continuing the root's shortcut table and item ids.
-int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line);
+// when asked), continuing the root's shortcut table and item ids; onlyMenus takes only a menu.
+int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line,
+                       bool onlyMenus = false);

@@ -241,7 +241,7 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* m
 }
 
 bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, uint16_t index, bool replace,
-                                   bool, fmx::Data& result)
+                                   bool onlyMenus, fmx::Data& result)
 {
     // The root's shortcut table and item ids continue: find the built menu that holds this one.
     struct Owner {
@@ -273,21 +273,7 @@ bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, u
     for (const TRContextualMenu& e : altContextMenus_)
         consider(e);
     int line = 0;
-    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line) != 0) {
-        SetResultText(result, kTRInvalidMenuItem);
-        return false;
-    }
-    SetResultText(result, kTROK);
-    return true;
-}
-
-bool TRMenuMgr::RemoveItem(const std::string& location, fmx::Data& result)
-{
-    TRMenuHandle menu = nullptr;
-    uint16_t index = 0;
-    bool onlyMenus = false;
-    if (!ResolveItemLocation(location, &menu, &index, &onlyMenus, true) ||
-        !TRDynamicItems::GetInstance().RemoveItem(menu, index)) {
+    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line, onlyMenus) != 0) {
         SetResultText(result, kTRInvalidMenuItem);
         return false;
     }

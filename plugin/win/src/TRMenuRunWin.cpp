@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "TRDynamicItems.h"
-#include "TRHostState.h"
 #include "TRMenuMgr.h"
 #include "TRWinDynamicItems.h"
 #include "TRWinHostWindows.h"
@@ -194,21 +193,6 @@ bool TRMenuMgr::RunMenuItem(HMENU menu, UINT positionOrID, bool byPosition)
     MenuRedrawLock lock(*this, true);
     RunMenuScript(data.scriptName, data.userString);
     return true;
-}
-
-bool TRMenuMgr::RunMenuScript(const std::string& scriptName, const std::string& userString)
-{
-    lastItemString_ = userString;
-    std::string file = installed_ ? installed_->GetFileName() : std::string();
-    if (file.empty() && !front_.FileName(file))
-        return false;
-    if (PerformScriptInFile(file, scriptName)) {
-        lastScript_ = scriptName;
-        return true;
-    }
-    if (errorScript_.empty() || !PerformScriptInFile(file, errorScript_))
-        ShowScriptNotFoundAlert(scriptName);
-    return false;
 }
 
 void TRMenuMgr::ShowScriptNotFoundAlert(const std::string& scriptName)

@@ -381,7 +381,8 @@ int TRWinParseContextMenu(const std::string& code, bool popup, TRWinParsed& out,
     return mb_parse_ok;
 }
 
-int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line)
+int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line,
+                       bool onlyMenus)
 {
     TRWinMenuRecord* record = TRWinMenuRecordOf(root);
     if (!record || !menu)
@@ -393,7 +394,7 @@ int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long pos
     int result = mb_parse_callback_failed;
     try {
         FMSyntaxParser parser(code.data(), code.size(), mb_platform_win, false);
-        result = parser.ParseItem(&offset, &table, Opaque(menu), position, replace, false);
+        result = parser.ParseItem(&offset, &table, Opaque(menu), position, replace, onlyMenus);
     } catch (...) {
         return mb_parse_callback_failed;
     }
