@@ -1,9 +1,11 @@
 #include "Documents.h"
+#include "HostMenuBar.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -60,6 +62,8 @@ struct State {
     std::vector<WindowObject*> windows;  // front first
     HWND frame = nullptr;
     HWND client = nullptr;
+    WNDPROC clientProc = nullptr;
+    HMENU bar = nullptr;  // the host's own bar
     uint8_t* busy = nullptr;
     CurrentScript* current = nullptr;
     uint8_t* runnerCode = nullptr;
@@ -308,9 +312,57 @@ void BuildRunnerCode(bool intoCode)
 
 // --- the frame -----------------------------------------------------------------------------
 
+std::string FirstTitle(HMENU bar)
+{
+    char text[128] = {};
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        if (GetSubMenu(bar, i) && GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION) > 0)
+            return text;
+    return "";
+}
+
+// Commands 77 to 79 show and hide the host's bars.
+void ToggleBar(int32_t command)
+{
+    HWND bar = nullptr;
+    if (command == 77)
+        bar = GetDlgItem(gState.frame, 59520);
+    else if (command == 78)
+        bar = GetDlgItem(gState.frame, 59521);
+    else if (command == 79)
+        bar = FindWindowExA(gState.frame, nullptr, STATUSCLASSNAMEA, nullptr);
+    if (bar)
+        ShowWindow(bar, IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
+}
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM w, LPARAM l)
 {
+    if (message == WM_COMMAND && HIWORD(w) == 0) {
+        const UINT id = LOWORD(w);
+        if (const int32_t command = HostCommandOfItemID(id)) {
+            AddLog("command " + std::to_string(command) + " " + HostItemText(gState.bar, id));
+            ToggleBar(command);
+            return 0;
+        }
+    }
+    if (message == WM_INITMENUPOPUP && gState.options)
+        FillHostLists(reinterpret_cast<HMENU>(w), gState.options->lists);
     return DefFrameProcA(window, gState.client, message, w, l);
+}
+
+// The plug-in's private messages: set or restore a frame bar, refresh it.
+LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == 0x1400 || message == 0x1401) {
+        HMENU bar = reinterpret_cast<HMENU>(w);
+        AddLog(std::string(message == 0x1400 ? "WM_MDISETMENU " : "WM_MDISETMENU restore ") + FirstTitle(bar));
+        const LRESULT answer = CallWindowProcA(gState.clientProc, window, WM_MDISETMENU, w, 0);
+        DrawMenuBar(gState.frame);
+        return answer;
+    }
+    if (message == 0x1402)
+        return CallWindowProcA(gState.clientProc, window, WM_MDIREFRESHMENU, 0, 0);
+    return CallWindowProcA(gState.clientProc, window, message, w, l);
 }
 
 LRESULT CALLBACK DocumentProc(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -368,16 +420,38 @@ void CreateFrame(const std::string& frameClass)
     CLIENTCREATESTRUCT client = {};
     gState.client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800, 600,
                                   gState.frame, nullptr, instance, &client);
+    gState.clientProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(gState.client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClientProc)));
     ShowWindow(gState.frame, SW_SHOW);
 }
 
 }  // namespace
+
+// The host's version digit and edition from its name ("Pro 6.0v4": 4, Pro).
+void HostIdentityOf(const std::string& name, uint8_t& version, uint8_t& edition)
+{
+    const size_t v = name.rfind('v');
+    version = v != std::string::npos && v + 1 < name.size() ? uint8_t(std::atoi(name.c_str() + v + 1)) : 0;
+    edition = name.rfind("Developer", 0) == 0 ? 0 : name.rfind("Runtime", 0) == 0 ? 2 : 1;
+}
+
+void InstallHostBar(const Options& options)
+{
+    uint8_t version = 0, edition = 1;
+    HostIdentityOf(options.appName, version, edition);
+    HMENU old = GetMenu(gState.frame);
+    gState.bar = BuildHostMenuBar(options.extnVersion, version, edition);
+    SetMenu(gState.frame, gState.bar);
+    if (old && old != gState.bar)
+        DestroyMenu(old);
+}
 
 void StartDocuments(Options& options)
 {
     gState.options = &options;
     BuildRunnerCode(options.runnerCallsIntoCode);
     CreateFrame(options.frameClass);
+    InstallHostBar(options);
     // The host's library is loaded before any plug-in.
     if (HMODULE library = LoadLibraryA("FMML10.dll")) {
         typedef void (*BindProc)(const void* const*);
@@ -395,9 +469,11 @@ void StopDocuments()
     for (WindowObject* w : gState.windows)
         DestroyWindow(w->hwnd);
     const HWND frame = gState.frame, client = gState.client;
+    const WNDPROC clientProc = gState.clientProc;
     gState = State();
     gState.frame = frame;
     gState.client = client;
+    gState.clientProc = clientProc;
 }
 
 void FillDocumentEntries(uint32_t* table, const Options&)
@@ -477,6 +553,12 @@ void* Host::OpenPalette()
 }
 
 HWND Host::Frame() const { return gState.frame; }
+
+HWND Host::MDIClient() const { return gState.client; }
+
+HMENU Host::HostBar() const { return gState.bar; }
+
+UINT Host::CommandItemID(int32_t command) { return HostCommandItemID(command); }
 
 void Host::SetModal(bool modal) { EnableWindow(gState.frame, !modal); }
 

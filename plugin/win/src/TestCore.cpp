@@ -3,6 +3,7 @@
 // names from it.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include <kstd/auto_buffer.h>
 
 #include "TRGrabberWin.h"
+#include "TRHostIdentity.h"
+#include "TRMenuMgr.h"
+#include "TRWinDynamicItems.h"
+#include "TRWinFrontWindow.h"
+#include "TRWinHostWindows.h"
 #include "corvid/FileLocations.h"
 #include "corvid/HostCallRecord.h"
 #include "corvid/Log.h"
@@ -68,9 +74,35 @@ public:
     void Terminate(fmx::ExternCallBlock&) { TearDown(); }
     void TearDown()
     {
+        menus_.reset();
         DestroyGrabberWindow();
         if (IsInitialized())
             OnShutdown();
+    }
+
+    // The menu manager on the host's frame: the first parameter names what to do, the others its
+    // arguments. Each answer is the result text or a short report.
+    int16_t Menus(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
+    {
+        std::vector<std::string> args;
+        for (uint32_t i = 0; i < params.Size(); ++i)
+            args.push_back(Bytes(params.AtAsText(i)));
+        args.resize(6);
+        if (args[0] == "start") {
+            TRUsePluginHostIdentity();
+            menus_ = std::make_unique<TRMenuMgr>(front_);
+            menus_->SetAlertSink([this](const std::string& text, const std::string& caption) {
+                alerts_ += caption + ": " + text + "\n";
+            });
+            Answer(result, menus_->CreateDefaultMenus() ? "started" : "no default bars");
+            return 0;
+        }
+        if (!menus_) {
+            Answer(result, "not started");
+            return 0;
+        }
+        Answer(result, MenusAnswer(args, result));
+        return 0;
     }
 
     // The parameters joined by '|'.
@@ -178,6 +210,107 @@ public:
     }
 
 private:
+    static std::string Text(fmx::Data& data) { return Bytes(data.GetAsText()); }
+
+    std::string MenusAnswer(const std::vector<std::string>& a, fmx::Data& result)
+    {
+        TRMenuMgr& m = *menus_;
+        const std::string& what = a[0];
+        auto number = [](const std::string& text) { return std::atoi(text.c_str()); };
+        if (what == "build") {
+            m.BuildMenu(a[1], a[2], number(a[3]), a[4], a[5], result);
+            return Text(result);
+        }
+        if (what == "context") {
+            m.BuildContextMenu(a[1], a[2], number(a[3]), a[4], "", "0 0 0 0", result);
+            return Text(result);
+        }
+        if (what == "restore")
+            return std::to_string(m.RestoreMenu(a[1]));
+        if (what == "install")
+            return m.InstallMenu(a[1] == "1") ? "installed" : "not installed";
+        if (what == "update") {
+            m.UpdateInstalledMenu();
+            return m.InstalledMenu() ? "copy made" : "no copy";
+        }
+        if (what == "lock") {
+            m.LockRedraw(true);
+            return std::to_string(m.RedrawLocks());
+        }
+        if (what == "unlock") {
+            m.UnlockRedraw();
+            return std::to_string(m.RedrawLocks());
+        }
+        if (what == "freeze") {
+            m.SetFrozen(a[1] == "1");
+            return "frozen " + a[1];
+        }
+        if (what == "choose")  // as a WM_COMMAND of the frame's bar would
+            return m.RunMenuItem(GetMenu(GetHostFrameWindow()), UINT(number(a[1])), false) ? "ran" : "not ours";
+        if (what == "send") {
+            int sent = 0;
+            while (m.SendQueuedCommand())
+                ++sent;
+            return std::to_string(sent) + " sent, " + std::to_string(m.QueuedCommands()) + " waiting";
+        }
+        if (what == "key")
+            return m.HandleKeyDown(number(a[1]), number(a[2])) ? "used" : "passed";
+        if (what == "popup") {
+            m.ShowPopupMenu(a[1], number(a[2]), number(a[3]), a[4] == "1", result);
+            return Text(result);
+        }
+        if (what == "code") {
+            if (!m.GetMenuCode(a[1], result))
+                return "failed";
+            return Text(result);
+        }
+        if (what == "setitem") {
+            m.SetItem(a[1], a[2], a[3] == "1", result);
+            return Text(result);
+        }
+        if (what == "remove") {
+            m.RemoveItem(a[1], result);
+            return Text(result);
+        }
+        if (what == "errscript") {
+            m.SetErrScript(a[1], result);
+            return Text(result);
+        }
+        if (what == "alerts") {
+            std::string out;
+            out.swap(alerts_);
+            return out;
+        }
+        if (what == "state")
+            return std::string(m.InstalledMenu() ? "installed " + m.InstalledMenu()->GetName() : "none") +
+                   (m.SavedHostBar() ? ", host bar saved" : "") + ", item string " + m.GetLastItemString() +
+                   ", script " + m.GetLastScriptName();
+        if (what == "toolbars") {
+            m.ShowToolbars(number(a[1]), a[2] == "1");
+            return std::to_string(m.QueuedCommands()) + " queued";
+        }
+        if (what == "secure") {
+            m.SetFileSecured(a[1], a[2] == "1");
+            return "done";
+        }
+        if (what == "secureactive")
+            return SecureActiveWindow(a[1] == "1") ? "true" : "false";
+        if (what == "offsets") {
+            int x = 0, y = 0;
+            const bool ok = GetDocumentLayoutOffsets(GetActiveDocumentWindow(), x, y);
+            return ok ? std::to_string(x) + "," + std::to_string(y) : "none";
+        }
+        if (what == "stop") {
+            menus_.reset();
+            return "stopped";
+        }
+        return "unknown question";
+    }
+
+    TRWinFrontWindow front_;
+    std::unique_ptr<TRMenuMgr> menus_;
+    std::string alerts_;
+
     static std::string Name(const fmx::FmDatabase& db)
     {
         if (db.IsNull())
@@ -326,6 +459,7 @@ void CreatePlugIn()
             {20, static_cast<__Corvid__::RequestMember>(&TestCore::Unicode), "Zelo_GetMenuCode", 0, 0, 0xFF01},
             {21, static_cast<__Corvid__::RequestMember>(&TestCore::Values), "Zelo_FreezeMenu", 0, 0, 0xFF01},
             {19, static_cast<__Corvid__::RequestMember>(&TestCore::Objects), "Zelo_GetLastScript", 1, 5, 0xFF01},
+            {2, static_cast<__Corvid__::RequestMember>(&TestCore::Menus), "Zelo_BuildContextMenu", 1, 6, 0xFF01},
         };
         for (const ProbeRow& r : rows) {
             if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))

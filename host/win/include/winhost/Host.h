@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -47,6 +48,9 @@ struct Options {
     std::string sessionName = "Test Host Session";
     std::string frameClass = "FMPRO5APP";  // the class of the MDI frame window
     bool runnerCallsIntoCode = true;       // false: the calls behind entry 175 lead into data
+    // The entries of the host's lists by command (123 the windows, 37 recent files...), put into
+    // its menus when they open; "-" is a separator.
+    std::map<int32_t, std::vector<std::string>> lists;
 };
 
 struct LayoutSpec {
@@ -103,6 +107,10 @@ public:
     // A window that is no document window (a palette) at the front.
     void* OpenPalette();
     HWND Frame() const;
+    HWND MDIClient() const;
+    // The host's own menu bar (laid out from its default bar) and the id of its item for a command.
+    HMENU HostBar() const;
+    static UINT CommandItemID(int32_t command);
     // A modal window disables the frame.
     void SetModal(bool modal);
     // A script the host runs now, outside the plug-in's control.
