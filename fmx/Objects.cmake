@@ -15,6 +15,7 @@ target_include_directories(fmx PUBLIC ${KST_SOURCE_DIR}/corvid/include)
 target_link_libraries(fmx PUBLIC fmsdk)
 if(KST_NATIVE)
     target_sources(fmx PRIVATE
+        src/objects/TaskLockMutex.cpp
         src/objects/mac/AppShim.cpp
         src/objects/mac/HostFields.cpp
         src/objects/mac/HostPath.cpp
@@ -31,6 +32,7 @@ if(KST_NATIVE)
     target_link_libraries(fmx PUBLIC mac_windows mac_cfbundle mac_dynamicloader mac_corefoundation)
 else()
     target_sources(fmx PRIVATE
+        src/objects/win/TaskLockWin.cpp
         src/objects/win/PlatSymFinderWin.cpp
         src/objects/win/Registration.cpp
         src/objects/win/WinSessionImp.cpp

@@ -154,7 +154,10 @@ bool PerformScriptInFile(const std::string& fileName, const std::string& scriptN
 {
     try {
         fmx::FmDatabase db = FindOpenDatabase(fileName);
-        return !db.IsNull() && db.PerformScript(scriptName.c_str(), 3, parameter) == fmx::kScriptOK;
+        // A run the host queues for its next idle call is not checked then: a script the file
+        // lacks fails here, so that the error script or the alert can follow.
+        return !db.IsNull() && !db.FindScript(scriptName.c_str()).IsNull() &&
+               db.PerformScript(scriptName.c_str(), 3, parameter) == fmx::kScriptOK;
     } catch (const std::exception&) {
         return false;
     }

@@ -4,9 +4,9 @@
 
 #include <list>
 
-#include <kstd/mutex.h>
 
 #include "fmx/Singleton.h"
+#include "fmx/TaskLock.h"
 
 namespace fmx {
 
@@ -35,7 +35,7 @@ private:
     friend class Singleton<IdleTaskMgr>;
     IdleTaskMgr() = default;
 
-    kstd::mutex fMutex;
+    TaskLock fLock;
     bool fRunning = false;
     std::list<IdleTask*> fTasks;
     std::list<IdleTask*> fPending;

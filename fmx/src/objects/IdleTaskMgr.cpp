@@ -6,7 +6,7 @@ IdleTaskMgr& IdleTaskMgr::CreateInstance() { return Construct(); }
 
 IdleTaskMgr::~IdleTaskMgr()
 {
-    kstd::scoped_mutex_lock lock(fMutex);
+    ScopedTaskLock lock(fLock);
     for (IdleTask* task : fTasks)
         delete task;
     for (IdleTask* task : fPending)
@@ -18,7 +18,7 @@ bool IdleTaskMgr::AddTask(IdleTask* task) noexcept
     if (!task)
         return false;
     try {
-        kstd::scoped_mutex_lock lock(fMutex);
+        ScopedTaskLock lock(fLock);
         (fRunning ? fPending : fTasks).push_back(task);
         return true;
     } catch (...) {
@@ -28,7 +28,7 @@ bool IdleTaskMgr::AddTask(IdleTask* task) noexcept
 
 int IdleTaskMgr::RunTasks()
 {
-    kstd::scoped_mutex_lock lock(fMutex);
+    ScopedTaskLock lock(fLock);
     if (fRunning || fTasks.empty())
         return 1;
     fRunning = true;

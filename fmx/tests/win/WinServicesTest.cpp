@@ -1,5 +1,7 @@
-// The Windows system side of paths, folder creation, file truncation and the tick clock.
+// The Windows system side of paths, folder creation, file truncation, the tick clock and the
+// idle-task list's lock.
 #include "fmx/FilePath.h"
+#include "fmx/IdleTaskMgr.h"
 #include "fmx/TickClock.h"
 
 #include "corvid/LogStream.h"
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +196,46 @@ TEST(WinTickClock, CountsPastTheWrapOfTheSystemCount)
     const uint64_t a = fmx::GetTickMicroseconds();
     Sleep(20);
     EXPECT_GE(fmx::GetTickMicroseconds(), a + 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// Adds a follower from inside its own run (the list's lock is held then), once.
+struct AddingTask : fmx::IdleTask {
+    explicit AddingTask(std::vector<std::string>& log) : log(log) {}
+    bool Run() override
+    {
+        log.push_back("first");
+        struct Follower : fmx::IdleTask {
+            explicit Follower(std::vector<std::string>& log) : log(log) {}
+            bool Run() override
+            {
+                log.push_back("follower");
+                return true;
+            }
+            std::vector<std::string>& log;
+        };
+        EXPECT_TRUE(fmx::IdleTaskMgr::GetInstance().AddTask(new Follower(log)));
+        return true;
+    }
+    std::vector<std::string>& log;
+};
+
+TEST(WinIdleTasks, ATaskAddedDuringARunRunsAtTheNextIdleCall)
+{
+    fmx::IdleTaskMgr& tasks = fmx::IdleTaskMgr::CreateInstance();
+    std::vector<std::string> log;
+    EXPECT_FALSE(tasks.AddTask(nullptr));
+    ASSERT_TRUE(tasks.AddTask(new AddingTask(log)));
+    EXPECT_EQ(1, tasks.RunTasks());
+    EXPECT_EQ(std::vector<std::string>{"first"}, log);
+    EXPECT_EQ(1u, tasks.TaskCount());
+    tasks.RunTasks();
+    EXPECT_EQ((std::vector<std::string>{"first", "follower"}), log);
+    EXPECT_EQ(0u, tasks.TaskCount());
+    tasks.DestroyInstance();
 }
 
 }  // namespace

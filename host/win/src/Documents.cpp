@@ -405,16 +405,16 @@ void CreateFrame(const std::string& frameClass)
     (void)registered;
     gState.frame = CreateWindowA(frameClass.c_str(), "Test Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
                                  600, nullptr, nullptr, instance, nullptr);
-    // The host's bars, where the plug-in looks for them: two toolbars (id 59520 the standard one,
-    // holding a combo box) and the status bar.
+    // The host's bars, where the plug-in looks for them: two toolbars (id 59520 the standard one;
+    // the formatting one holding a combo box) and the status bar.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    HWND standard = CreateWindowA(TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame,
-                                  reinterpret_cast<HMENU>(59520), instance, nullptr);
-    CreateWindowA("COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 120, 100, standard, nullptr,
-                  instance, nullptr);
     CreateWindowA(TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame,
-                  reinterpret_cast<HMENU>(59521), instance, nullptr);
+                  reinterpret_cast<HMENU>(59520), instance, nullptr);
+    HWND formatting = CreateWindowA(TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame,
+                                    reinterpret_cast<HMENU>(59521), instance, nullptr);
+    CreateWindowA("COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 120, 100, formatting, nullptr,
+                  instance, nullptr);
     CreateWindowA(STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, gState.frame, nullptr, instance,
                   nullptr);
     CLIENTCREATESTRUCT client = {};
@@ -555,6 +555,18 @@ void* Host::OpenPalette()
 HWND Host::Frame() const { return gState.frame; }
 
 HWND Host::MDIClient() const { return gState.client; }
+
+HWND Host::DocumentWindow(void* window) const { return window ? static_cast<WindowObject*>(window)->hwnd : nullptr; }
+
+void Host::AddLayout(void* database, const LayoutSpec& layout) { Need(database).spec.layouts.push_back(layout); }
+
+void Host::AddScript(void* database, const std::string& name) { Need(database).spec.scripts.push_back(name); }
+
+void Host::SetMode(void* database, uint8_t mode)
+{
+    Need(database).object[kModeOffset] = mode;
+    AddLog("mode " + std::to_string(mode));
+}
 
 HMENU Host::HostBar() const { return gState.bar; }
 

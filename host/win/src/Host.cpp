@@ -252,4 +252,6 @@ const std::vector<std::string>& Host::Log() const { return gLog; }
 
 void Host::ClearLog() { gLog.clear(); }
 
+void Host::AddToLog(const std::string& line) { gLog.push_back(line); }
+
 }  // namespace winhost

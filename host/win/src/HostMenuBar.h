@@ -11,7 +11,8 @@
 namespace winhost {
 
 // Entries of the host's lists: base + command * range + index.
-constexpr UINT kListEntryBase = 20000, kListEntryRange = 100;
+// Below the plug-in's own ids (33000 on), so that the host never takes one of them for its own.
+constexpr UINT kListEntryBase = 1200, kListEntryRange = 100;
 
 // The id of the host's item for a command, and the command of an item id (0 for none).
 UINT HostCommandItemID(int32_t command);

@@ -11,11 +11,6 @@
 #include <kstd/auto_buffer.h>
 
 #include "TRGrabberWin.h"
-#include "TRHostIdentity.h"
-#include "TRMenuMgr.h"
-#include "TRWinDynamicItems.h"
-#include "TRWinFrontWindow.h"
-#include "TRWinHostWindows.h"
 #include "corvid/FileLocations.h"
 #include "corvid/HostCallRecord.h"
 #include "corvid/Log.h"
@@ -24,6 +19,15 @@
 #include "fmx/FilePath.h"
 #include "fmx/FmObjects.h"
 #include "fmx/Plugin.h"
+
+// After the host objects: windows.h (through the menu manager) renames FindWindow, which the host
+// objects' member keeps as it is.
+#include "TRHostIdentity.h"
+#include "TRMenuMgr.h"
+#include "TRWinDynamicItems.h"
+#include "TRWinFrontWindow.h"
+#include "TRWinHostWindows.h"
+#undef FindWindow
 
 namespace {
 

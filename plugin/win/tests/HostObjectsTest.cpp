@@ -275,7 +275,8 @@ TEST_F(HostObjects, TheFrameHoldsTheHostsBars)
     ASSERT_TRUE(standard);
     GetClassNameA(standard, name, sizeof name);
     EXPECT_STREQ(name, "ToolbarWindow32");
-    EXPECT_TRUE(FindWindowExA(standard, nullptr, "ComboBox", nullptr));
+    EXPECT_FALSE(FindWindowExA(standard, nullptr, "ComboBox", nullptr));
+    EXPECT_TRUE(FindWindowExA(GetDlgItem(frame, 59521), nullptr, "ComboBox", nullptr)) << "the formatting toolbar";
     EXPECT_TRUE(FindWindowExA(frame, nullptr, "msctls_statusbar32", nullptr));
 }
 

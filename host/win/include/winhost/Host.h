@@ -107,6 +107,12 @@ public:
     // A window that is no document window (a palette) at the front.
     void* OpenPalette();
     HWND Frame() const;
+    // The document window of a window object.
+    HWND DocumentWindow(void* window) const;
+    // Changes to an open database.
+    void AddLayout(void* database, const LayoutSpec& layout);
+    void AddScript(void* database, const std::string& name);
+    void SetMode(void* database, uint8_t mode);  // the host's mode: 0 Browse to 3 Preview
     HWND MDIClient() const;
     // The host's own menu bar (laid out from its default bar) and the id of its item for a command.
     HMENU HostBar() const;
@@ -121,6 +127,7 @@ public:
     // What the plug-in did to the host, one line per effect.
     const std::vector<std::string>& Log() const;
     void ClearLog();
+    void AddToLog(const std::string& line);
 
 private:
     void Run(uint8_t kind);

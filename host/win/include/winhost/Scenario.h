@@ -1,0 +1,32 @@
+// Scenario scripts that drive the Win32 test host, one command a line ("#" starts a comment;
+// arguments are words or "quoted text" with \" and \\; \n in quoted text is a line end):
+//   init | idle [count] | shutdown
+//   oldcall <index> <parameter>             an old-style external call; logs "answer <text>"
+//   open <database> [location]              open a database (location defaults to C:\Data\<name>)
+//   layout <database> <name> [hidden]       a layout of the database
+//   script <database> <name>                a script of the database
+//   window <database> <title> [layout] [normal|maximized|minimized]
+//   mode <database> <browse|find|layout|preview>
+//   list <command> <entry>...               the host's list of that command ("-" a separator)
+//   choose <menu> <item>                    choose an item of the frame's bar by its titles
+//   log <text>                              a note in the log
+// Every effect lands in the host's log.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "winhost/Host.h"
+
+namespace winhost {
+
+struct ScenarioResult {
+    bool ok = true;
+    int line = 0;  // where it stopped on an error
+    std::string error;
+};
+
+// Runs the commands against the host; stops at the first malformed or failing one.
+ScenarioResult RunScenario(Host& host, std::istream& in);
+
+}  // namespace winhost

@@ -1,0 +1,194 @@
+#include "winhost/Scenario.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace winhost {
+
+namespace {
+
+// Splits a line into words and quoted texts; false on an unterminated quote.
+bool Split(const std::string& line, std::vector<std::string>& out)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        std::string word;
+        if (line[i] != '"') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                word += line[i++];
+            out.push_back(word);
+            continue;
+        }
+        for (++i;; ++i) {
+            if (i >= line.size())
+                return false;
+            if (line[i] == '"')
+                break;
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const char next = line[++i];
+                word += next == 'n' ? '\n' : next;
+            } else {
+                word += line[i];
+            }
+        }
+        ++i;
+        out.push_back(word);
+    }
+    return true;
+}
+
+std::string MenuText(HMENU menu, int position)
+{
+    char text[256] = {};
+    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
+    std::string shown;
+    for (const char* c = text; *c && *c != '\t'; ++c)
+        if (*c != '&')
+            shown += *c;
+    return shown;
+}
+
+// The id of the item of the frame's bar under the menu and item titles ('&' and shortcuts ignored).
+UINT FindItem(HWND frame, const std::string& menuTitle, const std::string& itemTitle)
+{
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        HMENU menu = GetSubMenu(bar, i);
+        if (!menu || MenuText(bar, i) != menuTitle)
+            continue;
+        SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(menu), i);
+        for (int k = 0; k < GetMenuItemCount(menu); ++k)
+            if (!GetSubMenu(menu, k) && MenuText(menu, k) == itemTitle)
+                return GetMenuItemID(menu, k);
+    }
+    throw std::runtime_error("no item " + menuTitle + " > " + itemTitle);
+}
+
+uint8_t ModeOf(const std::string& name)
+{
+    static const std::map<std::string, uint8_t> modes = {{"browse", 0}, {"find", 1}, {"layout", 2}, {"preview", 3}};
+    auto at = modes.find(name);
+    if (at == modes.end())
+        throw std::runtime_error("unknown mode " + name);
+    return at->second;
+}
+
+int ShowOf(const std::string& name)
+{
+    if (name.empty() || name == "normal")
+        return SW_SHOWNORMAL;
+    if (name == "maximized")
+        return SW_SHOWMAXIMIZED;
+    if (name == "minimized")
+        return SW_SHOWMINIMIZED;
+    throw std::runtime_error("unknown window state " + name);
+}
+
+class Runner {
+public:
+    explicit Runner(Host& host) : host_(host) {}
+
+    void Run(const std::vector<std::string>& a)
+    {
+        const std::string& what = a[0];
+        auto need = [&](size_t n) {
+            if (a.size() < n + 1)
+                throw std::runtime_error(what + " needs " + std::to_string(n) + " arguments");
+        };
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+        if (what == "init") {
+            AddLog("init answered " + std::to_string(host_.Init()));
+        } else if (what == "idle") {
+            for (int n = a.size() > 1 ? std::atoi(a[1].c_str()) : 1; n > 0; --n)
+                host_.Idle();
+        } else if (what == "shutdown") {
+            host_.Shutdown();
+        } else if (what == "oldcall") {
+            need(1);
+            AddLog("answer " + host_.Call(int16_t(std::atoi(a[1].c_str())), arg(2)));
+        } else if (what == "open") {
+            need(1);
+            DatabaseSpec spec;
+            spec.name = a[1];
+            spec.location = a.size() > 2 ? a[2] : "C:\\Data\\" + a[1];
+            databases_[a[1]] = host_.OpenDatabase(spec);
+        } else if (what == "layout") {
+            need(2);
+            host_.AddLayout(Database(a[1]), LayoutSpec{a[2], arg(3) != "hidden"});
+        } else if (what == "script") {
+            need(2);
+            host_.AddScript(Database(a[1]), a[2]);
+        } else if (what == "window") {
+            need(2);
+            WindowSpec spec;
+            spec.title = a[2];
+            spec.layout = a.size() > 3 ? size_t(std::atoi(a[3].c_str())) : 1;
+            spec.show = ShowOf(arg(4));
+            host_.OpenWindow(Database(a[1]), spec);
+        } else if (what == "mode") {
+            need(2);
+            host_.SetMode(Database(a[1]), ModeOf(a[2]));
+        } else if (what == "list") {
+            need(1);
+            host_.options().lists[std::atoi(a[1].c_str())] = std::vector<std::string>(a.begin() + 2, a.end());
+        } else if (what == "choose") {
+            need(2);
+            SendMessageA(host_.Frame(), WM_COMMAND, FindItem(host_.Frame(), a[1], a[2]), 0);
+        } else if (what == "log") {
+            AddLog(arg(1));
+        } else {
+            throw std::runtime_error("unknown command " + what);
+        }
+    }
+
+private:
+    void* Database(const std::string& name)
+    {
+        auto at = databases_.find(name);
+        if (at == databases_.end())
+            throw std::runtime_error("no database " + name);
+        return at->second;
+    }
+    void AddLog(const std::string& line) { host_.AddToLog(line); }
+
+    Host& host_;
+    std::map<std::string, void*> databases_;
+};
+
+}  // namespace
+
+ScenarioResult RunScenario(Host& host, std::istream& in)
+{
+    ScenarioResult result;
+    Runner runner(host);
+    std::string line;
+    while (std::getline(in, line)) {
+        ++result.line;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> words;
+        try {
+            if (!Split(line, words))
+                throw std::runtime_error("unterminated quote");
+            if (!words.empty())
+                runner.Run(words);
+        } catch (const std::exception& e) {
+            result.ok = false;
+            result.error = e.what();
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace winhost
