@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     try {
         winhost::Host host(plugin, options);
         const winhost::ScenarioResult result = winhost::RunScenario(host, in);
+        host.Shutdown();  // a host always says goodbye before it quits, whatever the scenario did
         for (const std::string& line : host.Log())
             std::printf("%s\n", line.c_str());
         if (!result.ok) {

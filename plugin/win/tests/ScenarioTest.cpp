@@ -24,6 +24,7 @@ TEST(Scenario, TheSalesExampleInstallsAndGivesBackTheBar)
     std::ifstream in(EXAMPLES "/Sales.scenario", std::ios::binary);
     ASSERT_TRUE(in);
     const winhost::ScenarioResult result = winhost::RunScenario(host, in);
+    host.Shutdown();
     ASSERT_TRUE(result.ok) << result.line << ": " << result.error << "\n" << LogOf(host);
     const std::string log = LogOf(host);
     for (const char* expected : {
@@ -60,6 +61,7 @@ TEST(Scenario, MalformedScriptsStopWhereTheyFail)
         Host host("Trellium.fmx");
         std::istringstream in(c.script);
         const winhost::ScenarioResult result = winhost::RunScenario(host, in);
+        host.Shutdown();  // as a host does before it quits
         EXPECT_FALSE(result.ok) << c.script;
         EXPECT_EQ(c.line, result.line) << c.script;
         EXPECT_EQ(c.error, result.error) << c.script;
