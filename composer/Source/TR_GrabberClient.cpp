@@ -66,6 +66,20 @@ OSErr CreateHostEvent(long hostVersion, AEEventClass eventClass, AEEventID event
     return AECreateAppleEvent(eventClass, eventID, &descs.target, kAutoGenerateReturnID, transaction, &descs.event);
 }
 
+// The outcome of an event sent for its effect: the send's error, else the host's error number
+// from the reply (a handler's failure travels there, not as the send's result); none is success.
+long OutcomeOf(OSErr sent, const AppleEvent& reply)
+{
+    if (sent != noErr)
+        return sent;
+    SInt32 hostError = 0;
+    const OSErr read = AEGetParamPtr(&reply, keyErrorNumber, typeSInt32, nullptr, &hostError, sizeof hostError,
+                                     nullptr);
+    if (read == errAEDescNotFound)
+        return noErr;
+    return read != noErr ? long(read) : long(SInt16(hostError));
+}
+
 }  // namespace
 
 void TR_GrabberClient::SetLog(std::function<void(const std::string& line)> log)
@@ -149,8 +163,9 @@ long TR_GrabberClient::OpenDatabase(long hostVersion, const FSSpec& file)
     std::memcpy(spec + 6, file.name, 64);
     if (const OSErr err = AEPutParamPtr(&descs.event, keyDirectObject, typeFSS, spec, sizeof spec))
         return err;
-    return AESend(&descs.event, &descs.reply, kAEWaitReply | kAECanSwitchLayer, kAENormalPriority, kOpenTimeout,
-                  nullptr, nullptr);
+    return OutcomeOf(AESend(&descs.event, &descs.reply, kAEWaitReply | kAECanSwitchLayer, kAENormalPriority,
+                            kOpenTimeout, nullptr, nullptr),
+                     descs.reply);
 }
 
 long TR_GrabberClient::ActivateFM(long hostVersion)
@@ -158,8 +173,9 @@ long TR_GrabberClient::ActivateFM(long hostVersion)
     Descs descs;
     if (const OSErr err = CreateHostEvent(hostVersion, kAEMiscStandards, kAEActivate, 1, descs))
         return err;
-    return AESend(&descs.event, &descs.reply, kAEWaitReply | kAENeverInteract | kAECanSwitchLayer,
-                  kAENormalPriority, kOpenTimeout, nullptr, nullptr);
+    return OutcomeOf(AESend(&descs.event, &descs.reply, kAEWaitReply | kAENeverInteract | kAECanSwitchLayer,
+                            kAENormalPriority, kOpenTimeout, nullptr, nullptr),
+                     descs.reply);
 }
 
 long TR_GrabberClient::MakeDatabaseActive(long hostVersion, const std::string& windowName)
@@ -181,13 +197,7 @@ long TR_GrabberClient::MakeDatabaseActive(long hostVersion, const std::string& w
     AEDisposeDesc(&specifier);
     if (put != noErr)
         return put;
-    if (const OSErr err = AESend(&descs.event, &descs.reply, kAEWaitReply, kAENormalPriority, kWindowTimeout,
-                                 nullptr, nullptr))
-        return err;
-    SInt32 hostError = 0;
-    const OSErr read = AEGetParamPtr(&descs.reply, keyErrorNumber, typeSInt32, nullptr, &hostError,
-                                     sizeof hostError, nullptr);
-    if (read == errAEDescNotFound)
-        return noErr;
-    return read != noErr ? long(read) : long(SInt16(hostError));
+    return OutcomeOf(
+        AESend(&descs.event, &descs.reply, kAEWaitReply, kAENormalPriority, kWindowTimeout, nullptr, nullptr),
+        descs.reply);
 }

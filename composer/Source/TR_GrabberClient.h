@@ -25,9 +25,10 @@ public:
     static long GetDataFromPlugin(kstd::basic_buffer<char>& buffer, long hostVersion, unsigned long eventID);
     static long GetFMScripts(kstd::basic_buffer<char>& buffer, long hostVersion);
     static long GetFMDatabases(kstd::basic_buffer<char>& buffer, long hostVersion);
+    // These three answer the send's error, else the host's error number from its reply (0 when
+    // it names none): a file the host cannot open is a failure, not a delivered event.
     static long OpenDatabase(long hostVersion, const FSSpec& file);
     static long ActivateFM(long hostVersion);
-    // The host's error number for bringing the window of that name forward.
     static long MakeDatabaseActive(long hostVersion, const std::string& windowName);
 
     // Where failed list requests are told; standard error when nobody says.

@@ -1,22 +1,20 @@
 // The host link against a running host: a simulated host with the plug-in's service in a process
 // of its own, found by its creator, asked for its databases and scripts, and told to bring a
-// window forward; and the replies the link refuses.
+// window forward, to open a database by its file and to come to the front; and the replies the
+// link refuses.
 #include "PeerHost.h"
 #include "TR_GrabberClient.h"
 #include "kstd/auto_buffer.h"
 
 #include <mac/AppleEvents.h>
 #include <mac/testing/AppleEvents.h>
+#include <mac/testing/Files.h>
 #include <mac/testing/Processes.h>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -110,6 +108,91 @@ TEST_F(HostLink, HostThatDoesNotAnswerInTimeLeavesTheListEmpty)
     EXPECT_EQ(names.size(), 0u);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "'FMDB' was not answered: error " + std::to_string(errAETimeout));
+}
+
+// A host that shares the files of this process's sandbox, so that a file spec made here names
+// the same file there.
+class HostFiles : public HostLink {
+protected:
+    // The spec of an item of the sandbox, by its Mac path.
+    static FSSpec SpecOf(const std::string& macPath)
+    {
+        FSRef ref;
+        FSSpec spec{};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(macPath.c_str()), &ref, nullptr), noErr) << macPath;
+        EXPECT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr) << macPath;
+        return spec;
+    }
+    std::string Databases()
+    {
+        kstd::auto_buffer<char, 1024> names;
+        EXPECT_EQ(TR_GrabberClient::GetFMDatabases(names, 1), 0);
+        return Text(names);
+    }
+
+    mac::testing::FilesSandbox files;
+    const std::string documents = files.Home() + "/Documents/";
+};
+
+TEST_F(HostFiles, ADatabaseOpenedByItsFileComesInFrontAndTheHostComesForward)
+{
+    files.WriteFile(documents + "Fakturor \xC3\x85r.fmp12", "database");
+    PeerHost host({"--files", files.Root().string(), "--db", "Invoices"});
+    ASSERT_TRUE(host.Ready());
+    host.NewLogLines();
+
+    EXPECT_EQ(TR_GrabberClient::ActivateFM(1), 0);
+    EXPECT_EQ(host.NewLogLines(), std::vector<std::string>{"host: to the front"});
+
+    const FSSpec file = SpecOf(documents + "Fakturor \xC3\x85r.fmp12");
+    EXPECT_EQ(TR_GrabberClient::OpenDatabase(1, file), 0);
+    EXPECT_EQ(Databases(), "Fakturor \xC3\x85r.fmp12\nInvoices\n");
+    const std::vector<std::string> opened = host.NewLogLines();
+    for (const char* line : {"database: open Fakturor \xC3\x85r.fmp12",
+                             "window: open \"Fakturor \xC3\x85r.fmp12\" of Fakturor \xC3\x85r.fmp12",
+                             "window: select \"Fakturor \xC3\x85r.fmp12\""})
+        EXPECT_NE(std::find(opened.begin(), opened.end(), line), opened.end()) << line;
+    EXPECT_EQ(TR_GrabberClient::MakeDatabaseActive(1, "Fakturor \xC3\x85r.fmp12"), 0);
+
+    // Opened again, it comes forward in its window and is not opened twice.
+    EXPECT_EQ(TR_GrabberClient::OpenDatabase(1, file), 0);
+    EXPECT_EQ(Databases(), "Fakturor \xC3\x85r.fmp12\nInvoices\n");
+    EXPECT_EQ(host.NewLogLines(), std::vector<std::string>{"window: select \"Fakturor \xC3\x85r.fmp12\""});
+}
+
+TEST_F(HostFiles, AFileTheHostCannotOpenIsRefusedWithTheFileManagersError)
+{
+    files.WriteFile(documents + "Gone.fmp12", "database");
+    const FSSpec gone = SpecOf(documents + "Gone.fmp12");
+    std::filesystem::remove(files.HostPath(documents + "Gone.fmp12"));
+    FSSpec lostFolder = gone;
+    lostFolder.parID = 0x7FFFFFF0;
+    FSSpec noVolume = gone;
+    noVolume.vRefNum = 12;
+    FSSpec longName = gone;
+    longName.name[0] = 200;
+
+    struct Case {
+        const char* what;
+        FSSpec spec;
+        long error;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a file that does not exist", gone, fnfErr, "database: cannot open \"Gone.fmp12\": error -43"},
+        {"a folder that does not exist", lostFolder, dirNFErr, "database: cannot open \"Gone.fmp12\": error -120"},
+        {"a volume that does not exist", noVolume, nsvErr, "database: cannot open \"Gone.fmp12\": error -35"},
+        {"a folder", SpecOf(documents), notAFileErr, "database: cannot open \"Documents\": error -1302"},
+        {"a name longer than a spec holds", longName, bdNamErr, "database: cannot open \"\": error -37"},
+    };
+    PeerHost host({"--files", files.Root().string(), "--db", "Invoices"});
+    ASSERT_TRUE(host.Ready());
+    host.NewLogLines();
+    for (const Case& c : cases) {
+        EXPECT_EQ(TR_GrabberClient::OpenDatabase(1, c.spec), c.error) << c.what;
+        EXPECT_EQ(host.NewLogLines(), std::vector<std::string>{c.logged}) << c.what;
+    }
+    EXPECT_EQ(Databases(), "Invoices\n");
 }
 
 // Replies the link refuses, from a handler in this process standing in for the host.

@@ -12,14 +12,15 @@
 #include "host/SimulatedHost.h"
 
 #include <mac/testing/AppleEvents.h>
+#include <mac/testing/Files.h>
 #include <mac/testing/Processes.h>
 
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -57,9 +58,11 @@ int main(int argc, char** argv)
     std::string registry;
     OSType creator = 'FMP7';
     bool stall = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc)
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--registry") == 0)
             registry = argv[++i];
+        else if (std::strcmp(argv[i], "--files") == 0)
+            mac::testing::UseSharedFilesSandbox(argv[++i]);
     if (registry.empty())
         return 2;
     mac::testing::SetProcessRegistryFolder(registry);
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
     if (profile == nullptr)
         return 2;
     auto host = std::make_unique<::host::SimulatedHost>(*profile, PROFILE_ROOT);
+    host->Host().Log().EchoTo(&std::cout);
     // The init call block with the host's callback table behind it, as the host hands it over.
     static struct {
         ExternCallBlock block{};
@@ -94,7 +98,7 @@ int main(int argc, char** argv)
         } else if (option == "--script" && last != nullptr) {
             host->Host().AddScript(*last, value);
             ++i;
-        } else if (option == "--registry") {
+        } else if (option == "--registry" || option == "--files") {
             ++i;
         }
     }
@@ -103,8 +107,7 @@ int main(int argc, char** argv)
         AEInstallEventHandler('FMPR', 'GOTO', HandleGoto, host.get(), false) != noErr ||
         !mac::testing::StartAppleEventListening())
         return 1;
-    std::printf("ready\n");
-    std::fflush(stdout);
+    std::cout << "ready" << std::endl;
 
     pollfd input{STDIN_FILENO, POLLIN, 0};
     for (;;) {
@@ -116,6 +119,7 @@ int main(int argc, char** argv)
             mac::testing::ServeAppleEvents(20);
     }
     mac::testing::StopAppleEventListening();
+    host->Host().Log().EchoTo(nullptr);
     RemoveGrabberHandlers();
     IdleTaskMgr::Instance()->DestroyInstance();
     AccessMgr::Instance()->DestroyInstance();

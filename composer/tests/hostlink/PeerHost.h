@@ -4,14 +4,17 @@
 
 #include <mac/testing/Processes.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The simulated host in a second process, serving until it is destroyed.
+// The simulated host in a second process, serving until it is destroyed; its log is read as it
+// grows.
 class PeerHost {
 public:
     explicit PeerHost(std::initializer_list<std::string> options)
@@ -37,9 +40,10 @@ public:
         close(input[0]);
         close(output[1]);
         mInput = input[1];
-        char ready[6] = {};
-        mReady = read(output[0], ready, 5) == 5 && std::string(ready) == "ready";
-        close(output[0]);
+        mOutput = output[0];
+        while (!mReady && ReadOutput(-1))
+            for (; !mReady && !mLines.empty(); mLines.erase(mLines.begin()))
+                mReady = mLines.front() == "ready";
     }
     ~PeerHost()
     {
@@ -47,11 +51,40 @@ public:
             close(mInput);
         if (mPid > 0)
             waitpid(mPid, nullptr, 0);
+        if (mOutput >= 0)
+            close(mOutput);
     }
     bool Ready() const { return mReady; }
+    // The host's log lines written since the last call. A handler logs before it answers, so
+    // an event's effects are there once its send returned.
+    std::vector<std::string> NewLogLines()
+    {
+        while (ReadOutput(0)) {
+        }
+        return std::exchange(mLines, {});
+    }
 
 private:
+    // Reads what the host wrote within the wait (-1: until it writes); false when nothing came.
+    bool ReadOutput(int waitMilliseconds)
+    {
+        pollfd output{mOutput, POLLIN, 0};
+        char chunk[4096];
+        if (mOutput < 0 || poll(&output, 1, waitMilliseconds) <= 0)
+            return false;
+        const ssize_t got = read(mOutput, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;
+        mPending.append(chunk, size_t(got));
+        for (size_t end; (end = mPending.find('\n')) != std::string::npos; mPending.erase(0, end + 1))
+            mLines.push_back(mPending.substr(0, end));
+        return true;
+    }
+
     pid_t mPid = -1;
     int mInput = -1;
+    int mOutput = -1;
     bool mReady = false;
+    std::string mPending;
+    std::vector<std::string> mLines;
 };

@@ -73,6 +73,7 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
     host_->Log().Add("host", "profile " + profile.Name() + " version " + std::to_string(profile.sentVersion) +
                                  " \"" + profile.versionText + "\"");
     InstallMenuBar(appType);
+    InstallDocumentEvents();
     if (profile.version >= 52) {
         appKit_ = std::make_unique<HostAppKit>(*host_, *objects_, profile.version);
         ShowHostBarInAppKit();
@@ -239,6 +240,7 @@ std::string SimulatedHost::CommandName(uint32_t command) const
 SimulatedHost::~SimulatedHost()
 {
     mac::testing::SetDefaultEventHandler(nullptr);
+    RemoveDocumentEvents();
     if (menuBarModule_) {
         if (auto remove = reinterpret_cast<KstRemoveHostMenuBarProc>(dlsym(menuBarModule_, "KstRemoveHostMenuBar")))
             remove();

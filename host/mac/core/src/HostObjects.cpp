@@ -579,11 +579,11 @@ int16_t HostObjects::FileRefOfSpec(const void* spec, void* fsRef) const
     return noErr;
 }
 
-uint16_t HostObjects::SetPathFromSpec(void* path, const void* spec)
+bool HostObjects::ItemLocation(const void* fsRef, std::string& folder, std::string& name)
 {
     UInt8 posix[1024];
-    if (!path || !spec || FSRefMakePath(static_cast<const FSRef*>(spec), posix, sizeof posix) != noErr)
-        return kFileSpecError;
+    if (!fsRef || FSRefMakePath(static_cast<const FSRef*>(fsRef), posix, sizeof posix) != noErr)
+        return false;
     std::string rest(reinterpret_cast<const char*>(posix));
     std::string volume = BootVolumeName();
     if (rest.compare(0, 9, "/Volumes/") == 0) {
@@ -591,24 +591,25 @@ uint16_t HostObjects::SetPathFromSpec(void* path, const void* spec)
         volume = rest.substr(9, end == std::string::npos ? std::string::npos : end - 9);
         rest = end == std::string::npos ? "/" : rest.substr(end);
     }
-    size_t slash = rest.rfind('/');
-    std::u16string folder(1, kSeparator);
-    folder += FromUtf8(volume) + kSeparator;
-    for (size_t start = 1; start <= slash && slash != std::string::npos;) {
-        size_t end = rest.find('/', start);
-        if (end > slash)
-            break;
-        folder += FromUtf8(rest.substr(start, end - start)) + kSeparator;
-        start = end + 1;
-    }
+    const size_t slash = rest.rfind('/');
+    folder = "/" + volume + rest.substr(0, slash + 1);
+    name = rest.substr(slash + 1);
+    return true;
+}
+
+uint16_t HostObjects::SetPathFromSpec(void* path, const void* spec)
+{
+    std::string folder, name;
+    if (!path || !spec || !ItemLocation(spec, folder, name))
+        return kFileSpecError;
     const size_t textSize = layout_.textSize;
     auto* bytes = static_cast<uint8_t*>(path);
     FreeText(bytes);
     WriteText(bytes, u"filemac");
     FreeText(bytes + textSize);
-    WriteText(bytes + textSize, folder);
+    WriteText(bytes + textSize, HostFolder(folder));
     FreeText(bytes + 2 * textSize);
-    WriteText(bytes + 2 * textSize, FromUtf8(rest.substr(slash + 1)));
+    WriteText(bytes + 2 * textSize, FromUtf8(name));
     return 0;
 }
 

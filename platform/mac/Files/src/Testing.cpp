@@ -40,6 +40,10 @@ FilesSandbox::~FilesSandbox() {
     fs::remove_all(root_, ec);
 }
 
+void UseSharedFilesSandbox(const fs::path& root, const std::string& bootVolume, const std::string& user) {
+    Sandbox::Open(root, bootVolume, user);
+}
+
 fs::path FilesSandbox::HostPath(std::string_view macPath) const {
     auto host = Sandbox::Current().HostFromPosix(macPath);
     if (!host) throw std::invalid_argument("not a POSIX path: " + std::string(macPath));

@@ -95,6 +95,9 @@ public:
     int16_t FileRefOfSpec(const void* spec, void* fsRef) const;
     uint16_t SetPathFromSpec(void* path, const void* spec);
     uint16_t SpecFromPath(const void* path, void* spec) const;
+    // Where an item of the File Manager (an FSRef) lies as the host names it: the folder as
+    // "/<volume>/<folder>/.../" and the item's name; false when it has no path.
+    static bool ItemLocation(const void* fsRef, std::string& folder, std::string& name);
 
     // Refreshes the run-time's paused flag after the script runner changed.
     void SyncRuntime();

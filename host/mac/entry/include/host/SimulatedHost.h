@@ -59,6 +59,9 @@ private:
     void NoticeAlerts();
     // What the host does with an event that no handler took: menu keys, its own commands.
     void InstallStandardHandling();
+    // The standard Apple events from other applications: open a database file, come to the front.
+    void InstallDocumentEvents();
+    void RemoveDocumentEvents();
     template <typename Proc>
     Proc MenuBarEntry(const char* name) const;
 

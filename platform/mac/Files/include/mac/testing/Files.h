@@ -54,6 +54,11 @@ private:
     std::filesystem::path root_;
 };
 
+// Makes the sandbox that another process made (its root) current here too, without removing it
+// later: both processes then see the same items under the same volumes and folder ids.
+void UseSharedFilesSandbox(const std::filesystem::path& root, const std::string& bootVolume = "Macintosh HD",
+                           const std::string& user = "tester");
+
 // The named File or Folder Manager call ("FSMoveObject") answers err once, without acting,
 // after `skip` calls that run normally.
 void InjectFileError(std::string_view call, OSErr err, int skip = 0);
