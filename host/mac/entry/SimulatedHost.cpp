@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -147,10 +149,10 @@ Proc SimulatedHost::MenuBarEntry(const char* name) const
 }
 
 namespace {
-// The top level of a bar: each item's text and submenu.
-std::string TopLevelOf(MenuRef bar)
+// The top level of a bar: each item's text and submenu (into a buffer kept across idle calls).
+void TopLevelOf(MenuRef bar, std::string& out)
 {
-    std::string out;
+    out.clear();
     for (MenuItemIndex i = 1; i <= CountMenuItems(bar); ++i) {
         CFStringRef text = nullptr;
         char buffer[256] = "";
@@ -160,9 +162,11 @@ std::string TopLevelOf(MenuRef bar)
         }
         MenuRef sub = nullptr;
         GetMenuItemHierarchicalMenu(bar, i, &sub);
-        out += std::string(buffer) + "|" + std::to_string(reinterpret_cast<uintptr_t>(sub)) + "\n";
+        char submenu[32];
+        std::snprintf(submenu, sizeof submenu, "|%ju\n", uintmax_t(reinterpret_cast<uintptr_t>(sub)));
+        out += buffer;
+        out += submenu;
     }
-    return out;
 }
 }  // namespace
 
@@ -184,9 +188,9 @@ void SimulatedHost::NoticeMenuBar()
         lastBar_.clear();
     }
     if (!hostsOwn) {
-        std::string top = TopLevelOf(root);
-        if (top != lastBar_) {
-            lastBar_ = top;
+        TopLevelOf(root, topLevel_);
+        if (topLevel_ != lastBar_) {
+            lastBar_ = topLevel_;
             LogRootMenu();
         }
     }

@@ -70,6 +70,7 @@ private:
     void* lastRoot_ = nullptr;
     bool lastWasHosts_ = true;
     std::string lastBar_;  // the top level of the plug-in's bar as last logged
+    std::string topLevel_;  // the root's top level as last read
     size_t alertsSeen_ = 0;
     bool inEventLoop_ = false;
     std::string appPath_;
