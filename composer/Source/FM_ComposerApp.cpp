@@ -237,6 +237,7 @@ void FM_ComposerApp::MakeMenuBar()
 {
     LDocApplication::MakeMenuBar();
     RebuildRecentMenu();
+    AddWindowMenu();
 }
 
 void FM_ComposerApp::UpdateMenus()

@@ -137,6 +137,14 @@ LWindow* LWindow::FindWindowByID(ResIDT layoutID)
     return nullptr;
 }
 
+LWindow* LWindow::FindFrontRegular()
+{
+    for (LWindow* window : sWindows)
+        if (window->IsRegular())
+            return window;
+    return nullptr;
+}
+
 void LWindow::Select()
 {
     sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), this), sWindows.end());

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
+
+class LWindow;
 
 class LApplication : public LCommander {
 public:
@@ -36,6 +39,14 @@ public:
     // Before menus are shown: brings every item's state in step with the commands.
     virtual void UpdateMenus();
 
+    // The system's Window menu: Minimize, Zoom, Bring All to Front, then one item per regular
+    // window by title, the front one checked. Its window items are rebuilt with every
+    // UpdateMenus, so they follow windows opening, closing and being retitled.
+    static constexpr ResIDT kWindowMenuID = 0x7F00;
+    enum WindowMenuItem : size_t { kMinimizeItem = 1, kZoomItem = 2, kBringAllItem = 4, kFirstWindowItem = 6 };
+    // Adds the Window menu at the end of the menu bar.
+    void AddWindowMenu();
+
     Boolean ObeyCommand(CommandT command, void* ioParam) override;
     void FindCommandStatus(CommandT command, SCommandStatus& status) override;
 
@@ -43,6 +54,13 @@ protected:
     LMenuBar mMenuBar;
 
 private:
+    void RebuildWindowMenu();
+    LWindow* WindowOfItem(size_t item) const;
+    bool ObeyWindowMenu(size_t item);
+    void FindWindowMenuStatus(size_t item, SCommandStatus& status) const;
+
+    // The windows the Window menu lists, in the order they first appeared there.
+    std::vector<LWindow*> mMenuWindows;
     static inline LApplication* sApplication = nullptr;
 };
 

@@ -26,8 +26,9 @@ public:
     static LWindow* FindWindowByID(ResIDT layoutID);
     static const std::vector<LWindow*>& GetWindowList() { return sWindows; }
 
-    // What the toolkit binding hears about windows: shown, hidden, ended.
-    enum class Event { kShown, kHidden, kEnded };
+    // What the toolkit binding hears about windows: shown, hidden, ended, and the user's asks to
+    // minimize or zoom them.
+    enum class Event { kShown, kHidden, kEnded, kMinimize, kZoom };
     static void SetObserver(std::function<void(LWindow& window, Event event)> observer);
 
     ResIDT GetLayoutID() const { return mLayoutID; }
@@ -35,6 +36,12 @@ public:
 
     // Brings the window to the front and makes it the target.
     virtual void Select();
+    // A regular window: shown and not modal, so the Window menu lists it.
+    bool IsRegular() const { return IsVisible() && !mModal; }
+    // The frontmost regular window; null when there is none.
+    static LWindow* FindFrontRegular();
+    void Minimize() { Notify(Event::kMinimize); }
+    void Zoom() { Notify(Event::kZoom); }
     // The user asked to close the window (its close box, or Close while it is the target). The
     // owner decides through the close handler; without one the window hides.
     void SetCloseHandler(std::function<void()> handler) { mCloseHandler = std::move(handler); }

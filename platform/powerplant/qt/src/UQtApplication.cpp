@@ -153,6 +153,14 @@ struct UQtApplication::Impl {
                 views.erase(it);
             }
             break;
+        case LWindow::Event::kMinimize:
+            if (auto it = views.find(&window); it != views.end())
+                it->second->showMinimized();
+            break;
+        case LWindow::Event::kZoom:
+            if (auto it = views.find(&window); it != views.end())
+                it->second->isMaximized() ? it->second->showNormal() : it->second->showMaximized();
+            break;
         }
     }
 };

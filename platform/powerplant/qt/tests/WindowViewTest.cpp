@@ -124,3 +124,22 @@ TEST(WindowView, ClipboardIsTheSystemsClipboard)
 }
 
 }  // namespace
+
+TEST(WindowView, MinimizeAndZoomReachTheShownWindow)
+{
+    auto window = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* view = dynamic_cast<UQtWindowView*>(top); view != nullptr && view->isVisible())
+            shown = view;
+    ASSERT_NE(shown, nullptr);
+
+    window->Zoom();
+    EXPECT_TRUE(shown->isMaximized());
+    window->Zoom();
+    EXPECT_FALSE(shown->isMaximized()) << "zooming again restores the window";
+    window->Minimize();
+    EXPECT_TRUE(shown->isMinimized());
+}
