@@ -114,7 +114,7 @@ TEST_F(HostLink, HostThatDoesNotAnswerInTimeLeavesTheListEmpty)
 // the same file there.
 class HostFiles : public HostLink {
 protected:
-    // The spec of an item of the sandbox, by its Mac path.
+    // The FSSpec record of an item of the sandbox, by its Mac path.
     static FSSpec SpecOf(const std::string& macPath)
     {
         FSRef ref;
