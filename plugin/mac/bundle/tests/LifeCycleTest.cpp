@@ -175,11 +175,7 @@ TEST_F(LifeCycle, TheBarsApplicationItemsRunFromTheAppKitMenuUntilTerminate)
     Host().Idle();
     EXPECT_EQ(1u, runs("Print Invoice")) << Host().Log().Text();
 
-    long prefs = -1;
-    for (long i = 0; i < menu->numberOfItems(); ++i)
-        if (menu->itemAtIndex(i)->title().rfind("Setup", 0) == 0 ||
-            menu->itemAtIndex(i)->title().rfind("Preferences", 0) == 0)
-            prefs = i;
+    const long prefs = indexOf("Setup");
     ASSERT_LE(0, prefs) << Sim().AppKit()->DumpApplicationMenu();
     Sim().AppKit()->ChooseApplicationMenuItem(prefs);
     Sim().RunEventLoop();
