@@ -36,6 +36,15 @@ void CollectPaths(const TRRootMenu* bar, std::map<int32_t, std::array<int32_t, 4
     visit(AsHMENU(bar->GetMenu()), 0);
 }
 
+// The host's own bar: the one saved while a custom bar is installed, else the frame's.
+HMENU HostBar(const TRFileMakerMenu* saved)
+{
+    if (saved)
+        return AsHMENU(saved->GetMenu());
+    HWND frame = GetHostFrameWindow();
+    return frame ? GetMenu(frame) : nullptr;
+}
+
 }  // namespace
 
 TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front)
@@ -188,8 +197,7 @@ bool TRMenuMgr::FindFMMenuItem(int32_t commandID, HMENU* menu, int* position)
     int32_t path[4];
     if (!DefaultCommandPath(commandID, path))
         return true;  // no place in the host's standard bar: a plain custom item
-    HWND frame = GetHostFrameWindow();
-    HMENU bar = SavedHostBar() ? AsHMENU(SavedHostBar()->GetMenu()) : frame ? GetMenu(frame) : nullptr;
+    HMENU bar = HostBar(SavedHostBar());
     return bar && ResolveItemPath(bar, path, menu, position);
 }
 
@@ -201,8 +209,7 @@ bool TRMenuMgr::FindFMMenuByID(uint32_t hostMenuID, HMENU* menu, int* position)
     TRRootMenu* standard = GetDefaultMenu();
     if (!standard || !standard->FindItemPathBySubmenuID(hostMenuID, path))
         return true;
-    HWND frame = GetHostFrameWindow();
-    HMENU bar = SavedHostBar() ? AsHMENU(SavedHostBar()->GetMenu()) : frame ? GetMenu(frame) : nullptr;
+    HMENU bar = HostBar(SavedHostBar());
     return bar && ResolveItemPath(bar, path, menu, position);
 }
 
