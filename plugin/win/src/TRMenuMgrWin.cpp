@@ -16,21 +16,18 @@ void CollectPaths(const TRRootMenu* bar, std::map<int32_t, std::array<int32_t, 4
     if (!bar)
         return;
     // Every host command of the standard bar, first place wins, as the path lookup finds it.
-    struct Walk {
-        std::map<int32_t, std::array<int32_t, 4>>* out;
-        std::array<int32_t, 4> path{};
-    } walk{&out};
+    std::array<int32_t, 4> path{};
     std::function<void(HMENU, int)> visit = [&](HMENU menu, int depth) {
         for (int i = 0; i < TRItemCount(menu) && depth < 4; ++i) {
-            walk.path[size_t(depth)] = i + 1;
+            path[size_t(depth)] = i + 1;
             FMMenuItemData data;
             if (WinItemData::Probe(menu, UINT(i), true, data)) {
                 if (data.kind == FMMenuItemData::kHostCommand && !out.count(data.commandID))
-                    out.emplace(data.commandID, walk.path);
+                    out.emplace(data.commandID, path);
             } else if (HMENU submenu = TRItemSubmenu(menu, i)) {
                 visit(submenu, depth + 1);
             }
-            walk.path[size_t(depth)] = 0;
+            path[size_t(depth)] = 0;
         }
     };
     visit(AsHMENU(bar->GetMenu()), 0);
