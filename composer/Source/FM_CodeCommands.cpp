@@ -30,6 +30,15 @@ void FM_ShowSyntaxErrorDialog(int line)
     UFM_Alert::ShowAlert(kAlertStopAlert, text, "");
 }
 
+void FM_ShowReadErrorDialog(const FM_ReadResult& result)
+{
+    if (result.wrongKind)
+        UFM_Alert::ShowAlert(kAlertStopAlert,
+                             "Menu type can not be changed. Create a new menu document to change the menu type.", "");
+    else
+        FM_ShowSyntaxErrorDialog(result.line);
+}
+
 FM_CodeCommands::FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super)
     : LCommander(super), mTree(tree), mKind(kind)
 {
@@ -102,11 +111,8 @@ void FM_CodeCommands::ProcessCheckSyntax()
     const FM_ReadResult result = FM_ReadOutline(mTree, mKind, text->data(), text->size());
     if (result.code == 0)
         UFM_Alert::ShowAlert(kAlertNoteAlert, "The Menu Code is correct and can be used with the Trellium plug-in.", "");
-    else if (result.wrongKind)
-        UFM_Alert::ShowAlert(kAlertStopAlert,
-                             "Menu type can not be changed. Create a new menu document to change the menu type.", "");
     else
-        FM_ShowSyntaxErrorDialog(result.line);
+        FM_ShowReadErrorDialog(result);
 }
 
 void FM_CodeCommands::ProcessCopyCode()

@@ -24,6 +24,9 @@ enum : CommandT {
 // The stop alert "Syntax incorrect in line %d".
 void FM_ShowSyntaxErrorDialog(int line);
 
+// The stop alert for code that did not read: the menu type refused, or the syntax error's line.
+void FM_ShowReadErrorDialog(const FM_ReadResult& result);
+
 class FM_CodeCommands : public LCommander {
 public:
     FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super = nullptr);

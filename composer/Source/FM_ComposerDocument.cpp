@@ -186,11 +186,7 @@ bool FM_ComposerDocument::ReadBackCodePanel()
         mCodeEdited = false;
         return true;
     }
-    if (result.wrongKind)
-        UFM_Alert::ShowAlert(kAlertStopAlert,
-                             "Menu type can not be changed. Create a new menu document to change the menu type.", "");
-    else
-        FM_ShowSyntaxErrorDialog(result.line);
+    FM_ShowReadErrorDialog(result);
     return false;
 }
 
@@ -246,12 +242,7 @@ void FM_ComposerDocument::ShowOutlinePanel()
         mTabs->LPane::SetValue(kCodePanelIndex);  // back without broadcasting
         mPanels->SwitchToPanel(kCodePanelIndex);
         mCodeEdited = true;
-        if (result.wrongKind)
-            UFM_Alert::ShowAlert(kAlertStopAlert,
-                                 "Menu type can not be changed. Create a new menu document to change the menu type.",
-                                 "");
-        else
-            FM_ShowSyntaxErrorDialog(result.line);
+        FM_ShowReadErrorDialog(result);
         return;
     }
     mCodeEdited = false;
