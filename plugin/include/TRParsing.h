@@ -33,6 +33,11 @@ bool ParseHotZone(const char* text, TRRect& zone);
 // reads as 0. False only for an empty text.
 bool ParsePoint(const char* text, TRPoint& point);
 
+// Whether `text` holds `word` at `at`, ASCII letters compared without case.
+bool TRHasWordAtIgnoringCase(const std::string& text, size_t at, const char* word);
+// Whether `text` is `word`, ASCII letters compared without case.
+bool TREqualsIgnoringCase(const std::string& text, const char* word);
+
 // Cuts everything from the last '.' on, unless that '.' is the first character.
 void TRCutFileExtension(std::string& name);
 

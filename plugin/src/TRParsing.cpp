@@ -6,21 +6,6 @@
 
 namespace {
 
-bool EqualsIgnoringCase(const std::string& text, const char* word)
-{
-    size_t n = std::strlen(word);
-    if (text.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != word[i])
-            return false;
-    }
-    return true;
-}
-
 // One whole number at `text`; false when there is none or it does not fit 16 bits.
 bool ReadInt16(const char*& text, int16_t& value)
 {
@@ -36,6 +21,23 @@ bool ReadInt16(const char*& text, int16_t& value)
 
 }  // namespace
 
+bool TRHasWordAtIgnoringCase(const std::string& text, size_t at, const char* word)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    size_t n = std::strlen(word);
+    if (at > text.size() || text.size() - at < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (lower(text[at + i]) != lower(word[i]))
+            return false;
+    return true;
+}
+
+bool TREqualsIgnoringCase(const std::string& text, const char* word)
+{
+    return text.size() == std::strlen(word) && TRHasWordAtIgnoringCase(text, 0, word);
+}
+
 bool ParseModeName(const std::string& name, int32_t& mode)
 {
     static const struct {
@@ -44,7 +46,7 @@ bool ParseModeName(const std::string& name, int32_t& mode)
     } kModes[] = {{"browse", kTRModeBrowse}, {"find", kTRModeFind}, {"layout", kTRModeLayout},
                   {"preview", kTRModePreview}, {"", kTRModeAny}};
     for (const auto& m : kModes) {
-        if (EqualsIgnoringCase(name, m.name)) {
+        if (TREqualsIgnoringCase(name, m.name)) {
             mode = m.mode;
             return true;
         }

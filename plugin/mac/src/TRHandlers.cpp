@@ -3,7 +3,6 @@
 // the status), fills in the front window's file, and asks the menu manager.
 #include "TRPlugin.h"
 
-#include <cctype>
 
 #include "TRAltMenus.h"
 #include "TRHandlerArgs.h"
@@ -198,15 +197,6 @@ int16_t TRPlugin::SetErrScript(int16_t, const fmx::ExprEnv*, const Params& param
 
 bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show)
 {
-    auto startsWith = [&text](size_t at, const char* word) {
-        size_t n = std::char_traits<char>::length(word);
-        if (text.size() - at < n)
-            return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(text[at + i])) != std::tolower(static_cast<unsigned char>(word[i])))
-                return false;
-        return true;
-    };
     static const struct {
         const char* word;
         uint32_t bit;
@@ -215,7 +205,7 @@ bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show)
     mask = 0;
     for (const auto& w : kWords) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!startsWith(p, w.word))
+            if (!TRHasWordAtIgnoringCase(text, p, w.word))
                 continue;
             mask |= w.bit;
             p += std::char_traits<char>::length(w.word);
@@ -226,7 +216,7 @@ bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show)
                 ++p;
         }
     }
-    show = startsWith(p, "On");
+    show = TRHasWordAtIgnoringCase(text, p, "On");
     return true;
 }
 

@@ -1,9 +1,8 @@
 #include "TRHostCommands.h"
 
-#include <cctype>
-
 #include "TRFileMakerMenu.h"
 #include "TRMacMenus.h"
+#include "TRParsing.h"
 #include "fmx/AppShim.h"
 #include "mac/AEObjects.h"
 #include "mac/Alerts.h"
@@ -13,17 +12,6 @@
 namespace {
 
 constexpr size_t kMaxNameBytes = 1023;
-
-bool IsHelp(const std::string& name)
-{
-    static const char help[] = "help";
-    if (name.size() != 4)
-        return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != help[i])
-            return false;
-    return true;
-}
 
 // The address of the plug-in's own process, made once.
 const AEAddressDesc* OwnProcess()
@@ -92,7 +80,7 @@ bool TRPerformFMMenuItem(MenuRef root, MenuRef savedAppItems, const std::list<TR
         } else {
             current = sub;
         }
-        if (TRHostVersion() >= 55 && IsHelp(name))
+        if (TRHostVersion() >= 55 && TREqualsIgnoringCase(name, "help"))
             current = fmx::ShimGetCarbonHelpMenu();
         if (name.size() > kMaxNameBytes)
             name.resize(kMaxNameBytes);
