@@ -33,6 +33,16 @@ const Scheme kSchemes[] = {
     {"file", FilePath::kFile},
 };
 
+// The first scheme of the table that begins text.
+const Scheme* FindScheme(std::string_view text)
+{
+    for (const Scheme& s : kSchemes) {
+        if (text.compare(0, std::strlen(s.text), s.text) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void AppendEscape(PathString& out, unsigned char byte)
@@ -254,16 +264,15 @@ bool PathBuilderBase::Build(const char* text, size_t length, bool escape)
     }
 }
 
+FilePath::Kind SchemeKind(std::string_view text)
+{
+    const Scheme* scheme = FindScheme(text);
+    return scheme ? scheme->kind : FilePath::kNone;
+}
+
 bool PathBuilderFromURL::Parse(const char* text, size_t length)
 {
-    const Scheme* scheme = nullptr;
-    for (const Scheme& s : kSchemes) {
-        size_t n = std::strlen(s.text);
-        if (length >= n && std::memcmp(text, s.text, n) == 0) {
-            scheme = &s;
-            break;
-        }
-    }
+    const Scheme* scheme = FindScheme(std::string_view(text, length));
     if (!scheme)
         return false;
     size_t schemeLength = std::strlen(scheme->text);

@@ -24,6 +24,8 @@ void AppendUnescaped(std::string& out, std::string_view text, char slashReplacem
 void AppendCanonical(PathString& out, std::string_view text);
 // Bytes that are UTF-8 characters by their lead bytes, with no NUL ("/" allowed).
 bool IsValidText(std::string_view text);
+// The kind whose scheme text begins text, the longest one ("filemac" before "file"); kNone for none.
+FilePath::Kind SchemeKind(std::string_view text);
 
 class PathBuilderBase {
 public:

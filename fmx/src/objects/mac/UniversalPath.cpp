@@ -16,18 +16,6 @@ using mac::HostPath;
 
 const std::string_view kSeparator("\xEE\x80\x80");  // U+E000
 
-// The scheme's kind by the reverse search of the scheme table (a prefix match).
-int SchemeKind(std::string_view scheme)
-{
-    static const char* const kSchemes[] = {"file", "filemac", "filewin", "fmnet", "fmname"};
-    for (int kind = 4; kind >= 0; --kind) {
-        std::string_view s(kSchemes[kind]);
-        if (scheme.substr(0, s.size()) == s)
-            return kind;
-    }
-    return -1;
-}
-
 std::string_view View(const kstd::basic_buffer<char>& b) { return std::string_view(b.data(), b.size()); }
 
 // Sets a part and reads it back: bytes the host's text takes in another form (an overlong or
@@ -51,7 +39,7 @@ bool FromUniversalPath(FilePath& path, const void* hostPath)
         !mac::hosttext::GetUTF8(HostPath::PartOf(hostPath, HostPath::kFolder), folder) ||
         !mac::hosttext::GetUTF8(HostPath::PartOf(hostPath, HostPath::kName), name))
         return false;
-    int kind = SchemeKind(View(scheme));
+    FilePath::Kind kind = SchemeKind(View(scheme));
     if (kind == FilePath::kFile && mac::HostVersion() >= 51)
         kind = FilePath::kFileMac;
     if (kind != FilePath::kFileMac && kind != FilePath::kFmNet)
