@@ -171,15 +171,26 @@ void HostObjects::FreeText(void* at)
 
 // Databases, layouts, scripts --------------------------------------------------------------------
 
+// A host path: its kind, its folder text and the item's name, three texts in a row.
+void HostObjects::WritePath(uint8_t* path, const std::string& folder, const std::string& name)
+{
+    WriteText(path, u"filemac");
+    WriteText(path + layout_.textSize, HostFolder(folder));
+    WriteText(path + 2 * layout_.textSize, FromUtf8(name));
+}
+
+void HostObjects::FreePath(uint8_t* path)
+{
+    for (int i = 0; i < 3; ++i)
+        FreeText(path + i * layout_.textSize);
+}
+
 void HostObjects::DatabaseOpened(Database& db)
 {
     DatabaseBlocks b{NewObject(), NewObject(), NewObject(), NewObject(), NewObject()};
     db.fileUser = ToWord(b.fileUser);
     WriteWord(b.fileUser, layout_.fileUserPathHolder, b.pathHolder);
-    uint8_t* path = b.pathHolder + layout_.pathInHolder;
-    WriteText(path, u"filemac");
-    WriteText(path + layout_.textSize, HostFolder(db.folder));
-    WriteText(path + 2 * layout_.textSize, FromUtf8(db.name));
+    WritePath(b.pathHolder + layout_.pathInHolder, db.folder, db.name);
     WriteWord(b.layoutCatalog, layout_.catalogFileUser, b.fileUser);
     WriteWord(b.scriptCatalog, layout_.catalogFileUser, b.fileUser);
     WriteWord(b.defaultWindow, layout_.modelDatabase, b.fileUser);
@@ -199,9 +210,7 @@ void HostObjects::DatabaseClosing(Database& db)
     for (auto& s : db.scripts)
         FreeObject(FromWord<uint8_t>(s.hostObject));
     DatabaseBlocks& b = it->second;
-    uint8_t* path = b.pathHolder + layout_.pathInHolder;
-    for (int i = 0; i < 3; ++i)
-        FreeText(path + i * layout_.textSize);
+    FreePath(b.pathHolder + layout_.pathInHolder);
     for (uint8_t* block : {b.fileUser, b.pathHolder, b.layoutCatalog, b.scriptCatalog, b.defaultWindow})
         FreeObject(block);
     databases_.erase(it);
@@ -524,10 +533,6 @@ void HostObjects::CloseModal()
     host_.Log().Add("window", "modal close");
 }
 
-}  // namespace host
-
-namespace host {
-
 // File specs and their paths ---------------------------------------------------------------------
 // A spec holds an FSRef in its first 80 bytes; a path's folder text is U+E000, the volume's name
 // and each folder, every one ended by U+E000.
@@ -602,14 +607,8 @@ uint16_t HostObjects::SetPathFromSpec(void* path, const void* spec)
     std::string folder, name;
     if (!path || !spec || !ItemLocation(spec, folder, name))
         return kFileSpecError;
-    const size_t textSize = layout_.textSize;
-    auto* bytes = static_cast<uint8_t*>(path);
-    FreeText(bytes);
-    WriteText(bytes, u"filemac");
-    FreeText(bytes + textSize);
-    WriteText(bytes + textSize, HostFolder(folder));
-    FreeText(bytes + 2 * textSize);
-    WriteText(bytes + 2 * textSize, FromUtf8(name));
+    FreePath(static_cast<uint8_t*>(path));
+    WritePath(static_cast<uint8_t*>(path), folder, name);
     return 0;
 }
 

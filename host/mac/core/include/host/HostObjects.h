@@ -117,6 +117,8 @@ private:
     void WriteModel(HostWindow& w);
     void Tell(HostWindow& w, WindowChange change);
     void WriteKey(uint8_t* block, uint16_t id);
+    void WritePath(uint8_t* path, const std::string& folder, const std::string& name);
+    void FreePath(uint8_t* path);
     void DatabaseOpened(Database& db);
     void DatabaseClosing(Database& db);
     void LayoutAdded(Database& db, host::Layout& l);
