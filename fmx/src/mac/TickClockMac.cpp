@@ -11,4 +11,7 @@ uint64_t GetTickMicroseconds()
     return (uint64_t(now.hi) << 32) | now.lo;
 }
 
+// The system's microsecond count needs nothing kept alive.
+void ReleaseTickTimer() {}
+
 } // namespace fmx

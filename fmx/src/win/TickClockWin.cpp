@@ -33,8 +33,18 @@ public:
     {
         if (!started_)
             Start(nullptr);
+        else if (!timer_)
+            timer_ = SetTimer(nullptr, 0, kTimerPeriod, &TickTimerProc);
         Advance();
         return count_;
+    }
+
+    // The count stays; the timer comes back with the next reading.
+    void Release()
+    {
+        if (started_)
+            Advance();
+        StopTimer();
     }
 
 private:
@@ -78,5 +88,7 @@ void UseTickSource(TickSource source) { gCounter.Start(source); }
 uint64_t TickMilliseconds() { return gCounter.Read(); }
 
 uint64_t GetTickMicroseconds() { return TickMilliseconds() * 1000; }
+
+void ReleaseTickTimer() { gCounter.Release(); }
 
 }  // namespace fmx

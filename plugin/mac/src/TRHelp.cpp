@@ -1,9 +1,11 @@
 // The host's Help-menu commands: its help book, its documents beside the application and its
 // vendor's web pages.
+#include "TRHelp.h"
+
 #include <string>
 
 #include "TRHostState.h"
-#include "TRPlugin.h"
+#include "TRMacMenus.h"
 #include "kstd/mac/app_utils.h"
 #include "mac/AppleHelp.h"
 #include "mac/CFString.h"
@@ -21,11 +23,9 @@ const char* HelpBook(int16_t version)
     return version == 55 ? "FileMaker Pro 11 Help" : "FileMaker Pro 7 Help";
 }
 
-CFStringRef CF(const char* text) { return CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8); }
-
 bool GotoBook(const char* book)
 {
-    CFStringRef name = CF(book);
+    CFStringRef name = TRCreateCFString(book);
     const bool ok = name && AHGotoPage(name, nullptr, nullptr) == noErr;
     if (name)
         CFRelease(name);
@@ -34,7 +34,7 @@ bool GotoBook(const char* book)
 
 bool LookupAnchor(const char* book, const char* anchor)
 {
-    CFStringRef name = CF(book), mark = CF(anchor);
+    CFStringRef name = TRCreateCFString(book), mark = TRCreateCFString(anchor);
     const bool ok = name && mark && AHLookupAnchor(name, mark) == noErr;
     if (name)
         CFRelease(name);

@@ -34,8 +34,7 @@ void SecureFileWindows(bool secured, const std::string& fileName)
 
 void ApplyWindowSecurity()
 {
-    TRPlugin* plugin = TRCurrentPlugin();
-    if (!plugin)
+    if (!TRCurrentPlugin())
         return;
     try {
         fmx::WindowList windows;
@@ -44,7 +43,7 @@ void ApplyWindowSecurity()
             WindowRef ref = static_cast<WindowRef>(fmx::FmWindow(w).GetWindowRef());
             std::string file;
             if (GetFileNameOfWindow(ref, file))
-                SetWindowRefSecured(plugin->IsWindowSecured(file), ref);
+                SetWindowRefSecured(TRIsFileSecured(file), ref);
         }
     } catch (const std::exception&) {
     }

@@ -6,6 +6,7 @@
 
 #include "MacCoreFixture.h"
 #include "TRAltMenus.h"
+#include "TRHelp.h"
 #include "TRPlugin.h"
 #include "mac/testing/AppleHelp.h"
 #include "mac/testing/LaunchServices.h"

@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -86,8 +85,8 @@ public:
     void UnlockRedraw();
     int RedrawLocks() const { return locks_; }
 
-    // Files whose windows are secured; the security is applied again whenever a bar is installed.
-    void SetFileSecured(const std::string& fileName, bool secured);
+    // The plug-in's secured files (file name -> security string), read whenever a bar is installed.
+    void SetSecuredFiles(const std::map<std::string, std::string>* files) { securedFiles_ = files; }
     // The toolbar switch: flags 1 standard toolbar, 2 formatting toolbar, 4 status bar.
     void ShowToolbars(int flags, bool show);
 
@@ -103,12 +102,13 @@ private:
     void PutHostBarBack();
     bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
     bool RunShortcut(HMENU root, const std::vector<TRShortcut>& table, int16_t key);
+    // The front window of a file the plug-in secured is secured again whenever a bar is installed.
     void ReapplySecurity();
 
     std::map<int32_t, std::array<int32_t, 4>> browsePaths_;
     std::map<int32_t, std::array<int32_t, 4>> findPaths_;
     std::deque<uint16_t> queue_;
-    std::set<std::string> securedFiles_;
+    const std::map<std::string, std::string>* securedFiles_ = nullptr;
     AlertSink alert_;
     int locks_ = 0;
     bool lockRefresh_ = false;

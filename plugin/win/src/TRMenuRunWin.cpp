@@ -137,19 +137,10 @@ void TRMenuMgr::UnlockRedraw()
     InstallMenu(lockRefresh_);
 }
 
-void TRMenuMgr::SetFileSecured(const std::string& fileName, bool secured)
-{
-    if (secured)
-        securedFiles_.insert(fileName);
-    else
-        securedFiles_.erase(fileName);
-    SecureFileWindows(secured, fileName);
-}
-
 void TRMenuMgr::ReapplySecurity()
 {
     std::string file;
-    if (!securedFiles_.empty() && front_.FileName(file) && securedFiles_.count(file))
+    if (securedFiles_ && !securedFiles_->empty() && front_.FileName(file) && securedFiles_->count(file))
         SecureActiveWindow(true);
 }
 

@@ -49,7 +49,7 @@ TEST(Dll, InitAnswersByHostName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host host("Trellium.fmx", Named(c.name));
+        Host host("Probe.fmx", Named(c.name));
         EXPECT_EQ(host.Init(), c.answer);
         if (c.answer > 0) {
             EXPECT_EQ(Identity(host), c.identity);
@@ -70,7 +70,7 @@ TEST(Dll, InitAnswersByInterfaceVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        Host host("Trellium.fmx", Named("Pro 6.0v4", c.version));
+        Host host("Probe.fmx", Named("Pro 6.0v4", c.version));
         const int32_t answer = host.Init();
         if (c.answer == 0) {
             EXPECT_LE(answer, 13);  // a refused answer of 13 or less stands as the framework left it
@@ -89,20 +89,20 @@ TEST(Dll, InitAnswersByInterfaceVersion)
 TEST(Dll, HostsWithoutAName)
 {
     {
-        Host host("Trellium.fmx");
+        Host host("Probe.fmx");
         host.ClearEntry(winhost::kAppName);
         EXPECT_EQ(host.Init(), -2);  // "static function loading failed"
     }
     {
         Options options;
         options.appNameAnswers = false;
-        Host host("Trellium.fmx", options);
+        Host host("Probe.fmx", options);
         EXPECT_EQ(host.Init(), -2);
     }
     {
         // A name longer than the plug-in keeps: the first 62 characters stand.
         const std::string name = "Pro 6.0v3 " + std::string(52, 'x') + "tail";
-        Host host("Trellium.fmx", Named(name));
+        Host host("Probe.fmx", Named(name));
         ASSERT_EQ(host.Init(), 17);
         const std::string info = host.Call(kIdentity, "");
         EXPECT_EQ(info.substr(info.find("\n8 ") + 3), name.substr(0, 62));
@@ -111,14 +111,14 @@ TEST(Dll, HostsWithoutAName)
     }
     {
         // A length byte the host writes as negative names nothing.
-        Host host("Trellium.fmx", Named("Pro 6.0v3" + std::string(200, 'y')));
+        Host host("Probe.fmx", Named("Pro 6.0v3" + std::string(200, 'y')));
         EXPECT_EQ(host.Init(), -2);
     }
 }
 
 TEST(Dll, IdentityFromTheResources)
 {
-    Host host("Trellium.fmx", Named("Pro 6.0v4"));
+    Host host("Probe.fmx", Named("Pro 6.0v4"));
     ASSERT_EQ(host.Init(), 17);
     EXPECT_EQ(host.Call(kIdentity, ""),
               "extn 17 type 1 revision 4 generation 6.0 id Zelo no env\n"
@@ -141,7 +141,7 @@ TEST(Dll, IdentityFromTheResources)
 
 TEST(Dll, OldStyleCalls)
 {
-    Host host("Trellium.fmx", Named("Pro 6.0v4"));
+    Host host("Probe.fmx", Named("Pro 6.0v4"));
     ASSERT_EQ(host.Init(), 17);
     struct Case {
         int16_t index;
@@ -183,7 +183,7 @@ TEST(Dll, RegistrationLooksNamesUpInTheOldHostsList)
         SCOPED_TRACE(c.name);
         // The plug-in shares the C library's environment with this program.
         _putenv_s("KST_TEST_CORE_EXTRA_NAME", c.name);
-        Host host("Trellium.fmx", Named("Pro 6.0v4"));
+        Host host("Probe.fmx", Named("Pro 6.0v4"));
         EXPECT_EQ(host.Init(), c.answer);
         if (c.answer > 0) {
             EXPECT_EQ(host.Call(22, "x"), "x");  // known at the name's place, 166 - 144
@@ -197,7 +197,7 @@ TEST(Dll, RegistrationLooksNamesUpInTheOldHostsList)
 
 TEST(Dll, AFailingHostHandleAnswersAQuestionMark)
 {
-    Host host("Trellium.fmx", Named("Pro 6.0v4"));
+    Host host("Probe.fmx", Named("Pro 6.0v4"));
     ASSERT_EQ(host.Init(), 17);
     host.FailHandleCalls(1);
     EXPECT_EQ(host.Call(kEchoOut, "abc"), "?");
@@ -205,7 +205,7 @@ TEST(Dll, AFailingHostHandleAnswersAQuestionMark)
 
     // Without the host's new-handle function no value can be made ("static function loading
     // failed"): the framework cannot take the init, and the host is not accepted.
-    Host missing("Trellium.fmx", Named("Pro 6.0v4"));
+    Host missing("Probe.fmx", Named("Pro 6.0v4"));
     missing.ClearEntry(winhost::kNewHandle);
     EXPECT_LE(missing.Init(), 0);
     EXPECT_EQ(missing.Call(kEchoOut, "abc"), "");
@@ -213,7 +213,7 @@ TEST(Dll, AFailingHostHandleAnswersAQuestionMark)
 
 TEST(Dll, FlatValueFunctions)
 {
-    Host host("Trellium.fmx", Named("Pro 6.0v4"));
+    Host host("Probe.fmx", Named("Pro 6.0v4"));
     ASSERT_EQ(host.Init(), 17);
     EXPECT_EQ(host.Call(kValues, ""),
               "capacity1=terminated;capacity4=cde;beyond=;settext=ef;at-empty=2 null;copies=zz,abcdef,2;"

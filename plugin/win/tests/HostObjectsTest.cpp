@@ -32,7 +32,7 @@ protected:
             host_->Shutdown();
             host_.reset();
         }
-        host_ = std::make_unique<Host>("Trellium.fmx", options);
+        host_ = std::make_unique<Host>("Probe.fmx", options);
         ASSERT_EQ(host_->Init(), options.extnVersion);
         DatabaseSpec sales;
         sales.name = "Sales.fp5";

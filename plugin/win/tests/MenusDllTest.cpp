@@ -50,7 +50,7 @@ protected:
     {
         Options options;
         options.lists[kWindowList] = {"Sales", "Sales - 2", "-", "Invoices", "Contacts", "Remote"};
-        host_ = std::make_unique<Host>("Trellium.fmx", options);
+        host_ = std::make_unique<Host>("Probe.fmx", options);
         ASSERT_EQ(host_->Init(), options.extnVersion);
         DatabaseSpec sales;
         sales.name = "Sales.fp5";

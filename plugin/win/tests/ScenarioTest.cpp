@@ -29,16 +29,13 @@ TEST(Scenario, TheSalesExampleInstallsAndGivesBackTheBar)
     const std::string log = LogOf(host);
     for (const char* expected : {
              "init answered 17\n",
-             "answer started\n",
              "WM_MDISETMENU Custom\n",
              "answer 000 (OK)\n",
-             "answer installed Main, host bar saved, item string , script \n",
              "mode 2\n",
-             "answer none, item string , script \n",
+             "WM_MDISETMENU restore File\n",
              "command 103 New Record\tCtrl+N\n",
              "command 128 Sales - 2\n",
              "FM_MENUSCRIPTITEM ( \"Print\", \"Report\" )",
-             "answer 0\n",
          })
         EXPECT_NE(std::string::npos, log.find(expected)) << expected << "\n" << log;
 }

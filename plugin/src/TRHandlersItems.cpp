@@ -3,17 +3,9 @@
 #include "TRPlugin.h"
 
 #include "TRHandlerArgs.h"
-#include "TRMenuMgr.h"
 #include "TRParsing.h"
-#include "mac/CarbonEvents.h"
-#include "mac/Menus.h"
-
-namespace {
-
-constexpr int32_t kStandardToolbarCommand = 77;
-constexpr int32_t kTextToolbarCommand = 78;
-
-}  // namespace
+#include "TRPluginPlatform.h"
+#include "TRXMenuMgr.h"
 
 int16_t TRPlugin::SetItem(const Params& params, fmx::Data& result, bool replace)
 {
@@ -54,10 +46,7 @@ int16_t TRPlugin::BuildPopupMenu(int16_t, const fmx::ExprEnv*, const Params& par
     int32_t x = 0, y = 0;
     bool global = false;
     if (args.Count() <= 1) {
-        Point mouse{};
-        GetGlobalMouse(&mouse);
-        x = mouse.h;
-        y = mouse.v;
+        platform_->MousePosition(x, y);
         global = true;
     } else if (args.Count() == 2) {
         std::string text;
@@ -119,26 +108,4 @@ int16_t TRPlugin::RefreshMenu(int16_t, const fmx::ExprEnv*, const Params&, fmx::
     manager_->SetFrozen(false);
     manager_->InstallMenu(true);
     return TRAnswer(result, kTROK);
-}
-
-void TRPlugin::ShowToolbars(uint32_t mask, bool show)
-{
-    if (!manager_)
-        return;
-    static const struct {
-        uint32_t bit;
-        int32_t command;
-    } kToolbars[] = {{1, kStandardToolbarCommand}, {2, kTextToolbarCommand}};
-    for (const auto& t : kToolbars) {
-        if (!(mask & t.bit))
-            continue;
-        MenuRef menu = nullptr;
-        MenuItemIndex index = 0;
-        if (!manager_->FindFMMenuItem(t.command, &menu, &index) || !menu || !index)
-            continue;
-        CharParameter mark = 0;
-        GetItemMark(menu, index, &mark);
-        if (show != (mark == checkMark))
-            manager_->RunFMCommand(t.command, nullptr, 0);
-    }
 }

@@ -1,6 +1,7 @@
-// A small plug-in core behind CreatePlugIn for the DLL's tests until the real core arrives. An
-// old host knows functions only by the names of the module's string list, so the probes borrow
-// names from it.
+// A probe core behind CreatePlugIn, built into a DLL of Trellium.fmx's form for the tests of the
+// entry, the binding layer's host objects and the parts of the Windows menu manager that only
+// the host's messages reach. An old host knows functions only by the names of the module's
+// string list, so the probes borrow names from it.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -294,7 +295,7 @@ private:
             return std::to_string(m.QueuedCommands()) + " queued";
         }
         if (what == "secure") {
-            m.SetFileSecured(a[1], a[2] == "1");
+            SecureFileWindows(a[2] == "1", a[1]);
             return "done";
         }
         if (what == "secureactive")

@@ -11,7 +11,8 @@
 #include "fmx/FMXBase.h"
 
 class TRMenuMgr;
-class TRFrontWindow;
+class TRXMenuMgr;
+class TRPluginPlatform;
 
 class TRPlugin : public __Corvid__::PlugIn {
 public:
@@ -24,11 +25,13 @@ public:
     void Terminate(fmx::ExternCallBlock& message);
 
     // The manager between Initialize and Terminate, else null.
-    TRMenuMgr* MenuManager() const { return manager_.get(); }
+    TRXMenuMgr* MenuManager() const { return manager_.get(); }
     // Whether Zelo_SecureWindow secured the file's windows.
     bool IsWindowSecured(const std::string& fileName) const { return securedFiles_.count(fileName) != 0; }
+    // File name -> the security string it was secured with.
+    const std::map<std::string, std::string>& SecuredFiles() const { return securedFiles_; }
     // Bit 0 the standard toolbar, bit 1 the text-formatting toolbar; toggles only those whose
-    // host check mark differs from `show`.
+    // state in the host differs from `show`.
     void ShowToolbars(uint32_t mask, bool show);
 
     // The external functions (Zelo_Version is the framework's).
@@ -56,35 +59,36 @@ public:
     int16_t FreezeMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
     int16_t RefreshMenu(int16_t id, const fmx::ExprEnv* env, const Params& params, fmx::Data& result);
 
-private:
-    // Everything Initialize set up, undone: functions, Apple-event and Carbon handlers, the
-    // application-menu hook, every menu and the manager.
-    void TearDown();
     // The alternative menus kept from earlier sessions, once per instance: at the first idle call
     // of the process or the first menu refresh, whichever comes first.
     void RestorePersistentMenus();
+
+private:
+    // Everything Initialize set up, undone: functions, the composer's service, every menu and the
+    // manager, the host's event handlers or hooks.
+    void TearDown();
     int16_t BuildAlternative(const Params& params, fmx::Data& result, bool context);
     int16_t RestoreAlternative(const Params& params, fmx::Data& result, bool context);
     int16_t SetItem(const Params& params, fmx::Data& result, bool replace);
 
-    std::unique_ptr<TRFrontWindow> front_;
-    std::unique_ptr<TRMenuMgr> manager_;
+    std::unique_ptr<TRPluginPlatform> platform_;
+    std::unique_ptr<TRXMenuMgr> manager_;
     std::map<std::string, std::string> securedFiles_;  // file name -> its security string
-    bool grabberInstalled_ = false;
-    bool applMenuHook_ = false;
-    bool persistentRestored_ = false;  // this instance installed the AppKit application-menu hook
+    bool serviceInstalled_ = false;
+    bool handlersInstalled_ = false;
+    bool firstIdleDone_ = false;       // this instance's first idle call came
+    bool persistentRestored_ = false;  // this instance built the kept alternative menus
 };
 
-// The current plug-in's menu manager, or null (no plug-in, or outside Initialize..Terminate).
+// The current plug-in's menu manager, or null (no plug-in, or outside Initialize..Terminate); each
+// build answers its own manager class.
 TRMenuMgr* GetMenuManager();
 // The current plug-in object, or null.
 TRPlugin* TRCurrentPlugin();
+// Whether the current plug-in secured the windows of that file.
+bool TRIsFileSecured(const std::string& fileName);
 
 // Zelo_ControlToolBars' text: "Standard," and "Text," (each looked for twice, in that order, in any
 // case) select toolbars, and what follows them shows them when it begins with "On", else hides
 // them. False when a toolbar word is not followed by a comma.
 bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show);
-
-// Runs one of the host's Help-menu commands (134 to 152, not 140): the Help Viewer, a document
-// in the host's folder or a page of the host vendor. False for any other command.
-bool OpenFMHelp(int32_t command);

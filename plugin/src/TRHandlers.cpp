@@ -3,13 +3,12 @@
 // the status), fills in the front window's file, and asks the menu manager.
 #include "TRPlugin.h"
 
-
 #include "TRAltMenus.h"
 #include "TRHandlerArgs.h"
 #include "TRHostState.h"
-#include "TRMenuMgr.h"
 #include "TRParsing.h"
-#include "TRWindowSecurity.h"
+#include "TRPluginPlatform.h"
+#include "TRXMenuMgr.h"
 
 namespace {
 
@@ -182,7 +181,7 @@ int16_t TRPlugin::SecureWindow(int16_t, const fmx::ExprEnv*, const Params& param
         securedFiles_[file] = key;
     else if (at != securedFiles_.end())
         securedFiles_.erase(at);
-    SecureFileWindows(secure, file);
+    platform_->SecureFileWindows(secure, file);
     return TRAnswer(result, kTROK);
 }
 

@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "TRXMenuMgr.h"
 #include "TRParsing.h"
+#include "TRPluginPlatform.h"
+#include "TRXMenuMgr.h"
 #include "corvid/Preferences.h"
 #include "fmx/FMX.h"
 #include "fmx/Plugin.h"
-#include "mac/CFString.h"
-#include "mac/Processes.h"
 
 const char kTRPreferencesFileName[] = "com.kestro.trellium.xml";
 
@@ -46,19 +45,6 @@ bool Keys(int32_t mode, const char* kind, std::string& codeKey, std::string& nam
     codeKey = prefix + word + kind;
     nameKey = codeKey + "Name";
     return true;
-}
-
-bool CurrentProcessName(std::string& name)
-{
-    ProcessSerialNumber psn{};
-    CFStringRef text = nullptr;
-    if (GetCurrentProcess(&psn) != noErr || CopyProcessName(&psn, &text) != noErr || !text)
-        return false;
-    char buffer[1024] = {};
-    const bool ok = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    CFRelease(text);
-    name = buffer;
-    return ok && !name.empty();
 }
 
 void Save(bool (*keys)(int32_t, std::string&, std::string&), const std::string& code, const std::string& name,
@@ -146,7 +132,7 @@ bool TRGetHostPrefsPrefix(std::string& prefix)
         const int16_t version = fmx::Plugin::GetHostExtnVersion();
         const int32_t kind = fmx::Plugin::GetHostAppType();
         std::string process;
-        if (kind == 2 && !CurrentProcessName(process))
+        if (kind == 2 && (!TRHostProcessName(process) || process.empty()))
             return false;
         if (!TRFormHostPrefsPrefix(version, kind, process, kept))
             return false;

@@ -1,6 +1,5 @@
 #include "TRPlugin.h"
 
-#include <exception>
 #include <string>
 
 #include <kstd/auto_buffer.h>
@@ -8,16 +7,11 @@
 #include "TRAltMenus.h"
 #include "TRDynamicItems.h"
 #include "TRFunctionTable.h"
-#include "TRGrabber.h"
-#include "TRHostFrontWindow.h"
 #include "TRHostIdentity.h"
-#include "TRHostState.h"
-#include "TRMenuHandlers.h"
-#include "TRMenuMgr.h"
-#include "TRWindowSecurity.h"
+#include "TRPluginPlatform.h"
+#include "TRXMenuMgr.h"
 #include "corvid/FileLocations.h"
 #include "corvid/Log.h"
-#include "fmx/AppShim.h"
 #include "fmx/Plugin.h"
 
 using __Corvid__::LogPrintf;
@@ -53,11 +47,9 @@ const Member kHandlers[kTRFunctionCount] = {
     &TRPlugin::RefreshMenu,
 };
 
-constexpr int16_t kFirstVersion = 50;
-constexpr int16_t kLastVersion = 56;
 constexpr uint8_t kWebPublishingHost = 4;
 
-// Logging is switched on by keeping a log file beside the plug-in bundle ("Trellium.log").
+// Logging is switched on by keeping a log file beside the plug-in ("Trellium.log").
 bool LogFileBesideBundle()
 {
     fmx::FilePath path;
@@ -86,7 +78,7 @@ void CreatePlugIn()
         const TRFunctionRow* rows = TRFunctionTable();
         for (size_t i = 0; i < kTRFunctionCount; ++i) {
             const TRFunctionRow& row = rows[i];
-            const std::string prototype = TRRegisteredPrototype(row);
+            const std::string prototype = TRRegisteredPrototype(row, TRPrototypeLineEnd());
             auto* handler = kHandlers[i]
                                 ? new __Corvid__::RqstHandler(kHandlers[i], row.name, prototype.c_str(), row.minArgs,
                                                               row.maxArgs, row.flags)
@@ -103,13 +95,13 @@ void CreatePlugIn()
 
 TRPlugin* TRCurrentPlugin() { return dynamic_cast<TRPlugin*>(__Corvid__::PlugIn::Current()); }
 
-TRMenuMgr* GetMenuManager()
+bool TRIsFileSecured(const std::string& fileName)
 {
     TRPlugin* plugin = TRCurrentPlugin();
-    return plugin ? plugin->MenuManager() : nullptr;
+    return plugin && plugin->IsWindowSecured(fileName);
 }
 
-TRPlugin::TRPlugin()
+TRPlugin::TRPlugin() : platform_(TRMakePluginPlatform())
 {
     if (LogFileBesideBundle())
         StartStampedLog(0, 0x100000);
@@ -139,8 +131,7 @@ void TRPlugin::Initialize(fmx::ExternCallBlock& message)
         return;
     }
     LogPrintf("Checking FM version... %d", message.extnVersion);
-    if (message.extnVersion < kFirstVersion || message.extnVersion > kLastVersion ||
-        fmx::Plugin::GetHostExtnVersion() > kLastVersion) {
+    if (!platform_->AcceptsVersion(message.extnVersion, fmx::Plugin::GetHostExtnVersion())) {
         LogPrintf("This FM version is not supported by current version of plug-in: %d", message.extnVersion);
         __Corvid__::SetInitCallResult(message, -1);
         TearDown();
@@ -148,20 +139,19 @@ void TRPlugin::Initialize(fmx::ExternCallBlock& message)
     }
     LogPrintf("Creating menu manager...");
     TRUsePluginHostIdentity();
-    front_ = std::make_unique<TRHostFrontWindow>();
-    manager_ = std::make_unique<TRMenuMgr>(*front_);
-    manager_->SetPluginHooks({OpenFMHelp, [this] { RestorePersistentMenus(); }, ApplyWindowSecurity});
+    manager_ = platform_->CreateMenuManager(*this);
     if (!manager_->CreateDefaultMenus()) {
         LogPrintf("Could not create menu manager... plug-in will not be loaded");
         __Corvid__::SetInitCallResult(message, -1);
     }
     LogPrintf("Initializing menu grabber...");
-    grabberInstalled_ = InstallGrabberHandlers();
-    if (!grabberInstalled_) {
+    serviceInstalled_ = true;  // what a failed installation made is undone by its removal
+    if (!platform_->InstallComposerService()) {
         LogPrintf("Could not initialize menu grabber... plug-in will not be loaded");
         __Corvid__::SetInitCallResult(message, -1);
     }
-    InstallMenuHandlers(*manager_);
+    handlersInstalled_ = true;
+    platform_->InstallHostHandlers(*manager_);
     LogPrintf("Initialized");
     // A refused plug-in is destroyed without a shutdown call: nothing of it may stay behind.
     if (message.result < __Corvid__::PlugIn::MinimumAcceptedInitAnswer())
@@ -174,12 +164,12 @@ void TRPlugin::Idle(fmx::ExternCallBlock& message)
         return;
     if (sFirstIdle) {
         sFirstIdle = false;
-        manager_->RestorePersistentMenus();
+        RestorePersistentMenus();
     }
-    // The hook goes with every terminate, so each instance installs its own.
-    if (!applMenuHook_ && fmx::Plugin::GetHostExtnVersion() > 54) {
-        applMenuHook_ = true;
-        fmx::ShimInitApplMenu(fmx::Plugin::GetHostAppType(), TRApplMenuItemUpdate);
+    // What the first idle call sets up goes with every terminate, so each instance does it.
+    if (!firstIdleDone_) {
+        firstIdleDone_ = true;
+        platform_->FirstIdle();
     }
     manager_->Idle();
 }
@@ -206,12 +196,12 @@ void TRPlugin::TearDown()
             OnShutdown();
     } catch (...) {
     }
-    if (grabberInstalled_) {
-        RemoveGrabberHandlers();
-        grabberInstalled_ = false;
+    if (serviceInstalled_) {
+        serviceInstalled_ = false;
+        platform_->RemoveComposerService();
     }
-    // The menus go while the application-menu hook still exists: from 55 the host's AppKit
-    // application menu gets its own items back through that hook.
+    // The menus go while the host's handlers still exist: from 55 the host's AppKit application
+    // menu gets its own items back through its hook.
     if (manager_) {
         try {
             manager_->RemoveAllMenus();
@@ -219,10 +209,15 @@ void TRPlugin::TearDown()
         }
         manager_.reset();
     }
-    if (MenuHandlersInstalled())
-        RemoveMenuHandlers();
-    else if (applMenuHook_)
-        fmx::ShimUninitApplMenu();
-    applMenuHook_ = false;
-    front_.reset();
+    if (handlersInstalled_ || firstIdleDone_) {
+        handlersInstalled_ = false;
+        firstIdleDone_ = false;
+        platform_->RemoveHostHandlers();
+    }
+}
+
+void TRPlugin::ShowToolbars(uint32_t mask, bool show)
+{
+    if (manager_)
+        platform_->ShowToolbars(*manager_, mask, show);
 }
