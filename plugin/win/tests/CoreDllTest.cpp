@@ -1,0 +1,391 @@
+// The plug-in core in Trellium.fmx, driven by the Win32 test host: its life cycle at every
+// interface version an old host sends, the refusals that must leave nothing behind, and the
+// external functions as a database script calls them.
+#include "winhost/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TRFunctionTable.h"
+
+namespace {
+
+using winhost::DatabaseSpec;
+using winhost::Host;
+using winhost::Options;
+using winhost::WindowSpec;
+
+constexpr char kGrabberClass[] = "Kestro Trellium 2.0 Grabber6";
+
+enum Function : int16_t {
+    kVersion = 0,
+    kBuildMenu = 1,
+    kBuildContextMenu = 2,
+    kRestoreMenu = 3,
+    kBuildAltMenu = 6,
+    kRestoreAltMenu = 8,
+    kChangeItem = 10,
+    kControlToolBars = 14,
+    kSecureWindow = 15,
+    kMakeThinClient = 16,
+    kSetErrScript = 17,
+    kGetItemString = 18,
+    kGetMenuCode = 20,
+    kFreezeMenu = 21,
+    kRefreshMenu = 22,
+};
+
+const char kBar[] = R"(FM_MENUBAR() { FM_MENU("Custom") { FM_MENUSCRIPTITEM("Print", "Report") FM_MENUITEM(FM_NEW_RECORD) } })";
+
+// The interface version this process plays (each version runs in a process of its own).
+int16_t VersionOfThisRun()
+{
+    const char* text = std::getenv("KST_WIN_EXTN");
+    return text && *text ? int16_t(std::atoi(text)) : 17;
+}
+
+Options Named(const std::string& name, int16_t version = 17)
+{
+    Options options;
+    options.appName = name;
+    options.extnVersion = version;
+    return options;
+}
+
+std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
+
+std::string ThisProgramsFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return Folder(path);
+}
+
+// This process's grabber window, or null: other test hosts may run beside this one.
+HWND OurGrabber()
+{
+    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, kGrabberClass, nullptr));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == GetCurrentProcessId())
+            return w;
+    }
+    return nullptr;
+}
+
+std::string FrameMenuText(HWND frame, int position)
+{
+    char text[256] = {};
+    GetMenuStringA(GetMenu(frame), UINT(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A copy of the DLL in a folder of its own with an empty log file beside it, which switches the
+// plug-in's log on without touching the log of the DLL other tests load.
+std::string DllWithLog(const std::string& folderName)
+{
+    const std::string folder = ThisProgramsFolder() + folderName + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CopyFileA((ThisProgramsFolder() + "Trellium.fmx").c_str(), (folder + "Trellium.fmx").c_str(), FALSE);
+    std::ofstream(folder + "Trellium.log", std::ios::binary | std::ios::trunc);
+    return folder + "Trellium.fmx";
+}
+
+// Every expected text in the log, in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "\"" << line << "\" after byte " << at << " of:\n" << log;
+        at = found + line.size();
+    }
+}
+
+TEST(LifeCycle, InitRegistersTheFunctionsAndTerminateTakesEverythingAway)
+{
+    const int16_t version = VersionOfThisRun();
+    const std::string dll = DllWithLog("lifecycle-" + std::to_string(version));
+    {
+        Host host(dll, Named("Pro 6.0v4", version));
+        ASSERT_EQ(version, host.Init());
+        EXPECT_NE(nullptr, OurGrabber());
+
+        // Each function answers at its old-host place with its bounds: one parameter more than
+        // its maximum is refused ("?"); a function without parameters ignores what it is given.
+        const TRFunctionRow* rows = TRFunctionTable();
+        for (size_t i = 0; i < kTRFunctionCount; ++i) {
+            const TRFunctionRow& row = rows[i];
+            SCOPED_TRACE(row.name);
+            if (row.maxArgs == 0) {
+                EXPECT_NE("?", host.Call(row.id, "a|b"));
+                continue;
+            }
+            std::string tooMany = "x";
+            for (int n = 1; n <= row.maxArgs; ++n)
+                tooMany += "|x";
+            EXPECT_EQ("?", host.Call(row.id, tooMany));
+        }
+        EXPECT_EQ("5.0.0.b39", host.Call(kVersion, "Version"));
+        host.Idle();
+        host.Shutdown();
+        EXPECT_EQ(nullptr, OurGrabber());
+        EXPECT_EQ("", host.Call(kVersion, "Version")) << "nothing registered after the shutdown";
+    }
+    ExpectInOrder(ReadFile(Folder(dll) + "Trellium.log"),
+                  {"Creating dynamic items list...", "Plug-in instance created", "Initialize message recieved",
+                   "Message map initialized", "Checking FM version... " + std::to_string(version),
+                   "Creating menu manager...", "Initializing menu grabber...", "Initialized",
+                   "Terminate message recieved", "Terminated", "Closing..."});
+}
+
+TEST(LifeCycle, RefusedHostsKeepNothingOfThePlugIn)
+{
+    struct Case {
+        const char* name;
+        int16_t version;
+        const char* logLine;  // why the plug-in refused
+    } cases[] = {
+        {"Pro 6.0v4", 18, "This FM version is not supported by current version of plug-in: 18"},
+        {"Pro 6.0v4", 49, "This FM version is not supported by current version of plug-in: 49"},
+        {"Web Companion Pro 5.0v3", 17, "Web version detected!!!"},
+        {"Pro 6.0v4", 13, "This FM version is not supported by current version of plug-in: 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.version);
+        const std::string dll = DllWithLog("refused");
+        {
+            Host host(dll, Named(c.name, c.version));
+            const int32_t answer = host.Init();
+            EXPECT_TRUE(answer < 14 || answer > 17) << answer;
+            EXPECT_EQ(nullptr, OurGrabber());
+            EXPECT_EQ("", host.Call(kVersion, "Version"));
+            EXPECT_EQ("", host.Call(kBuildMenu, std::string(kBar) + "|Main"));
+            EXPECT_EQ(host.HostBar(), GetMenu(host.Frame()));
+            host.Idle();
+        }
+        const std::string log = ReadFile(Folder(dll) + "Trellium.log");
+        ExpectInOrder(log, {"Initialize message recieved", c.logLine, "Closing..."});
+        EXPECT_EQ(std::string::npos, log.find("Creating menu manager...")) << log;
+    }
+}
+
+// A host with the Sales file open in one window, Trellium loaded at version 17.
+class CoreDll : public testing::Test {
+protected:
+    void SetUp() override { Start(Named("Pro 6.0v4")); }
+    void TearDown() override
+    {
+        if (host_)
+            host_->Shutdown();
+    }
+
+    void Start(const Options& options, bool withWindow = true)
+    {
+        host_.reset();
+        host_ = std::make_unique<Host>("Trellium.fmx", options);
+        ASSERT_EQ(options.extnVersion, host_->Init());
+        DatabaseSpec sales;
+        sales.name = "Sales.fp5";
+        sales.location = "C:\\Data\\Sales.fp5";
+        sales.layouts = {{"Entry", true}, {"List", true}};
+        sales.scripts = {"Start", "Report", "OnError"};
+        sales_ = host_->OpenDatabase(sales);
+        if (withWindow)
+            window_ = host_->OpenWindow(sales_, WindowSpec{"Sales", 1, true, 1});
+        host_->ClearLog();
+    }
+
+    std::string Call(Function f, const std::string& parameter) { return host_->Call(f, parameter); }
+    HWND Frame() const { return host_->Frame(); }
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& line : host_->Log())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<Host> host_;
+    void* sales_ = nullptr;
+    void* window_ = nullptr;
+};
+
+TEST_F(CoreDll, BuildersCheckTheirParametersInOrder)
+{
+    struct Case {
+        Function f;
+        std::string parameter;
+        const char* answer;
+    } cases[] = {
+        {kBuildMenu, std::string(kBar) + "|", "-003 (Bad menu name)"},
+        {kBuildMenu, std::string(kBar) + "|Main||Sideways", "-007 (Bad mode)"},
+        {kBuildMenu, std::string(kBar) + "||Entry|Sideways", "-003 (Bad menu name)"},  // the name first
+        {kBuildMenu, "FM_MENUBAR( {|Main", "ERROR (Syntax error, line 1)"},
+        {kBuildContextMenu, "FM_CONTEXTMENU() { }||| 1 2 3 4", "-008 (Hot zone is specified, but layout name is empty)"},
+        {kBuildContextMenu, "FM_CONTEXTMENU() { }|||0 0 0 0", "-003 (Bad menu name)"},
+        {kBuildAltMenu, std::string(kBar) + "|Alt|Forever", "-002 (Incorrect parameter)"},
+        {kRestoreMenu, "Unknown", "-003 (Bad menu name)"},
+        {kControlToolBars, "Standard Off", "-002 (Incorrect parameter)"},
+        {kSecureWindow, "Maybe", "-002 (Incorrect parameter)"},
+        {kChangeItem, "Nowhere:1>1|FM_MENUITEM(FM_NEW_RECORD)", "-001 (Invalid menu item)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, Call(c.f, c.parameter)) << c.f << " " << c.parameter;
+}
+
+TEST_F(CoreDll, WithoutAFrontWindowTheCurrentFileIsAGenericError)
+{
+    host_->Shutdown();
+    Start(Named("Pro 6.0v4"), false);
+    EXPECT_EQ("-005 (Generic error)", Call(kBuildMenu, std::string(kBar) + "|"))
+        << "the file is looked for before the name is checked";
+    EXPECT_EQ("-005 (Generic error)", Call(kMakeThinClient, ""));
+    EXPECT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main|||Sales"));
+}
+
+TEST_F(CoreDll, ABarIsInstalledReadBackAndRestored)
+{
+    HMENU hostBar = host_->HostBar();
+    // The parameter comes in the host's Mac Roman and the menu shows it in Windows-1252.
+    const std::string code = R"(FM_MENUBAR() { FM_MENU("Caf)" "\x8E" R"(") { FM_MENUSCRIPTITEM("Print", "Report") } })";
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, code + "|Main"));
+    EXPECT_EQ("Caf\xE9", FrameMenuText(Frame(), 0));
+    EXPECT_TRUE(Logged("WM_MDISETMENU"));
+
+    const std::string back = Call(kGetMenuCode, "Main");
+    EXPECT_NE(std::string::npos, back.find("FM_MENU ( \"Caf\x8E\" )")) << back;
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, back + "|Again|Entry"));
+    EXPECT_EQ(back, Call(kGetMenuCode, "Again")) << "read back byte for byte";
+    EXPECT_EQ("", Call(kGetMenuCode, "Unknown"));
+
+    EXPECT_EQ("000 (OK)", Call(kRestoreMenu, "Again"));
+    EXPECT_EQ("000 (OK)", Call(kRestoreMenu, "")) << "no name: every bar of the current file";
+    EXPECT_EQ(hostBar, GetMenu(Frame()));
+}
+
+TEST_F(CoreDll, FreezeKeepsTheBarUntilRefresh)
+{
+    HMENU hostBar = host_->HostBar();
+    EXPECT_EQ("000 (OK)", Call(kFreezeMenu, ""));
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
+    EXPECT_EQ(hostBar, GetMenu(Frame())) << "frozen: nothing installed";
+    EXPECT_EQ("000 (OK)", Call(kRefreshMenu, ""));
+    EXPECT_EQ("Custom", FrameMenuText(Frame(), 0));
+
+    // Terminate while frozen gives the host its bar back.
+    Call(kFreezeMenu, "");
+    host_->Shutdown();
+    EXPECT_EQ(hostBar, GetMenu(Frame()));
+    EXPECT_EQ(nullptr, OurGrabber());
+    host_.reset();
+}
+
+TEST_F(CoreDll, ErrorScriptAndTheLastChosenItem)
+{
+    EXPECT_EQ("000 (OK)", Call(kSetErrScript, "OnError"));
+    EXPECT_EQ("", Call(kGetItemString, ""));
+}
+
+TEST_F(CoreDll, ToolbarsAndThinClient)
+{
+    // The frame outlives a host object: earlier tests may have hidden its toolbars.
+    HWND standard = GetDlgItem(Frame(), 59520);
+    HWND formatting = GetDlgItem(Frame(), 59521);
+    ShowWindow(standard, SW_SHOW);
+    ShowWindow(formatting, SW_SHOW);
+    EXPECT_EQ("000 (OK)", Call(kControlToolBars, "Standard, On"));
+    host_->Idle();
+    EXPECT_FALSE(Logged("command 77")) << "shown already: no command";
+    EXPECT_EQ("000 (OK)", Call(kControlToolBars, "Standard, Off"));
+    host_->Idle();
+    EXPECT_TRUE(Logged("command 77"));
+    EXPECT_FALSE(IsWindowVisible(standard));
+
+    // The thin client hides both toolbars and puts up a bar without the host's menus.
+    EXPECT_EQ("000 (OK)", Call(kMakeThinClient, ""));
+    host_->Idle();
+    host_->Idle();
+    EXPECT_FALSE(IsWindowVisible(formatting));
+    EXPECT_NE(host_->HostBar(), GetMenu(Frame()));
+    EXPECT_LE(GetMenuItemCount(GetMenu(Frame())), 1);
+}
+
+TEST_F(CoreDll, SecuredFilesKeepTheirString)
+{
+    HWND window = host_->DocumentWindow(window_);
+    struct Case {
+        const char* parameter;
+        const char* answer;
+        bool secured;  // afterwards
+    } cases[] = {
+        {"ON|Sales|key", "000 (OK)", true},
+        {"OFF|Sales|other", "-009 (Invalid secure string)", true},
+        {"OFF|Sales", "-009 (Invalid secure string)", true},
+        {"OFF|Sales|key", "000 (OK)", false},
+        {"ON", "000 (OK)", true},  // the front window's file, no string
+        {"OFF", "000 (OK)", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer, Call(kSecureWindow, c.parameter)) << c.parameter;
+        EXPECT_EQ(c.secured, (GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU) == 0) << c.parameter;
+    }
+
+    // A window opened later is secured when the next bar is installed.
+    EXPECT_EQ("000 (OK)", Call(kSecureWindow, "ON|Sales"));
+    void* later = host_->OpenWindow(sales_, WindowSpec{"Sales - 2", 1, true, 1});
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
+    EXPECT_EQ(0, GetWindowLongA(host_->DocumentWindow(later), GWL_STYLE) & WS_SYSMENU);
+}
+
+// Alternative menus kept with "Save" come back at the first idle call of the next load, and
+// are gone after a restore with persistency. A runtime host keeps its keys under its program's
+// name, apart from the other tests' hosts.
+TEST(AltMenus, SavedMenusComeBackAtTheNextLoad)
+{
+    const Options runtime = Named("Runtime 6.0v2");
+    const std::string bar = R"(FM_MENUBAR() { FM_MENU("Custom") { FM_MENUITEM(FM_NEW_RECORD) } })";
+    auto load = [&](const std::function<void(Host&)>& run) {
+        Host host("Trellium.fmx", runtime);
+        ASSERT_EQ(17, host.Init());
+        DatabaseSpec other;
+        other.name = "Other.fp5";
+        other.layouts = {{"Main", true}};
+        host.OpenWindow(host.OpenDatabase(other), WindowSpec{"Other", 1, true, 1});
+        run(host);
+        host.Shutdown();
+    };
+    load([&](Host& host) {
+        EXPECT_EQ("ERROR (Syntax error, line 1)", host.Call(kBuildAltMenu, std::string(kBar) + "|Alt|Save|Browse"))
+            << "alternative menus run no scripts";
+        ASSERT_EQ("000 (OK)", host.Call(kBuildAltMenu, bar + "|Alt|Save|Browse"));
+        EXPECT_EQ("Custom", FrameMenuText(host.Frame(), 0));
+    });
+    load([](Host& host) {
+        EXPECT_EQ(host.HostBar(), GetMenu(host.Frame())) << "nothing before the first idle call";
+        host.Idle();
+        EXPECT_EQ("Custom", FrameMenuText(host.Frame(), 0));
+        EXPECT_EQ("000 (OK)", host.Call(kRestoreAltMenu, "Alt|Save"));
+    });
+    load([](Host& host) {
+        host.Idle();
+        EXPECT_EQ(host.HostBar(), GetMenu(host.Frame())) << "the restore emptied the kept menu";
+    });
+}
+
+}  // namespace
