@@ -185,6 +185,37 @@ TEST(LifeCycle, RefusedHostsKeepNothingOfThePlugIn)
     }
 }
 
+// The grabber's class taken already: the init is refused after the manager and the host's hooks
+// were made, and all of it goes again.
+TEST(LifeCycle, AGrabberThatCannotBeMadeRefusesTheHost)
+{
+    WNDCLASSEXA taken = {};
+    taken.cbSize = sizeof taken;
+    taken.style = CS_GLOBALCLASS;
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = GetModuleHandleA(nullptr);
+    taken.lpszClassName = kGrabberClass;
+    ASSERT_NE(0, RegisterClassExA(&taken));
+    const std::string dll = DllWithLog("no-grabber");
+    {
+        Host host(dll, Named("Pro 6.0v4"));
+        const int32_t answer = host.Init();
+        EXPECT_TRUE(answer < 14 || answer > 17) << answer;
+        EXPECT_EQ("", host.Call(kVersion, "Version"));
+        EXPECT_EQ(host.HostBar(), GetMenu(host.Frame()));
+    }
+    UnregisterClassA(kGrabberClass, GetModuleHandleA(nullptr));
+    ExpectInOrder(ReadFile(Folder(dll) + "Trellium.log"),
+                  {"Creating menu manager...", "Initializing menu grabber...",
+                   "Could not initialize menu grabber... plug-in will not be loaded", "Initialized", "Closing..."});
+
+    // The class is free again: the next host takes the plug-in.
+    Host host("Trellium.fmx", Named("Pro 6.0v4"));
+    EXPECT_EQ(17, host.Init());
+    EXPECT_NE(nullptr, OurGrabber());
+    host.Shutdown();
+}
+
 // A host with the Sales file open in one window, Trellium loaded at version 17.
 class CoreDll : public testing::Test {
 protected:
