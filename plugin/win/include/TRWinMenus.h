@@ -10,19 +10,18 @@
 
 #include "FMMenuItemData.h"
 #include "TRNativeMenu.h"
+#include "TRShortcutKeys.h"
 
 inline HMENU AsHMENU(TRMenuHandle menu) { return static_cast<HMENU>(menu); }
 
 // First id of the items built from menu code; each new bar, context or pop-up menu starts here.
 constexpr int32_t kTRFirstItemID = 33000;
 
-// A shortcut: modifier bits (1 Shift, 2 Ctrl, 4 Alt) in the high byte, the virtual key below.
+// A shortcut of a built menu: its key (TRMakeKey) and the item it chooses.
 struct TRShortcut {
     int16_t key;
     int32_t itemID;
 };
-constexpr int16_t kTRShift = 1, kTRCtrl = 2, kTRAlt = 4;
-inline int16_t TRMakeKey(int modifiers, int virtualKey) { return int16_t((modifiers << 8) | (virtualKey & 0xFF)); }
 
 // What the plug-in keeps on a menu it built (a bar, context or pop-up root). The record lives
 // while a menu model object holds the menu; the last release destroys the menu.
@@ -70,13 +69,10 @@ bool TRSetMenuHostID(HMENU menu, uint32_t hostMenuID);
 // The position of the item with the id in the menu itself, or -1.
 int TRPositionOfID(HMENU menu, UINT id);
 
+// Whether the item is a custom host-command item that shows the host's own submenu.
+bool TRShowsHostSubmenu(HMENU menu, int position);
+// Takes the item off the menu and frees its blob. The host's submenu that a custom item shows
+// survives; a submenu of the plug-in's own is destroyed with its blobs and its lists' records.
+void TRRemoveItem(HMENU menu, int position);
 // Frees every item's blob, keeps host submenus attached to custom items alive, destroys the menu.
 void TRDestroyItems(HMENU menu);
-
-// Shortcut texts and keys.
-// The virtual key of a language key code, appending the key's display name to the text.
-int GetKeyCodeAndName(int32_t keyCode, std::string* text);
-// A host item's shortcut text ("Ctrl+Shift+S", "Strg+Umsch+S", "F5"): false when it names none.
-bool ParseHostShortcutText(const std::string& text, int& modifiers, int& virtualKey);
-// A virtual key back as a language key code (0 when it has none).
-int32_t VirtualKeyToKeyCode(int virtualKey);

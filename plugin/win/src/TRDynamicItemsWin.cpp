@@ -11,19 +11,11 @@
 
 namespace {
 
-constexpr int32_t kWindowList = 123, kOpenWindows = 128, kHiddenWindows = 131;
-
 bool IsListCopy(HMENU menu, int position)
 {
     FMMenuItemData data;
     return WinItemData::Probe(menu, UINT(position), true, data) && data.kind == FMMenuItemData::kHostCommand &&
            TRDynamicItems::IsDynamicCommand(data.commandID);
-}
-
-void DeleteItem(HMENU menu, int position)
-{
-    WinItemData::Free(menu, UINT(position));
-    DeleteMenu(menu, UINT(position), MF_BYPOSITION);
 }
 
 // Lets the host fill the menus that hold the placeholders' commands, each once.
@@ -136,18 +128,7 @@ bool TRDynamicItems::RemoveItem(TRMenuHandle menu, uint16_t visible)
     HMENU m = AsHMENU(menu);
     if (stored < 1 || stored > TRItemCount(m))
         return false;
-    if (TRItemSubmenu(m, stored - 1)) {
-        FMMenuItemData data;
-        if (WinItemData::Probe(m, UINT(stored - 1), true, data)) {  // a host submenu stays the host's
-            WinItemData::Free(m, UINT(stored - 1));
-            ::RemoveMenu(m, UINT(stored - 1), MF_BYPOSITION);
-        } else {
-            TRDestroyItems(TRItemSubmenu(m, stored - 1));
-            DeleteMenu(m, UINT(stored - 1), MF_BYPOSITION);
-        }
-    } else {
-        DeleteItem(m, stored - 1);
-    }
+    TRRemoveItem(m, stored - 1);
     RemoveRecordAt(menu, visible);  // later lists move up
     return true;
 }
@@ -163,7 +144,7 @@ void TRDynamicItems::StripItems(TRMenuHandle menu)
         const bool listSeparator = (TRItemType(m, i) & MFT_SEPARATOR) && id >= UINT(TRListFirstItemID(kWindowList)) &&
                                    id < UINT(TRListFirstItemID(kWindowList) + 1000);
         if (IsListCopy(m, i) || listSeparator)
-            DeleteItem(m, i);
+            TRRemoveItem(m, i);
         else
             ++i;
     }

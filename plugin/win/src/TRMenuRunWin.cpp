@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kWindowList = 123;
 constexpr int32_t kStandardToolbar = 77, kFormattingToolbar = 78, kStatusBar = 79;
 
 // The host's own shortcuts that must not reach it while a custom bar is installed.

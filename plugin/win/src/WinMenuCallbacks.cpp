@@ -7,11 +7,11 @@
 #include "FMNameTables.h"
 #include "FMSyntaxParser.h"
 #include "TRDynamicItems.h"
+#include "TRWinDynamicItems.h"
 #include "TRWinMenuBuild.h"
 
 namespace {
 
-constexpr int32_t kHiddenWindows = 131;
 constexpr size_t kMaxCaption = 250;
 
 TRWinHostMenus* gHostMenus = nullptr;
@@ -64,8 +64,7 @@ void RemoveEntry(HMENU menu, long position)
         lists->RemoveItem(menu, uint16_t(position));
         return;
     }
-    WinItemData::Free(menu, UINT(position - 1));
-    DeleteMenu(menu, UINT(position - 1), MF_BYPOSITION);
+    TRRemoveItem(menu, int(position - 1));
 }
 
 tag_opaque_menu* win_menu_create_proc(const tag_menu_info* info)
@@ -234,10 +233,7 @@ bool InsertCommandItem(HMENU menu, long position, const tag_item_info& info)
     if (!InsertMenuItemA(menu, at, TRUE, &item))
         return false;
     if (!WinItemData::Attach(FMMenuItemData(info), menu, at)) {
-        if (fromHost && host.submenu)
-            RemoveMenu(menu, at, MF_BYPOSITION);  // the host's submenu stays the host's
-        else
-            DeleteMenu(menu, at, MF_BYPOSITION);
+        RemoveMenu(menu, at, MF_BYPOSITION);  // a new item shows the host's submenu or none
         return false;
     }
     ++gBuild->nextID;

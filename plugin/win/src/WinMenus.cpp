@@ -6,6 +6,7 @@
 
 #include "FMMenuPath.h"
 #include "FMMenuTypes.h"
+#include "TRDynamicItems.h"
 #include "TRMenu.h"
 #include "TRWinMenus.h"
 
@@ -33,21 +34,18 @@ void FreeItems(HMENU menu, int depth)
     if (depth > kMaxMenuNesting)
         return;
     for (int i = 0; i < TRItemCount(menu); ++i) {
-        HMENU submenu = TRItemSubmenu(menu, i);
-        FMMenuItemData data;
-        if (WinItemData::Probe(menu, UINT(i), true, data)) {
-            if (data.kind == FMMenuItemData::kHostCommand && submenu) {
-                const int before = TRItemCount(menu);
-                WinItemData::Free(menu, UINT(i));
-                RemoveMenu(menu, UINT(i), MF_BYPOSITION);
-                if (TRItemCount(menu) < before)
-                    InsertMenuA(menu, UINT(i), MF_BYPOSITION | MF_STRING, 0, "");
-                continue;
-            }
-            WinItemData::Free(menu, UINT(i));
-        } else if (submenu) {
-            FreeItems(submenu, depth + 1);
+        if (TRShowsHostSubmenu(menu, i)) {
+            const int before = TRItemCount(menu);
+            TRRemoveItem(menu, i);
+            if (TRItemCount(menu) < before)
+                InsertMenuA(menu, UINT(i), MF_BYPOSITION | MF_STRING, 0, "");
+            continue;
         }
+        FMMenuItemData data;
+        if (WinItemData::Probe(menu, UINT(i), true, data))
+            WinItemData::Free(menu, UINT(i));
+        else if (HMENU submenu = TRItemSubmenu(menu, i))
+            FreeItems(submenu, depth + 1);
     }
 }
 
@@ -159,6 +157,27 @@ int TRPositionOfID(HMENU menu, UINT id)
         if (!TRItemSubmenu(menu, i) && TRItemID(menu, i) == id)
             return i;
     return -1;
+}
+
+bool TRShowsHostSubmenu(HMENU menu, int position)
+{
+    FMMenuItemData data;
+    return TRItemSubmenu(menu, position) && WinItemData::Probe(menu, UINT(position), true, data) &&
+           data.kind == FMMenuItemData::kHostCommand;
+}
+
+void TRRemoveItem(HMENU menu, int position)
+{
+    HMENU submenu = TRItemSubmenu(menu, position);
+    const bool hostsSubmenu = TRShowsHostSubmenu(menu, position);
+    WinItemData::Free(menu, UINT(position));
+    RemoveMenu(menu, UINT(position), MF_BYPOSITION);
+    if (!submenu || hostsSubmenu)
+        return;
+    if (TRDynamicItems::Exists())  // the lists placed in the submenu's tree go with it
+        trnative::ForEachSubmenu(
+            submenu, [](TRMenuHandle m, void*) { TRDynamicItems::GetInstance().RemoveMenu(m); }, nullptr);
+    TRDestroyItems(submenu);
 }
 
 void TRDestroyItems(HMENU menu)

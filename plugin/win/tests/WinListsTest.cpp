@@ -141,6 +141,19 @@ TEST_F(WinLists, RemovingAPlaceholderLeavesTheItems)
     EXPECT_FALSE(lists.RemoveItem(menu, 2));
 }
 
+TEST_F(WinLists, RemovingASubmenuTakesItsListsAlong)
+{
+    HMENU bar = Bar(R"(FM_MENUBAR() {
+        FM_MENU("Outer") { FM_MENU("Inner") { FM_MENUITEM(FM_SCRIPTS) } FM_MENUSCRIPTITEM("B", "B") }
+    })");
+    ASSERT_TRUE(bar);
+    TRDynamicItems& lists = TRDynamicItems::GetInstance();
+    ASSERT_EQ(1u, lists.Size());
+    ASSERT_TRUE(lists.RemoveItem(GetSubMenu(bar, 0), 1));
+    EXPECT_EQ(0u, lists.Size()) << "no placeholder outlives its menu";
+    EXPECT_EQ("\"B\" 33000\n", DumpWinMenu(GetSubMenu(bar, 0)));
+}
+
 TEST_F(WinLists, ItemsInsertedBesideAListKeepTheirPlaces)
 {
     HMENU bar = Bar(R"(FM_MENUBAR() { FM_MENU("Win") { FM_MENUITEM(FM_SCRIPTS) FM_MENUSCRIPTITEM("B", "B") } })");

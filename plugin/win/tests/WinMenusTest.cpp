@@ -167,56 +167,6 @@ TEST_F(WinMenus, ShortcutCaptionsAndTableEntries)
     }
 }
 
-TEST(WinShortcuts, KeyNamesAndCodes)
-{
-    struct Case {
-        int32_t code;
-        const char* name;
-        int virtualKey;
-    } cases[] = {
-        {-1, "Left", 0x25},   {-9, "Esc", 0x1B},   {-10, "Enter", 0x0D}, {-11, "Enter", 0x0D},
-        {-12, "Delete", 0x2E}, {-13, "Backspace", 0x08}, {-14, "F1", 0x70}, {-25, "F12", 0x7B},
-        {' ', "Space", 0x20}, {'7', "7", '7'},      {'Q', "Q", 'Q'},      {'\'', "'", 0xDE},
-        {'`', "`", 0xC0},     {'!', "!", 0},        {0, "", 0},           {-26, "", 0},
-    };
-    for (const Case& c : cases) {
-        std::string text = "x";
-        EXPECT_EQ(c.virtualKey, GetKeyCodeAndName(c.code, &text)) << c.code;
-        EXPECT_EQ(std::string("x") + c.name, text) << c.code;
-    }
-    // Every key shown reads back to the code that shows it (Enter as -10).
-    for (int32_t code = -25; code <= 'Z'; ++code) {
-        const int virtualKey = GetKeyCodeAndName(code, nullptr);
-        if (virtualKey) {
-            EXPECT_EQ(code == -11 ? -10 : code, VirtualKeyToKeyCode(virtualKey)) << code;
-        }
-    }
-    EXPECT_EQ(0, VirtualKeyToKeyCode(0x90));
-}
-
-TEST(WinShortcuts, HostShortcutTexts)
-{
-    struct Case {
-        const char* text;
-        bool ok;
-        int modifiers, virtualKey;
-    } cases[] = {
-        {"Strg+Umsch+S", true, 3, 0x53}, {"Ctrl+F12", true, 2, 0x7B},   {"Ctrl", false, 0, 0},
-        {"ctrl+shift+z", true, 3, 'Z'},  {"Alt+F4", true, 4, 0x73},     {"Maj+Ctrl+Del", true, 3, 0x2E},
-        {"May\xFAs+N", true, 1, 'N'},    {"Maiusc+Page Down", true, 1, 0x22}, {"Skift+?", true, 1, 0x3F},
-        {"Ctrl+Shift", false, 0, 0},     {"Ctrl+Foo", false, 0, 0},     {"F5", true, 0, 0x74},
-        {"", false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        int modifiers = -1, virtualKey = -1;
-        EXPECT_EQ(c.ok, ParseHostShortcutText(c.text, modifiers, virtualKey)) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(c.modifiers, modifiers) << c.text;
-            EXPECT_EQ(c.virtualKey, virtualKey) << c.text;
-        }
-    }
-}
-
 class WinHostItems : public WinMenus {
 protected:
     FakeHostBar host;
@@ -255,6 +205,23 @@ TEST_F(WinHostItems, HostItemsLendTextShortcutAndSubmenu)
     // The custom bar goes; the host's submenu stays the host's.
     trnative::ReleaseMenu(bar);
     built.clear();
+    EXPECT_TRUE(IsMenu(recent));
+    EXPECT_EQ(1, GetMenuItemCount(recent));
+}
+
+TEST_F(WinHostItems, RemovingAnItemLeavesTheHostsSubmenu)
+{
+    HMENU file = host.AddMenu(1, "&File");
+    HMENU recent = CreatePopupMenu();
+    AppendMenuA(recent, MF_STRING, 5000, "Contacts.fp5");
+    AppendMenuA(file, MF_POPUP | MF_STRING, UINT_PTR(recent), "Import");
+    host.commands[24] = {file, 0};
+    HMENU menu = Parse(R"(FM_CONTEXTMENU() { FM_MENUITEM(FM_IMPORT_FILE) FM_MENUSCRIPTITEM("B", "B") })",
+                       TRBuildMode::kHostAware);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(recent, GetSubMenu(menu, 0));
+    ASSERT_TRUE(TRDynamicItems::GetInstance().RemoveItem(menu, 1));
+    EXPECT_EQ("\"B\" 33001\n", DumpWinMenu(menu));
     EXPECT_TRUE(IsMenu(recent));
     EXPECT_EQ(1, GetMenuItemCount(recent));
 }

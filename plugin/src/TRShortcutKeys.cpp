@@ -1,9 +1,10 @@
-// Shortcut keys of Win32 menu items: the names shown after an item's tab, the virtual keys they
-// stand for, and the host's localized shortcut texts read back.
-#include <cctype>
-#include <cstring>
+// Shortcut keys of the Windows build's menu items. One character table serves the keys that menu
+// code names, the host's shortcut texts and the way back from a virtual key, so a key shown is a
+// key that is looked up.
+#include "TRShortcutKeys.h"
 
-#include "TRWinMenus.h"
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -13,7 +14,8 @@ struct NamedKey {
 };
 
 // Language key codes -1 to -25 in order.
-const NamedKey kKeyNames[25] = {
+constexpr int kKeyNameCount = 25;
+const NamedKey kKeyNames[kKeyNameCount] = {
     {"Left", 0x25},     {"Right", 0x27}, {"Up", 0x26},    {"Down", 0x28},  {"Page Up", 0x21},
     {"Page Down", 0x22}, {"Home", 0x24}, {"End", 0x23},   {"Esc", 0x1B},   {"Enter", 0x0D},
     {"Enter", 0x0D},    {"Delete", 0x2E}, {"Backspace", 0x08}, {"F1", 0x70}, {"F2", 0x71},
@@ -31,26 +33,19 @@ const PunctuationKey kPunctuation[] = {
     {'=', 0xBB},  {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'`', 0xC0},
 };
 
-int PunctuationVirtualKey(char c)
-{
-    for (const PunctuationKey& k : kPunctuation)
-        if (k.character == c)
-            return k.virtualKey;
-    return 0;
-}
-
-// A host shortcut's key character: letters in either case, digits, space, punctuation and '?'.
+// The virtual key of a key character: space, digits, letters (a small one names its capital's
+// key) and the punctuation above. Any other character, '?' among them, has no key of its own:
+// Windows gives no virtual key to characters typed with Shift.
 int CharacterVirtualKey(unsigned char c)
 {
-    if (c == ' ')
-        return 0x20;
-    if (std::isdigit(c) || (c >= 'A' && c <= 'Z'))
+    if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
         return c;
     if (c >= 'a' && c <= 'z')
         return c - 'a' + 'A';
-    if (c == '?')
-        return 0x3F;
-    return PunctuationVirtualKey(char(c));
+    for (const PunctuationKey& k : kPunctuation)
+        if (k.character == char(c))
+            return k.virtualKey;
+    return 0;
 }
 
 struct ModifierWord {
@@ -69,22 +64,36 @@ const NamedKey kHostKeyNames[] = {
     {"RETURN", 0x0D}, {"DEL", 0x2E},  {"BACKSPACE", 0x08},
 };
 
+// ASCII letters compared without regard to case; other bytes as they are.
+bool SameIgnoringCase(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* word)
 {
     const size_t n = std::strlen(word);
-    return text.size() - at >= n && _strnicmp(text.c_str() + at, word, n) == 0;
+    return text.size() - at >= n && SameIgnoringCase(text.c_str() + at, word, n);
 }
 
-bool EqualsIgnoringCase(const std::string& text, const char* word) { return _stricmp(text.c_str(), word) == 0; }
+bool EqualsIgnoringCase(const std::string& text, const char* word)
+{
+    return text.size() == std::strlen(word) && SameIgnoringCase(text.c_str(), word, text.size());
+}
 
 int HostKeyName(const std::string& key)
 {
     for (const NamedKey& k : kHostKeyNames)
         if (EqualsIgnoringCase(key, k.name))
             return k.virtualKey;
-    for (int f = 12; f >= 1; --f)
-        if (EqualsIgnoringCase(key, ("F" + std::to_string(f)).c_str()))
-            return 0x6F + f;
+    for (int f = 1; f <= 12; ++f)
+        if (EqualsIgnoringCase(key, kKeyNames[13 + f - 1].name))
+            return kKeyNames[13 + f - 1].virtualKey;
     return 0;
 }
 
@@ -93,7 +102,7 @@ int HostKeyName(const std::string& key)
 int GetKeyCodeAndName(int32_t keyCode, std::string* text)
 {
     if (keyCode < 0) {
-        if (-int64_t(keyCode) > 25)
+        if (keyCode < -kKeyNameCount)
             return 0;
         const NamedKey& k = kKeyNames[-keyCode - 1];
         if (text)
@@ -107,14 +116,9 @@ int GetKeyCodeAndName(int32_t keyCode, std::string* text)
     }
     if (keyCode == 0 || keyCode > 0xFF)
         return 0;
-    const char c = char(keyCode);
     if (text)
-        *text += c;
-    if (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z'))
-        return c;
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 'A';  // the key a letter names is its capital's
-    return PunctuationVirtualKey(c);
+        *text += char(keyCode);
+    return CharacterVirtualKey(static_cast<unsigned char>(keyCode));
 }
 
 bool ParseHostShortcutText(const std::string& text, int& modifiers, int& virtualKey)
@@ -143,7 +147,7 @@ bool ParseHostShortcutText(const std::string& text, int& modifiers, int& virtual
 
 int32_t VirtualKeyToKeyCode(int virtualKey)
 {
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < kKeyNameCount; ++i)
         if (kKeyNames[i].virtualKey == virtualKey)
             return -(i + 1);  // Enter reads back as -10
     if (virtualKey == 0x20 || (virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
