@@ -146,6 +146,9 @@ public:
             SendMessageA(host_.Frame(), WM_COMMAND, FindItem(host_.Frame(), a[1], a[2]), 0);
         } else if (what == "log") {
             AddLog(arg(1));
+        } else if (what == "pause") {
+            need(1);
+            Pause(DWORD(std::atoi(a[1].c_str())));
         } else {
             throw std::runtime_error("unknown command " + what);
         }
@@ -160,6 +163,17 @@ private:
         return at->second;
     }
     void AddLog(const std::string& line) { host_.AddToLog(line); }
+    // Lets the host's windows answer messages for a while, as a host waiting for its user does.
+    static void Pause(DWORD milliseconds)
+    {
+        const DWORD start = GetTickCount();
+        for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+    }
 
     Host& host_;
     std::map<std::string, void*> databases_;

@@ -15,32 +15,6 @@ constexpr int32_t kKeyNameCount = 25;
 
 using Builder = std::unique_ptr<tag_opaque_mbuilder, void (*)(tag_opaque_mbuilder*)>;
 
-// The key code of the item's shortcut: its character, else the key name of its glyph, else 0.
-int32_t KeyOf(MenuRef menu, MenuItemIndex item)
-{
-    UInt16 character = 0;
-    if (GetMenuItemCommandKey(menu, item, false, &character) == noErr && character)
-        return character;
-    SInt16 glyph = 0;
-    if (GetMenuItemKeyGlyph(menu, item, &glyph) == noErr && glyph)
-        for (int32_t key = -1; key >= -kKeyNameCount; --key)
-            if (TRKeyGlyph(key) == glyph)
-                return key;
-    return 0;
-}
-
-e_modifier_t ModifiersOf(MenuRef menu, MenuItemIndex item, int32_t key)
-{
-    UInt8 modifiers = 0;
-    GetMenuItemModifiers(menu, item, &modifiers);
-    int32_t out = mb_modifier_none;
-    if (key != 0 && !(modifiers & kMenuNoCommandModifier))
-        out |= mb_modifier_ctrl;
-    if (modifiers & kMenuOptionModifier)
-        out |= mb_modifier_alt;
-    return e_modifier_t(out);
-}
-
 class Writer {
 public:
     explicit Writer(tag_opaque_mbuilder* builder) : b_(builder) {}
@@ -102,8 +76,8 @@ private:
         info.platform = appMenu ? mb_platform_mac : mb_platform_all;
         info.kind = e_item_kind_t(data.kind);
         info.caption = text.c_str();
-        info.key = KeyOf(menu, i);
-        info.modifiers = ModifiersOf(menu, i, info.key);
+        info.key = TRItemShortcutKey(menu, i);
+        info.modifiers = TRItemShortcutModifiers(menu, i, info.key);
         info.enabled = data.enabled;
         info.user_string = data.userString.c_str();
         if (data.kind == FMMenuItemData::kHostCommand)
@@ -142,6 +116,31 @@ private:
 };
 
 }  // namespace
+
+int32_t TRItemShortcutKey(MenuRef menu, MenuItemIndex item)
+{
+    UInt16 character = 0;
+    if (GetMenuItemCommandKey(menu, item, false, &character) == noErr && character)
+        return character;
+    SInt16 glyph = 0;
+    if (GetMenuItemKeyGlyph(menu, item, &glyph) == noErr && glyph)
+        for (int32_t key = -1; key >= -kKeyNameCount; --key)
+            if (TRKeyGlyph(key) == glyph)
+                return key;
+    return 0;
+}
+
+e_modifier_t TRItemShortcutModifiers(MenuRef menu, MenuItemIndex item, int32_t key)
+{
+    UInt8 modifiers = 0;
+    GetMenuItemModifiers(menu, item, &modifiers);
+    int32_t out = mb_modifier_none;
+    if (key != 0 && !(modifiers & kMenuNoCommandModifier))
+        out |= mb_modifier_ctrl;
+    if (modifiers & kMenuOptionModifier)
+        out |= mb_modifier_alt;
+    return e_modifier_t(out);
+}
 
 bool TRReadBackMenuCode(MenuRef menu, bool mainBar, std::string& code)
 {

@@ -395,6 +395,8 @@ bool TRMenuMgr::GetMenuCode(const std::string& name, fmx::Data& result)
         writer = mbuilder_create_mbar_builder(false);
         ok = writer && mbuilder_begin_mbar(writer);
         for (int i = 0; ok && i < TRItemCount(menu); ++i) {
+            if (TRItemType(menu, i) & MFT_BITMAP)
+                continue;  // a maximized document's icon and buttons
             if (HMENU submenu = TRItemSubmenu(menu, i)) {
                 const std::string text = TRItemText(menu, i);
                 ok = WriteSubmenu(writer, submenu, text.substr(0, text.find('\t')), shortcuts, 1);

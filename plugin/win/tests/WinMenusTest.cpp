@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "MenuDump.h"
 #include "WinMenuFixture.h"
 #include "TRMenu.h"
 #include "TRWinMenus.h"
@@ -165,6 +166,55 @@ TEST_F(WinMenus, ShortcutCaptionsAndTableEntries)
         EXPECT_EQ(keys[i], table[i].key) << i;
         EXPECT_EQ(33000 + int32_t(i), table[i].itemID);
     }
+}
+
+// A built Win32 menu as the dump sees it; shortcuts come from its root's table.
+class Win32Dump final : public TRDumpSource {
+public:
+    Win32Dump(HMENU menu, const std::vector<TRShortcut>& shortcuts) : menu_(menu), shortcuts_(shortcuts) {}
+    int Count() const override { return TRItemCount(menu_); }
+    TRDumpEntry Entry(int index) const override
+    {
+        TRDumpEntry e;
+        const std::string text = TRItemText(menu_, index);
+        e.text = text.substr(0, text.find('\t'));
+        if (TRItemSubmenu(menu_, index))
+            e.kind = TRDumpEntry::kMenu;
+        else if (TRItemType(menu_, index) & MFT_SEPARATOR)
+            e.kind = TRDumpEntry::kSeparator;
+        const UINT state = GetMenuState(menu_, UINT(index), MF_BYPOSITION);
+        e.enabled = !(state & MF_GRAYED);
+        e.checked = state & MF_CHECKED;
+        for (const TRShortcut& s : shortcuts_)
+            if (UINT(s.itemID) == TRItemID(menu_, index)) {
+                const int modifiers = s.key >> 8;
+                e.modifiers = ((modifiers & kTRCtrl) ? 1 : 0) | ((modifiers & kTRAlt) ? 2 : 0);
+                e.key = VirtualKeyToKeyCode(s.key & 0xFF);
+            }
+        e.hasData = WinItemData::Probe(menu_, UINT(index), true, e.data);
+        return e;
+    }
+    std::unique_ptr<TRDumpSource> Submenu(int index) const override
+    {
+        return std::make_unique<Win32Dump>(TRItemSubmenu(menu_, index), shortcuts_);
+    }
+
+private:
+    HMENU menu_;
+    const std::vector<TRShortcut>& shortcuts_;
+};
+
+TEST_F(WinMenus, TheCodeGivesTheBarTheMacBuildGives)
+{
+    HMENU bar = Parse(kTRSameBarCode);
+    ASSERT_TRUE(bar);
+    const std::string dump = TRDumpMenu(Win32Dump(bar, TRWinMenuRecordOf(bar)->shortcuts));
+    // The Exit item at the end of the File menu is the Windows build's alone; Windows has no
+    // application menu, so the Mac's is left out of the golden text.
+    ASSERT_NE(std::string::npos, dump.find("  ----\n  \"Exit\" command 38\n")) << dump;
+    std::string common = TRDropItems(dump, "\"Exit\" command 38");
+    common.erase(common.rfind("  ----\n"), 7);
+    EXPECT_EQ(TRSameBarGolden(), common);
 }
 
 class WinHostItems : public WinMenus {

@@ -1,0 +1,263 @@
+// The DLL's menus on the host's frame as Windows arranges it: another host's frame on the same
+// desktop, and a maximized document window whose icon and buttons Windows puts into the bar.
+#include "winhost/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using winhost::DatabaseSpec;
+using winhost::Host;
+using winhost::Options;
+using winhost::WindowSpec;
+
+constexpr int16_t kBuildMenu = 1, kRestoreMenu = 3;  // the plug-in's functions by their place
+constexpr int16_t kMenus = 2;                          // the probe DLL's menu manager
+
+const char* const kBar = R"(FM_MENUBAR() {
+    FM_MENU("First") {
+        FM_MENUSCRIPTITEM("One", "Report")
+        FM_MENUSCRIPTITEM("Two", "Report", CTRL+"T")
+        FM_MENUSCRIPTITEM("Three", "Report")
+    }
+    FM_MENU("Second") { FM_MENUITEM(FM_NEW_RECORD) }
+})";
+
+std::string Text(HMENU menu, int position)
+{
+    char text[256] = {};
+    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+std::string Titles(HMENU menu)
+{
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        out += (i ? "|" : "") + Text(menu, i);
+    return out;
+}
+
+bool IsDocumentIcon(HMENU bar, int position)
+{
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    return GetMenuItemInfoA(bar, UINT(position), TRUE, &info) && (info.fType & MFT_BITMAP);
+}
+
+std::string BesideThisProgram(const std::string& name)
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
+}
+
+// The sales database with a document window.
+void* OpenSales(Host& host, int show)
+{
+    DatabaseSpec sales;
+    sales.name = "Sales.fp5";
+    sales.location = "C:\\Data\\Sales.fp5";
+    sales.layouts = {{"Entry", true}};
+    sales.scripts = {"Report"};
+    return host.OpenWindow(host.OpenDatabase(sales), WindowSpec{"Sales", 1, true, show});
+}
+
+// The probe DLL's menu manager on a host with the sales database.
+class ProbedMenus {
+public:
+    explicit ProbedMenus(int show)
+    {
+        host = std::make_unique<Host>("Probe.fmx", Options());
+        if (host->Init() != host->options().extnVersion)
+            throw std::runtime_error("init refused");
+        window = OpenSales(*host, show);
+        if (Ask("start") != "started")
+            throw std::runtime_error("no menu manager");
+        host->ClearLog();
+    }
+    ~ProbedMenus()
+    {
+        Ask("stop");
+        host->Shutdown();
+    }
+
+    std::string Ask(const std::string& question) { return host->Call(kMenus, question); }
+    std::string Build(const std::string& name, const std::string& file)
+    {
+        return Ask("build|" + std::string(kBar) + "|" + name + "|5||" + file);
+    }
+    HMENU FrameBar() { return GetMenu(host->Frame()); }
+    std::string LogText()
+    {
+        std::string out;
+        for (const std::string& line : host->Log())
+            out += line + "\n";
+        return out;
+    }
+
+    std::unique_ptr<Host> host;
+    void* window = nullptr;
+};
+
+// A second test host in a process of its own, its frame on top of ours; it prints its log when
+// its pause is over.
+class OtherHost {
+public:
+    OtherHost()
+    {
+        const std::string scenario = BesideThisProgram("other-host.scenario");
+        std::ofstream(scenario) << "open Other.fp5\nwindow Other.fp5 Other\ninit\npause 5000\n";
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE writeEnd = nullptr;
+        if (!CreatePipe(&read_, &writeEnd, &inherit, 0))
+            throw std::runtime_error("no pipe");
+        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
+        PROCESS_INFORMATION process = {};
+        std::string command = "\"" + BesideThisProgram("kst-winhost.exe") + "\" \"" + scenario + "\"";
+        const bool started =
+            CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        CloseHandle(writeEnd);
+        if (!started)
+            throw std::runtime_error("cannot start the other host");
+        CloseHandle(process.hThread);
+        process_ = process.hProcess;
+        id_ = process.dwProcessId;
+    }
+    ~OtherHost()
+    {
+        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_, 99);
+        CloseHandle(process_);
+        CloseHandle(read_);
+    }
+
+    // Its frame, once it has made one (null after the deadline).
+    HWND WaitForFrame()
+    {
+        for (const DWORD deadline = GetTickCount() + 30000; GetTickCount() < deadline; Sleep(50)) {
+            struct Search {
+                DWORD process;
+                HWND found = nullptr;
+            } search{id_};
+            EnumWindows(
+                [](HWND window, LPARAM context) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(context);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    char name[64] = {};
+                    GetClassNameA(window, name, sizeof name);
+                    if (owner != s->process || std::string(name) != "FMPRO5APP")
+                        return TRUE;
+                    s->found = window;
+                    return FALSE;
+                },
+                LPARAM(&search));
+            if (search.found && GetMenu(search.found))
+                return search.found;
+        }
+        return nullptr;
+    }
+    // What it printed, after it ended.
+    std::string Output()
+    {
+        WaitForSingleObject(process_, 30000);
+        std::string out;
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(read_, chunk, sizeof chunk, &got, nullptr) && got)
+            out.append(chunk, got);
+        return out;
+    }
+
+private:
+    HANDLE process_ = nullptr, read_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// First in this program: the plug-in looks for its frame only after the other host has shown its
+// own, which then lies above ours on the desktop.
+TEST(TwoHosts, ThePluginDrivesOnlyItsOwnProcesssFrame)
+{
+    Host ours("Trellium.fmx", Options());
+    OtherHost other;
+    HWND otherFrame = other.WaitForFrame();
+    ASSERT_TRUE(otherFrame) << "the other host did not come up";
+    ASSERT_EQ(otherFrame, FindWindowExA(nullptr, nullptr, "FMPRO5APP", nullptr))
+        << "the other host's frame is the first of its class on the desktop";
+    const HMENU otherBar = GetMenu(otherFrame);
+
+    ASSERT_EQ(ours.Init(), ours.options().extnVersion);
+    OpenSales(ours, SW_SHOWNORMAL);
+    ASSERT_EQ("000 (OK)", ours.Call(kBuildMenu, std::string(kBar) + "|Main|||Sales"));
+    EXPECT_EQ("First", Text(GetMenu(ours.Frame()), 0));
+    EXPECT_EQ(otherBar, GetMenu(otherFrame));
+    EXPECT_EQ("000 (OK)", ours.Call(kRestoreMenu, "Main"));
+    EXPECT_EQ(ours.HostBar(), GetMenu(ours.Frame()));
+    ours.Shutdown();
+
+    const std::string log = other.Output();
+    EXPECT_NE(std::string::npos, log.find("init answered")) << log;
+    EXPECT_EQ(std::string::npos, log.find("WM_MDISETMENU")) << "nothing was installed there:\n" << log;
+}
+
+class MaximizedDocument : public testing::Test {
+protected:
+    ProbedMenus menus{SW_SHOWMAXIMIZED};
+};
+
+TEST_F(MaximizedDocument, LocationsCountFromTheFirstCustomMenu)
+{
+    ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
+    HMENU bar = menus.FrameBar();
+    ASSERT_TRUE(IsDocumentIcon(bar, 0)) << "the document's icon leads the bar: " << Titles(bar);
+    ASSERT_EQ("First", Text(bar, 1));
+    HMENU system = GetSubMenu(bar, 0);
+    const int systemItems = GetMenuItemCount(system);
+
+    EXPECT_EQ("000 (OK)", menus.Ask("remove|Main:1>2"));
+    EXPECT_EQ("One|Three", Titles(GetSubMenu(bar, 1)));
+    EXPECT_EQ(systemItems, GetMenuItemCount(system)) << "the document's system menu is no custom menu";
+
+    EXPECT_EQ("000 (OK)", menus.Ask("remove|Main:2"));
+    EXPECT_TRUE(IsDocumentIcon(bar, 0));
+    EXPECT_EQ("First", Text(bar, 1));
+    EXPECT_EQ(std::string::npos, Titles(bar).find("Second")) << Titles(bar);
+}
+
+TEST_F(MaximizedDocument, ReadBackLeavesTheDocumentIconOut)
+{
+    ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
+    ASSERT_TRUE(IsDocumentIcon(menus.FrameBar(), 0));
+    // The same code for another file is built but not installed: no icon in its bar.
+    ASSERT_EQ("000 (OK)", menus.Build("Other", "Invoices"));
+    const std::string installed = menus.Ask("code|Main");
+    EXPECT_EQ(menus.Ask("code|Other"), installed);
+    EXPECT_EQ(std::string::npos, installed.find("Restore")) << installed;
+}
+
+TEST_F(MaximizedDocument, HostCommandsFindTheirItemsPastTheIcon)
+{
+    ASSERT_TRUE(IsDocumentIcon(menus.host->HostBar(), 0)) << "the host's own bar shows the icon";
+    HWND standard = GetDlgItem(menus.host->Frame(), 59520);
+    ASSERT_TRUE(IsWindowVisible(standard));
+    EXPECT_EQ("1 queued", menus.Ask("toolbars|1|0"));
+    menus.Ask("send");
+    EXPECT_NE(std::string::npos, menus.LogText().find("command 77 ")) << menus.LogText();
+    EXPECT_FALSE(IsWindowVisible(standard));
+    menus.Ask("toolbars|1|1");
+    menus.Ask("send");
+}
+
+}  // namespace
