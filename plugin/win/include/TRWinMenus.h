@@ -63,6 +63,8 @@ UINT TRItemID(HMENU menu, int position);
 UINT TRItemType(HMENU menu, int position);
 // Whether the bar's first item is the MDI document icon of a maximized document window.
 bool TRHasMDIIcon(HMENU bar);
+// The minimize, restore and close buttons that Windows adds after a bar's document icon.
+int TRCountMDIButtons(HMENU bar);
 // The host menu id stored on a built menu (0 for custom menus and menus not built from code).
 uint32_t TRMenuHostID(HMENU menu);
 bool TRSetMenuHostID(HMENU menu, uint32_t hostMenuID);

@@ -236,7 +236,9 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* m
     uint16_t last = uint16_t(parsed.indexes.back());
     if (parsed.indexes.size() == 1 && installed && TRHasMDIIcon(current))
         ++last;
-    if (rangeCheck && last > lists.CountItems(current))
+    // The buttons of a maximized document that end the installed bar are no entries of ours.
+    const int buttons = parsed.indexes.size() == 1 && installed ? TRCountMDIButtons(current) : 0;
+    if (rangeCheck && last > lists.CountItems(current) - buttons)
         return false;
     *menu = current;
     *index = last;

@@ -134,6 +134,14 @@ UINT TRItemType(HMENU menu, int position)
 
 bool TRHasMDIIcon(HMENU bar) { return TRItemCount(bar) > 0 && (TRItemType(bar, 0) & MFT_BITMAP); }
 
+int TRCountMDIButtons(HMENU bar)
+{
+    int buttons = 0;
+    for (int i = TRHasMDIIcon(bar) ? 1 : TRItemCount(bar); i < TRItemCount(bar); ++i)
+        buttons += (TRItemType(bar, i) & MFT_BITMAP) ? 1 : 0;
+    return buttons;
+}
+
 uint32_t TRMenuHostID(HMENU menu)
 {
     MENUINFO info = {};

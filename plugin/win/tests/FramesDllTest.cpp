@@ -226,6 +226,12 @@ TEST_F(MaximizedDocument, LocationsCountFromTheFirstCustomMenu)
     HMENU system = GetSubMenu(bar, 0);
     const int systemItems = GetMenuItemCount(system);
 
+    const int buttons = GetMenuItemCount(bar) - 3;
+    ASSERT_GT(buttons, 0) << "the document's buttons end the bar";
+    for (const char* beyond : {"remove|Main:3", "remove|Main:3>1"})
+        EXPECT_EQ("-001 (Invalid menu item)", menus.Ask(beyond)) << beyond;
+    EXPECT_EQ(3 + buttons, GetMenuItemCount(bar)) << "no button went for a menu the bar lacks";
+
     EXPECT_EQ("000 (OK)", menus.Ask("remove|Main:1>2"));
     EXPECT_EQ("One|Three", Titles(GetSubMenu(bar, 1)));
     EXPECT_EQ(systemItems, GetMenuItemCount(system)) << "the document's system menu is no custom menu";
