@@ -3,8 +3,6 @@
 FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mRows(rows), mCount(count < kMaxRows ? count : kMaxRows)
 {
     static_assert(sizeof(Words) == sizeof(Row::keyword), "a keyword fills three words");
-    for (int& slot : mSlots)
-        slot = -1;
     for (size_t length = 0; length < sizeof(Row::keyword); ++length) {
         unsigned char mask[sizeof(Words)] = {};
         std::memset(mask, 0xFF, length);
@@ -17,10 +15,10 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mRows(rows), mCount(count
         const char* keyword = rows[row].keyword;
         int length = static_cast<int>(strnlen(keyword, sizeof(rows[row].keyword)));
         mLengths[row] = length;
+        if (length < kMaxLength)
+            mRowsOfLength[length] |= uint64_t(1) << row;
         for (int i = 0; i < length; ++i)
             mFoldedKeywords[row][i] = static_cast<char>(Fold(static_cast<unsigned char>(keyword[i])));
-        std::memcpy(mFoldedWords[row].word, mFoldedKeywords[row], sizeof(Words));
-        std::memcpy(mWords[row].word, keyword, sizeof(Words));
         int token = rows[row].token;
         if (length == 0 || token < 0 || token >= 64)
             continue;
@@ -40,10 +38,6 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mRows(rows), mCount(count
             mClass[static_cast<unsigned char>(keyword[i])] |= kWord;
             mClass[Fold(static_cast<unsigned char>(keyword[i]))] |= kWord;
         }
-        unsigned slot = Hash(mFoldedKeywords[row], static_cast<size_t>(length));
-        while (mSlots[slot] >= 0)
-            slot = (slot + 1) & (kSlots - 1);
-        mSlots[slot] = row;
     }
     mWordBytesAreUsual = WordBytesAreUsual();
     for (int token = 0; token < 64; ++token) {
@@ -51,15 +45,72 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mRows(rows), mCount(count
         bool oneByte = tokenRows != 0 && (tokenRows & (tokenRows - 1)) == 0 && mLengths[__builtin_ctzll(tokenRows)] == 1;
         mByteOfToken[token] = oneByte ? static_cast<unsigned char>(rows[__builtin_ctzll(tokenRows)].keyword[0]) : -1;
     }
+    // The first multiplier of a fixed sequence that gives every keyword a slot of its own.
+    uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    for (int attempt = 0; attempt < 4096 && !PlaceKeywords(multiplier); ++attempt)
+        multiplier = multiplier * 6364136223846793005ull + 1442695040888963407ull;
+    mEveryKeywordHashed = PlaceKeywords(multiplier | 1);
+}
+
+bool FMMenuLexer::PlaceKeywords(uint64_t multiplier)
+{
+    mMultiplier = multiplier | 1;
+    for (Entry& entry : mEntries) {
+        entry = Entry{};
+        for (uint64_t& word : entry.exact.word)
+            word = ~uint64_t(0);  // no word, zero beyond its length, is all ones
+    }
+    bool everyOne = true;
     for (uint64_t words = mWordRows; words != 0; words &= words - 1) {
         int row = __builtin_ctzll(words);
+        if (static_cast<size_t>(mLengths[row]) > kLongestKeyword)
+            continue;  // no shorter word holds it: the scan finds it
+        Entry candidate;
+        std::memcpy(candidate.exact.word, mRows[row].keyword, sizeof(Words));
+        std::memcpy(candidate.folded.word, mFoldedKeywords[row], sizeof(Words));
+        const Words& mask = mLengthMasks[mLengths[row]];
+        for (int i = 0; i < 3; ++i) {
+            candidate.exact.word[i] &= mask.word[i];
+            candidate.folded.word[i] &= mask.word[i];
+        }
+        candidate.row = row;
         for (uint64_t others = mWordRows; others != 0; others &= others - 1) {
             int prefix = __builtin_ctzll(others);
-            if (mLengths[prefix] <= mLengths[row] &&
-                std::memcmp(mFoldedKeywords[prefix], mFoldedKeywords[row], static_cast<size_t>(mLengths[prefix])) == 0)
-                mPrefixRows[row] |= uint64_t(1) << prefix;
+            size_t n = static_cast<size_t>(mLengths[prefix]);
+            if (mLengths[prefix] > mLengths[row])
+                continue;
+            if (Equal(mRows[row].keyword, mRows[prefix].keyword, n))
+                candidate.exactPrefixes |= uint64_t(1) << prefix;
+            if (std::memcmp(mFoldedKeywords[prefix], mFoldedKeywords[row], n) == 0)
+                candidate.foldedPrefixes |= uint64_t(1) << prefix;
         }
+        Entry& entry = mEntries[SlotOf(candidate.exact)];
+        if (entry.row >= 0) {
+            everyOne = false;  // this keyword is left to the scan
+            continue;
+        }
+        entry = candidate;
     }
+    return everyOne;
+}
+
+FMMenuLexer::WordRows FMMenuLexer::RowsOfOtherCase(const char* p, const char* wordEnd, const Words& text,
+                                                   const Entry& entry) const
+{
+    Words folded;
+    for (int i = 0; i < 3; ++i)
+        folded.word[i] = FoldWord(text.word[i]);
+    if (entry.row < 0 || ((folded.word[0] ^ entry.folded.word[0]) | (folded.word[1] ^ entry.folded.word[1]) |
+                          (folded.word[2] ^ entry.folded.word[2])) != 0)
+        return RowsByScan(p, wordEnd);  // not a keyword in any case
+    WordRows rows;
+    rows.folded = entry.foldedPrefixes;
+    for (uint64_t rest = rows.folded; rest != 0; rest &= rest - 1) {
+        int prefix = __builtin_ctzll(rest);
+        if (Equal(p, mRows[prefix].keyword, static_cast<size_t>(mLengths[prefix])))
+            rows.exact |= rest & ~(rest - 1);
+    }
+    return rows;
 }
 
 FMMenuLexer::WordRows FMMenuLexer::RowsByScan(const char* p, const char* wordEnd) const

@@ -18,6 +18,7 @@ public:
     using Token = FMSyntaxParserBase::eKeyWordValue;
 
     static constexpr int kMaxRows = 64;
+    static constexpr int kMaxLength = 32;
 
     // Byte classes.
     enum : uint8_t {
@@ -54,6 +55,11 @@ public:
     // Rows, as bits, whose keyword begins with the byte (exactly).
     uint64_t RowsStartingWith(char c) const { return mRowsByFirstByte[static_cast<unsigned char>(c)]; }
     int Length(int row) const { return mLengths[row]; }
+    // Rows, as bits, whose keyword is that many bytes long.
+    uint64_t RowsOfLength(std::ptrdiff_t length) const
+    {
+        return length >= 0 && length < kMaxLength ? mRowsOfLength[length] : 0;
+    }
     // The byte of a token whose one row is one byte long, or -1.
     int ByteOf(Token token) const { return mByteOfToken[token]; }
 
@@ -75,6 +81,7 @@ public:
     }
 
     // The rows that the text at p begins with; the word is [p, wordEnd) and the text ends at end.
+    // A word that is a keyword is found with one hashed load; any other word by comparing every row.
     WordRows RowsAt(const char* p, const char* wordEnd, const char* end) const
     {
         size_t length = static_cast<size_t>(wordEnd - p);
@@ -82,25 +89,26 @@ public:
             return {};  // every keyword of a word is two bytes or longer
         if (length > kLongestKeyword)
             return RowsByScan(p, wordEnd);
-        bool exact = false;
-        int row = end - p >= static_cast<std::ptrdiff_t>(sizeof(Words)) ? FindFoldedByWords(p, length, &exact)
-                                                                    : FindFolded(p, length);
-        if (row < 0)
-            return RowsByScan(p, wordEnd);
-        // The word is a keyword, perhaps in other case: what begins it is a keyword it begins with.
-        WordRows rows;
-        rows.folded = mPrefixRows[row];
-        if (exact || Equal(p, mRows[row].keyword, length)) {
-            rows.exact = rows.folded;
-            return rows;
+        Words text;
+        if (end - p >= static_cast<std::ptrdiff_t>(sizeof(Words))) {
+            std::memcpy(text.word, p, sizeof(text.word));
+        } else {
+            text = Words{};
+            std::memcpy(text.word, p, static_cast<size_t>(end - p));
         }
-        for (uint64_t rest = rows.folded; rest != 0; rest &= rest - 1) {
-            int prefix = __builtin_ctzll(rest);
-            if (Equal(p, mRows[prefix].keyword, static_cast<size_t>(mLengths[prefix])))
-                rows.exact |= rest & ~(rest - 1);
-        }
-        return rows;
+        const Words& mask = mLengthMasks[length];
+        for (int i = 0; i < 3; ++i)
+            text.word[i] &= mask.word[i];
+        const Entry& entry = mEntries[SlotOf(text)];
+        // Keywords are mostly written as the table writes them.
+        if (((text.word[0] ^ entry.exact.word[0]) | (text.word[1] ^ entry.exact.word[1]) |
+             (text.word[2] ^ entry.exact.word[2])) == 0)
+            return {entry.exactPrefixes, entry.foldedPrefixes};
+        return RowsOfOtherCase(p, wordEnd, text, entry);
     }
+
+    // Whether every keyword of a word has a slot of its own (else some are found by the scan).
+    bool EveryKeywordHashed() const { return mEveryKeywordHashed; }
 
 private:
 #if defined(__SSE2__)
@@ -123,16 +131,9 @@ private:
     bool WordBytesAreUsual() const;
 
     static constexpr size_t kLongestKeyword = sizeof(Row::keyword) - 1;
-    static constexpr int kSlots = 128;
+    static constexpr int kSlotBits = 7;
 
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-    static unsigned Hash(const char* p, size_t length)
-    {
-        unsigned first = Fold(static_cast<unsigned char>(p[0]));
-        unsigned middle = Fold(static_cast<unsigned char>(p[length / 2]));
-        unsigned last = Fold(static_cast<unsigned char>(p[length - 1]));
-        return (static_cast<unsigned>(length) * 37u + first * 11u + middle * 5u + last) & (kSlots - 1);
-    }
     static bool Equal(const char* p, const char* keyword, size_t length)
     {
         unsigned char differ = 0;
@@ -147,53 +148,6 @@ private:
                 return false;
         return true;
     }
-
-    // The row whose keyword the word equals without regard to case, or -1.
-    int FindFolded(const char* p, size_t length) const
-    {
-        for (unsigned slot = Hash(p, length);; slot = (slot + 1) & (kSlots - 1)) {
-            int row = mSlots[slot];
-            if (row < 0)
-                return -1;
-            if (static_cast<size_t>(mLengths[row]) == length && EqualFolded(p, mFoldedKeywords[row], length))
-                return row;
-        }
-    }
-    // The same, reading the 24 bytes from p at once (they must lie in the text): eight bytes are
-    // folded together, and compared under the keyword's length.
-    int FindFoldedByWords(const char* p, size_t length, bool* exact) const
-    {
-        Words text;
-        std::memcpy(text.word, p, sizeof(text.word));
-        const Words& lengthMask = mLengthMasks[length];
-        bool folded = false;  // keywords are mostly written as the table writes them
-        for (unsigned slot = Hash(p, length);; slot = (slot + 1) & (kSlots - 1)) {
-            int row = mSlots[slot];
-            if (row < 0)
-                return -1;
-            if (static_cast<size_t>(mLengths[row]) != length)
-                continue;
-            if (!folded && SameWords(text, mWords[row], lengthMask)) {
-                *exact = true;
-                return row;
-            }
-            if (!folded) {
-                for (uint64_t& word : text.word)
-                    word = FoldWord(word);
-                folded = true;
-            }
-            if (SameWords(text, mFoldedWords[row], lengthMask)) {
-                *exact = false;  // or the same in case: Equal decides
-                return row;
-            }
-        }
-    }
-    struct Words;
-    static bool SameWords(const Words& a, const Words& b, const Words& mask)
-    {
-        return (((a.word[0] ^ b.word[0]) & mask.word[0]) | ((a.word[1] ^ b.word[1]) & mask.word[1]) |
-                ((a.word[2] ^ b.word[2]) & mask.word[2])) == 0;
-    }
     // ASCII letters a to z of eight bytes made capitals.
     static uint64_t FoldWord(uint64_t x)
     {
@@ -205,25 +159,45 @@ private:
         uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
         return x - (lower >> 2);
     }
-    WordRows RowsByScan(const char* p, const char* wordEnd) const;
 
     struct Words {
         uint64_t word[3];
     };
+    // A keyword's slot: its words, zero beyond its length, and the rows it begins with.
+    struct alignas(64) Entry {
+        Words exact;                  // as the table writes it; all ones in an empty slot
+        Words folded;
+        uint64_t exactPrefixes = 0;   // rows whose keyword begins it exactly
+        uint64_t foldedPrefixes = 0;  // and without regard to case
+        int row = -1;                 // -1 in an empty slot
+    };
+
+    // The slot of a word's bytes, zero beyond its length: case variants share it (setting the 0x20
+    // bit of every byte merges capitals with small letters; the compares sort out the rest).
+    unsigned SlotOf(const Words& text) const
+    {
+        const uint64_t kCaseBits = 0x2020202020202020ull;
+        uint64_t mixed = (text.word[0] | kCaseBits) ^ ((text.word[1] | kCaseBits) * 0x9E3779B97F4A7C15ull) ^
+                         ((text.word[2] | kCaseBits) * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<unsigned>((mixed * mMultiplier) >> (64 - kSlotBits));
+    }
+    bool PlaceKeywords(uint64_t multiplier);
+    WordRows RowsOfOtherCase(const char* p, const char* wordEnd, const Words& text, const Entry& entry) const;
+    WordRows RowsByScan(const char* p, const char* wordEnd) const;
 
     const Row* mRows;
     int mCount;
     int mLengths[kMaxRows] = {};
     char mFoldedKeywords[kMaxRows][sizeof(Row::keyword)] = {};
-    Words mWords[kMaxRows] = {};        // the keywords as words
-    Words mFoldedWords[kMaxRows] = {};  // the same, folded
     Words mLengthMasks[sizeof(Row::keyword)] = {};  // by length: bytes of that many bytes set
     uint64_t mRowsOfToken[64] = {};
     uint64_t mRowsByFirstByte[256] = {};
     int mByteOfToken[64];
-    uint64_t mPrefixRows[kMaxRows] = {};  // of a word row: the word rows its keyword begins with
-    uint64_t mWordRows = 0;               // rows longer than one byte
-    int mSlots[kSlots];                   // word rows by the hash of their keyword, -1 empty
+    uint64_t mWordRows = 0;  // rows longer than one byte
+    uint64_t mRowsOfLength[kMaxLength] = {};
+    uint64_t mMultiplier = 0;
+    bool mEveryKeywordHashed = false;
+    Entry mEntries[1 << kSlotBits];  // word rows by SlotOf their keyword
     uint8_t mClass[256] = {};
     bool mWordBytesAreUsual = false;
 };

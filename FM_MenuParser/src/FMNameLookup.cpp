@@ -21,23 +21,38 @@ bool EqualIgnoringCase(const char* a, size_t length, const char* b)
     return b[length] == '\0';
 }
 
+uint64_t Load8(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+uint64_t Load4(const char* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
 // A hash that case variants share: every byte has its 0x20 bit set before mixing (other bytes may
-// collide too; the compare sorts them out). Eight bytes at a time.
+// collide too; the compare sorts them out). Eight bytes at a time, the last eight overlapping the
+// word before them, so that no byte is read alone.
 uint32_t HashIgnoringCase(const char* name, size_t length)
 {
     const uint64_t kCaseBits = 0x2020202020202020ull;
+    const uint64_t kMix = 0xFF51AFD7ED558CCDull;
     uint64_t hash = length * 0x9E3779B97F4A7C15ull;
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, name + i, sizeof(word));
-        hash = (hash ^ (word | kCaseBits)) * 0xFF51AFD7ED558CCDull;
-    }
-    if (i < length) {
-        uint64_t word = 0;
-        for (size_t k = 0; i + k < length; ++k)
-            word |= uint64_t(static_cast<unsigned char>(name[i + k]) | 0x20) << (8 * k);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    if (length >= 8) {
+        for (size_t i = 0; i + 8 < length; i += 8)
+            hash = (hash ^ (Load8(name + i) | kCaseBits)) * kMix;
+        hash = (hash ^ (Load8(name + length - 8) | kCaseBits)) * kMix;
+    } else if (length >= 4) {
+        hash = (hash ^ ((Load4(name) | (Load4(name + length - 4) << 32)) | kCaseBits)) * kMix;
+    } else if (length > 0) {
+        uint64_t bytes = static_cast<unsigned char>(name[0]) | (static_cast<unsigned char>(name[length / 2]) << 8) |
+                         (static_cast<unsigned char>(name[length - 1]) << 16);
+        hash = (hash ^ (bytes | kCaseBits)) * kMix;
     }
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }

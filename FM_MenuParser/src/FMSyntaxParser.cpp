@@ -117,6 +117,47 @@ bool IsKeyName(const char* name, const char* bytes, size_t length)
     return name[length] == '\0';
 }
 
+// The key names, as bits, by length and by first and last byte: a text is compared only with the
+// names that share all three with it, mostly one.
+class KeyNameIndex {
+public:
+    KeyNameIndex()
+    {
+        static_assert(kShortcutMapCount <= 32, "key names fit in a mask");
+        for (int i = 0; i < kShortcutMapCount; ++i) {
+            const char* name = shortcutMap[i];
+            size_t length = std::strlen(name);
+            uint32_t bit = uint32_t(1) << i;
+            if (length == 0 || length >= kLongest)
+                continue;  // no key name is that long
+            mByLength[length] |= bit;
+            mByFirst[static_cast<unsigned char>(name[0])] |= bit;
+            mByLast[static_cast<unsigned char>(name[length - 1])] |= bit;
+        }
+    }
+
+    // The index of the first key name the bytes spell exactly, or -1.
+    int Find(const char* bytes, size_t length) const
+    {
+        if (length == 0 || length >= kLongest)
+            return -1;
+        uint32_t names = mByLength[length] & mByFirst[static_cast<unsigned char>(bytes[0])] &
+                         mByLast[static_cast<unsigned char>(bytes[length - 1])];
+        for (; names != 0; names &= names - 1) {
+            int index = __builtin_ctz(names);
+            if (IsKeyName(shortcutMap[index], bytes, length))
+                return index;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kLongest = 32;
+    uint32_t mByLength[kLongest] = {};
+    uint32_t mByFirst[256] = {};
+    uint32_t mByLast[256] = {};
+};
+
 bool HasBuildMembers(const menu_callbacks_t* callbacks)
 {
     return callbacks->menu_create_proc != nullptr && callbacks->menu_delete_proc != nullptr &&
@@ -149,23 +190,25 @@ struct FMSyntaxParser::ItemRecord {
     // Copies the texts, NUL-terminated, into storage and points the record at them.
     void Finish(std::string* storage)
     {
-        storage->clear();
-        size_t captionAt = Append(caption, storage);
-        size_t scriptAt = Append(scriptName, storage);
-        size_t userAt = Append(userString, storage);
-        const char* base = storage->c_str();
-        info.caption = caption.begin != nullptr ? base + captionAt : nullptr;
+        size_t needed = Length(caption) + Length(scriptName) + Length(userString) + 3;
+        if (storage->size() < needed)
+            storage->resize(needed);  // grows only: the texts overwrite what the last item left
+        char* out = &(*storage)[0];
+        const char* captionText = Put(caption, &out);
+        const char* scriptText = Put(scriptName, &out);
+        const char* userText = Put(userString, &out);
+        info.caption = caption.begin != nullptr ? captionText : nullptr;
         switch (info.kind) {
         case mb_item_kind_menuitem:
-            info.user_string = base + userAt;
+            info.user_string = userText;
             break;
         case mb_item_kind_script:
-            info.user_string = base + userAt;
-            info.item_data.script_name = base + scriptAt;
+            info.user_string = userText;
+            info.item_data.script_name = scriptText;
             break;
         case mb_item_kind_macquit:
         case mb_item_kind_macpreferences:
-            info.item_data.script_name = base + scriptAt;
+            info.item_data.script_name = scriptText;
             break;
         case mb_item_kind_menuseparator:
             break;
@@ -173,13 +216,17 @@ struct FMSyntaxParser::ItemRecord {
     }
 
 private:
-    static size_t Append(const Range& range, std::string* storage)
+    static size_t Length(const Range& range) { return static_cast<size_t>(range.end - range.begin); }
+    // Writes the range's bytes and a NUL at *out, moves *out past them and answers where they are.
+    static const char* Put(const Range& range, char** out)
     {
-        size_t at = storage->size();
-        if (range.begin != nullptr)
-            storage->append(range.begin, range.end);
-        storage->push_back('\0');
-        return at;
+        char* text = *out;
+        size_t length = Length(range);
+        if (length != 0)
+            std::memcpy(text, range.begin, length);
+        text[length] = '\0';
+        *out = text + length + 1;
+        return text;
     }
 };
 
@@ -948,10 +995,8 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
         // Bytes beyond the map have no shortcut.
         key = c < sizeof(char_map) ? char_map[c] : 0;
     } else {
-        int index = -1;
-        for (int i = 0; i < kShortcutMapCount && index < 0; ++i)
-            if (IsKeyName(shortcutMap[i], begin, length))
-                index = i;
+        static const KeyNameIndex keyNames;
+        int index = keyNames.Find(begin, length);
         if (index < 0)
             return mb_parse_bad_shortcut_key;
         key = ~index;

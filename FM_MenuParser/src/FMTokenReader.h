@@ -33,8 +33,10 @@ public:
           mAt(at),
           mLineStarts(state.lineStarts),
           mWordAt(state.wordAt),
+          mWordEnd(state.wordEnd),
           mWordExact(state.wordExact),
-          mWordFolded(state.wordFolded)
+          mWordFolded(state.wordFolded),
+          mWordWhole(state.wordWhole)
     {
     }
 
@@ -46,8 +48,10 @@ public:
         *at = mAt;
         state->lineStarts = mLineStarts;
         state->wordAt = mWordAt;
+        state->wordEnd = mWordEnd;
         state->wordExact = mWordExact;
         state->wordFolded = mWordFolded;
+        state->wordWhole = mWordWhole;
     }
 
     // Places the cursor, counting the line starts before it.
@@ -56,6 +60,10 @@ public:
         mAt = at;
         mLineStarts = 0;
         mWordAt = nullptr;
+        mWordEnd = nullptr;
+        mWordExact = 0;
+        mWordFolded = 0;
+        mWordWhole = 0;
         if (mText == nullptr || at <= mText)
             return;
         const char* limit = at < mEnd ? at + 1 : mEnd;
@@ -110,18 +118,29 @@ public:
         SkipDelimiters();
         if (mAt != mWordAt) {
             // A keyword of a row longer than one byte is made of word bytes only.
-            FMMenuLexer::WordRows found;
-            if (mAt != mEnd && (mLexer->Class(*mAt) & FMMenuLexer::kWord) != 0)
-                found = LookUpWord(*mLexer, mAt, mEnd);
             mWordAt = mAt;
-            mWordExact = found.exact;
-            mWordFolded = found.folded;
+            mWordEnd = mAt;
+            mWordExact = 0;
+            mWordFolded = 0;
+            mWordWhole = 0;
+            if (mAt != mEnd && (mLexer->Class(*mAt) & FMMenuLexer::kWord) != 0) {
+                mWordEnd = mLexer->WordEnd(mAt, mEnd);
+                FMMenuLexer::WordRows found = LookUpWord(*mLexer, mAt, mWordEnd, mEnd);
+                mWordExact = found.exact;
+                mWordFolded = found.folded;
+                mWordWhole = mLexer->RowsOfLength(mWordEnd - mAt);
+            }
         }
         rows &= ignoreCase ? mWordFolded : mWordExact;
         if (rows == 0)
             return -1;
         int row = __builtin_ctzll(rows);
-        mAt += mLexer->Length(row);
+        // Mostly the keyword is the whole word, whose end is known before its keyword is: the
+        // cursor need not wait for the lookup.
+        if (((mWordWhole >> row) & 1) != 0)
+            mAt = mWordEnd;
+        else
+            mAt = PastKeyword(*mLexer, mAt, row);
         return row;
     }
 
@@ -160,15 +179,21 @@ public:
     }
 
 private:
-    // The keywords of the word at p; out of line, as it is called once per word.
-    static FMMenuLexer::WordRows LookUpWord(const FMMenuLexer& lexer, const char* p, const char* end);
+    // The keywords of the word [p, wordEnd); out of line, as it is called once per word.
+    static FMMenuLexer::WordRows LookUpWord(const FMMenuLexer& lexer, const char* p, const char* wordEnd,
+                                            const char* end);
+    // The position after the row's keyword at p; out of line, so that the cursor is not made to
+    // wait for the row on the usual path.
+    static const char* PastKeyword(const FMMenuLexer& lexer, const char* p, int row);
 
     const FMMenuLexer* mLexer;
     const char* mText;
     const char* mEnd;
     const char* mAt;
     int mLineStarts;
-    const char* mWordAt;  // the word whose keywords mWordExact and mWordFolded hold
+    const char* mWordAt;  // the word whose keywords the masks hold
+    const char* mWordEnd;
     uint64_t mWordExact;
     uint64_t mWordFolded;
+    uint64_t mWordWhole;  // rows as long as the word
 };

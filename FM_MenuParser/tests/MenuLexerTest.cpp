@@ -59,6 +59,12 @@ FMMenuLexer::WordRows RowsByCompare(const std::string& word)
     return rows;
 }
 
+TEST(MenuLexer, EveryKeywordHasASlotOfItsOwn)
+{
+    // Else the keywords that lost their slot are still found, but by comparing every row.
+    EXPECT_TRUE(Lexer().EveryKeywordHashed());
+}
+
 TEST(MenuLexer, KeywordsOfAWordInAnyCaseNearAndFarFromTheEnd)
 {
     const char* const kTails[] = {"", "D", "X", "ITEM", "x9", "_"};
