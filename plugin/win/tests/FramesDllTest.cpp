@@ -242,6 +242,22 @@ TEST_F(MaximizedDocument, LocationsCountFromTheFirstCustomMenu)
     EXPECT_EQ(std::string::npos, Titles(bar).find("Second")) << Titles(bar);
 }
 
+TEST_F(MaximizedDocument, TheDocumentsSystemMenuOutlivesTheBarsThatShowedIt)
+{
+    ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
+    HMENU system = GetSubMenu(menus.FrameBar(), 0);
+    ASSERT_TRUE(IsDocumentIcon(menus.FrameBar(), 0));
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
+        EXPECT_TRUE(IsMenu(system)) << rebuild;
+        EXPECT_EQ(system, GetSubMenu(menus.FrameBar(), 0)) << rebuild;
+    }
+    EXPECT_EQ("0", menus.Ask("restore|Main"));
+    EXPECT_EQ(menus.host->HostBar(), menus.FrameBar());
+    EXPECT_TRUE(IsMenu(system));
+    EXPECT_EQ(system, GetSubMenu(menus.FrameBar(), 0));
+}
+
 TEST_F(MaximizedDocument, ReadBackLeavesTheDocumentIconOut)
 {
     ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
