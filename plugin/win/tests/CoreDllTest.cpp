@@ -32,11 +32,15 @@ enum Function : int16_t {
     kBuildAltMenu = 6,
     kRestoreAltMenu = 8,
     kChangeItem = 10,
+    kAddItem = 11,
+    kRemoveItem = 12,
+    kBuildPopupMenu = 13,
     kControlToolBars = 14,
     kSecureWindow = 15,
     kMakeThinClient = 16,
     kSetErrScript = 17,
     kGetItemString = 18,
+    kGetLastScript = 19,
     kGetMenuCode = 20,
     kFreezeMenu = 21,
     kRefreshMenu = 22,
@@ -327,10 +331,66 @@ TEST_F(CoreDll, FreezeKeepsTheBarUntilRefresh)
     host_.reset();
 }
 
-TEST_F(CoreDll, ErrorScriptAndTheLastChosenItem)
+TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
+{
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
+    HMENU custom = GetSubMenu(GetMenu(Frame()), 0);
+    ASSERT_EQ(2, GetMenuItemCount(custom));
+    struct Case {
+        Function f;
+        const char* parameter;
+        const char* answer;
+        int items;         // in the custom menu afterwards
+        const char* text;  // of its second item
+    } cases[] = {
+        {kAddItem, R"(Main:1>2|FM_MENUSCRIPTITEM("Report", "Report"))", "000 (OK)", 3, "Report"},
+        {kChangeItem, R"(Main:1>2|FM_MENUSCRIPTITEM("Summary", "Report"))", "000 (OK)", 3, "Summary"},
+        {kChangeItem, R"(Main:1>2|FM_MENUITEM()", "-001 (Invalid menu item)", 3, "Summary"},  // code that does not read
+        {kRemoveItem, "Main:1>2", "000 (OK)", 2, "New Record\tCtrl+N"},
+        {kRemoveItem, "Main:1>9", "-001 (Invalid menu item)", 2, "New Record\tCtrl+N"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer, Call(c.f, c.parameter)) << c.parameter;
+        EXPECT_EQ(c.items, GetMenuItemCount(custom)) << c.parameter;
+        char text[64] = {};
+        GetMenuStringA(custom, 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(c.text, std::string(text)) << c.parameter;
+    }
+}
+
+// The pop-up menu is tracked at once: keys posted before it choose its item.
+TEST_F(CoreDll, PopupMenusRunTheChosenItem)
+{
+    const std::string popup =
+        R"(FM_POPUPMENU() { FM_MENUSCRIPTITEM("Print", "Report", STRING:"print") FM_MENUITEM(FM_NEW_RECORD) })";
+    struct Case {
+        std::string parameter;  // the menu's place: the mouse, a layout point "v h", layout x and y
+        int downs;
+        const char* effect;
+    } cases[] = {
+        {popup, 1, "run Sales.fp5/Report"},
+        {popup + "|10 10", 2, "command 103 New Record"},
+        {popup + "|10|10", 1, "run Sales.fp5/Report"},
+    };
+    for (const Case& c : cases) {
+        host_->ClearLog();
+        for (int i = 0; i < c.downs; ++i)
+            PostMessageA(Frame(), WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(Frame(), WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ("000 (OK)", Call(kBuildPopupMenu, c.parameter)) << c.parameter;
+        host_->Idle();
+        EXPECT_TRUE(Logged(c.effect)) << c.parameter;
+    }
+    EXPECT_EQ("print", Call(kGetItemString, ""));
+    EXPECT_EQ("Report", Call(kGetLastScript, ""));
+    EXPECT_EQ("-002 (Incorrect parameter)", Call(kBuildPopupMenu, popup + "|")) << "an empty point";
+    EXPECT_EQ("ERROR (Syntax error, line 1)", Call(kBuildPopupMenu, "FM_POPUPMENU( {"));
+}
+
+TEST_F(CoreDll, ErrorScriptIsSet)
 {
     EXPECT_EQ("000 (OK)", Call(kSetErrScript, "OnError"));
-    EXPECT_EQ("", Call(kGetItemString, ""));
+    EXPECT_EQ("", Call(kGetItemString, "")) << "no item chosen yet";
 }
 
 TEST_F(CoreDll, ToolbarsAndThinClient)
