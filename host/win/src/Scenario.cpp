@@ -163,15 +163,19 @@ private:
         return at->second;
     }
     void AddLog(const std::string& line) { host_.AddToLog(line); }
-    // Lets the host's windows answer messages for a while, as a host waiting for its user does.
+    // Lets the host's windows answer messages for a while, as a host waiting for its user does;
+    // a quit message posted to the host ends the wait early.
     static void Pause(DWORD milliseconds)
     {
         const DWORD start = GetTickCount();
         for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
             MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT)
+                    return;
                 DispatchMessageA(&message);
+            }
         }
     }
 

@@ -107,13 +107,13 @@ public:
 };
 
 // A second test host in a process of its own, its frame on top of ours; it prints its log when
-// its pause is over.
+// it is asked to quit.
 class OtherHost {
 public:
     OtherHost()
     {
         const std::string scenario = BesideThisProgram("other-host.scenario");
-        std::ofstream(scenario) << "open Other.fp5\nwindow Other.fp5 Other\ninit\npause 5000\n";
+        std::ofstream(scenario) << "open Other.fp5\nwindow Other.fp5 Other\ninit\npause 60000\n";
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
         HANDLE writeEnd = nullptr;
         if (!CreatePipe(&read_, &writeEnd, &inherit, 0))
@@ -134,6 +134,7 @@ public:
         CloseHandle(process.hThread);
         process_ = process.hProcess;
         id_ = process.dwProcessId;
+        thread_ = process.dwThreadId;
     }
     ~OtherHost()
     {
@@ -169,9 +170,10 @@ public:
         }
         return nullptr;
     }
-    // What it printed, after it ended.
+    // What it printed, once it has quit.
     std::string Output()
     {
+        PostThreadMessageA(thread_, WM_QUIT, 0, 0);
         WaitForSingleObject(process_, 30000);
         std::string out;
         char chunk[4096];
@@ -183,7 +185,7 @@ public:
 
 private:
     HANDLE process_ = nullptr, read_ = nullptr;
-    DWORD id_ = 0;
+    DWORD id_ = 0, thread_ = 0;
 };
 
 // First in this program: the plug-in looks for its frame only after the other host has shown its
@@ -280,6 +282,40 @@ TEST_F(MaximizedDocument, HostCommandsFindTheirItemsPastTheIcon)
     EXPECT_FALSE(IsWindowVisible(standard));
     menus.Ask("toolbars|1|1");
     menus.Ask("send");
+}
+
+// Where a pop-up menu opened at a layout point lies on the screen: read from its window while it
+// is tracked, then dismissed.
+RECT gPopupRect;
+void CALLBACK ReadPopup(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup || !IsWindowVisible(popup))
+        return;
+    GetWindowRect(popup, &gPopupRect);
+    KillTimer(nullptr, timer);
+    PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST(PopupMenus, OpenAtTheLayoutPointPastTheStatusArea)
+{
+    for (bool statusArea : {true, false}) {
+        SCOPED_TRACE(statusArea ? "status area shown" : "status area hidden");
+        ProbedMenus menus(SW_SHOWNORMAL);
+        DatabaseSpec invoices;
+        invoices.name = "Invoices.fp5";
+        invoices.location = "C:\\Data\\Invoices.fp5";
+        invoices.layouts = {{"Entry", true}};
+        invoices.statusArea = statusArea;
+        void* window = menus.host->OpenWindow(menus.host->OpenDatabase(invoices), WindowSpec{"Invoices", 1, true, 1});
+        POINT origin{0, 0};
+        ClientToScreen(menus.host->DocumentWindow(window), &origin);
+        gPopupRect = RECT{-1, -1, -1, -1};
+        SetTimer(nullptr, 0, 50, &ReadPopup);
+        EXPECT_EQ("000 (OK)", menus.Ask(R"(popup|FM_POPUPMENU() { FM_MENUSCRIPTITEM("Print", "Report") }|10|20|0)"));
+        EXPECT_EQ(origin.x + 10 + (statusArea ? 70 : 0), gPopupRect.left);
+        EXPECT_EQ(origin.y + 20, gPopupRect.top);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 //   list <command> <entry>...               the host's list of that command ("-" a separator)
 //   choose <menu> <item>                    choose an item of the frame's bar by its titles
 //   log <text>                              a note in the log
-//   pause <milliseconds>                    the host answers its windows' messages meanwhile
+//   pause <milliseconds>                    the host answers its windows' messages meanwhile;
+//                                           a quit message ends the pause early
 // Every effect lands in the host's log.
 #pragma once
 
