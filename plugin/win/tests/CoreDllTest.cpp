@@ -331,6 +331,26 @@ TEST_F(CoreDll, FreezeKeepsTheBarUntilRefresh)
     host_.reset();
 }
 
+// Whatever the plug-in hooked while it ran, the host's windows have their own procedures back
+// after the shutdown, and the library can go.
+TEST_F(CoreDll, ShutdownGivesTheHostsWindowsTheirProcedures)
+{
+    const HWND windows[] = {Frame(), host_->MDIClient(), host_->DocumentWindow(window_)};
+    LONG_PTR before[3];
+    for (int i = 0; i < 3; ++i)
+        before[i] = GetWindowLongPtrA(windows[i], GWLP_WNDPROC);
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
+    host_->Idle();
+    host_->Shutdown();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(before[i], GetWindowLongPtrA(windows[i], GWLP_WNDPROC)) << i;
+    EXPECT_EQ(host_->HostBar(), GetMenu(Frame()));
+    host_.reset();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);  // nothing of the freed library is called
+}
+
 TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
 {
     ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
