@@ -318,4 +318,25 @@ TEST(PopupMenus, OpenAtTheLayoutPointPastTheStatusArea)
     }
 }
 
+// A toolbar the user has torn off the frame floats in a window the frame owns; the toolbar switch
+// finds it there.
+TEST(FloatingToolbar, IsFoundInTheWindowTheFrameOwns)
+{
+    ProbedMenus menus(SW_SHOWNORMAL);
+    HWND frame = menus.host->Frame();
+    HWND docked = GetDlgItem(frame, 59520);
+    ASSERT_TRUE(docked);
+    SetWindowLongPtrA(docked, GWLP_ID, 59600);  // no longer the standard toolbar
+    HWND floating = CreateWindowA("STATIC", "Standard", WS_POPUP | WS_VISIBLE, 100, 100, 200, 40, frame, nullptr,
+                                  nullptr, nullptr);
+    HWND toolbar = CreateWindowA("ToolbarWindow32", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 200, 30, floating,
+                                 reinterpret_cast<HMENU>(59520), nullptr, nullptr);
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ("0 queued", menus.Ask("toolbars|1|1")) << "shown already, where it floats";
+    ShowWindow(toolbar, SW_HIDE);
+    EXPECT_EQ("1 queued", menus.Ask("toolbars|1|1"));
+    DestroyWindow(floating);
+    SetWindowLongPtrA(docked, GWLP_ID, 59520);
+}
+
 }  // namespace
