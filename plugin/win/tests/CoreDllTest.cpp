@@ -247,6 +247,14 @@ protected:
     }
 
     std::string Call(Function f, const std::string& parameter) { return host_->Call(f, parameter); }
+    // An idle call and the messages waiting after it: queued host commands go out on either.
+    void Settle()
+    {
+        host_->Idle();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
     HWND Frame() const { return host_->Frame(); }
     bool Logged(const std::string& text) const
     {
@@ -398,7 +406,7 @@ TEST_F(CoreDll, PopupMenusRunTheChosenItem)
             PostMessageA(Frame(), WM_KEYDOWN, VK_DOWN, 0);
         PostMessageA(Frame(), WM_KEYDOWN, VK_RETURN, 0);
         EXPECT_EQ("000 (OK)", Call(kBuildPopupMenu, c.parameter)) << c.parameter;
-        host_->Idle();
+        Settle();
         EXPECT_TRUE(Logged(c.effect)) << c.parameter;
     }
     EXPECT_EQ("print", Call(kGetItemString, ""));
@@ -421,17 +429,17 @@ TEST_F(CoreDll, ToolbarsAndThinClient)
     ShowWindow(standard, SW_SHOW);
     ShowWindow(formatting, SW_SHOW);
     EXPECT_EQ("000 (OK)", Call(kControlToolBars, "Standard, On"));
-    host_->Idle();
+    Settle();
     EXPECT_FALSE(Logged("command 77")) << "shown already: no command";
     EXPECT_EQ("000 (OK)", Call(kControlToolBars, "Standard, Off"));
-    host_->Idle();
+    Settle();
     EXPECT_TRUE(Logged("command 77"));
     EXPECT_FALSE(IsWindowVisible(standard));
 
     // The thin client hides both toolbars and puts up a bar without the host's menus.
     EXPECT_EQ("000 (OK)", Call(kMakeThinClient, ""));
-    host_->Idle();
-    host_->Idle();
+    Settle();
+    Settle();
     EXPECT_FALSE(IsWindowVisible(formatting));
     EXPECT_NE(host_->HostBar(), GetMenu(Frame()));
     EXPECT_LE(GetMenuItemCount(GetMenu(Frame())), 1);
