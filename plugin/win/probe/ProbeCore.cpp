@@ -12,6 +12,7 @@
 #include <kstd/auto_buffer.h>
 
 #include "TRGrabberWin.h"
+#include "TRPlugin.h"
 #include "corvid/FileLocations.h"
 #include "corvid/HostCallRecord.h"
 #include "corvid/Log.h"
@@ -109,6 +110,8 @@ public:
         Answer(result, MenusAnswer(args, result));
         return 0;
     }
+
+    TRMenuMgr* Manager() const { return menus_.get(); }
 
     // The parameters joined by '|'.
     int16_t Echo(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
@@ -443,6 +446,13 @@ struct ProbeRow {
 };
 
 }  // namespace
+
+// The probe's manager stands for the plug-in's wherever the Windows layer asks for it.
+TRMenuMgr* GetMenuManager()
+{
+    auto* core = dynamic_cast<TestCore*>(PlugIn::Current());
+    return core ? core->Manager() : nullptr;
+}
 
 void CreatePlugIn()
 {
