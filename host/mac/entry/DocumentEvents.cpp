@@ -1,9 +1,11 @@
 // The host's answers to the standard Apple events other applications send it: open documents
-// ('aevt'/'odoc', a database file by its file spec) and activate ('misc'/'actv', come to the front).
+// ('aevt'/'odoc', a database file by its file spec), activate ('misc'/'actv', come to the front)
+// and its own go to ('FMPR'/'GOTO', a window by its name comes forward).
 #include <cstring>
 #include <string>
 
 #include "host/SimulatedHost.h"
+#include "mac/AEObjects.h"
 #include "mac/AppleEvents.h"
 #include "mac/Files.h"
 #include "mac/Processes.h"
@@ -13,6 +15,9 @@ namespace {
 
 // A file spec travels as the Mac lays it out: volume (2 bytes), parent folder id (4), name (64).
 constexpr Size kFileSpecBytes = 70;
+constexpr AEEventClass kHostGotoClass = 'FMPR';
+constexpr AEEventID kHostGotoEvent = 'GOTO';
+constexpr OSErr kNoSuchObject = -1728;  // the Apple Event Manager's "no such object"
 
 OSErr ReadFileSpec(const AppleEvent* event, FSSpec& spec)
 {
@@ -89,18 +94,54 @@ OSErr HandleActivate(const AppleEvent*, AppleEvent*, SRefCon refCon)
     return noErr;
 }
 
+// The name of the window an object specifier names ('obj ' with the name as its 'seld').
+OSErr ReadWindowName(const AppleEvent* event, std::string& title)
+{
+    AEDesc specifier, name;
+    AEInitializeDesc(&specifier);
+    AEInitializeDesc(&name);
+    OSErr err = AEGetParamDesc(event, keyDirectObject, typeObjectSpecifier, &specifier);
+    if (err == noErr)
+        err = AEGetKeyDesc(&specifier, keyAEKeyData, typeChar, &name);
+    if (err == noErr) {
+        title.resize(size_t(AEGetDescDataSize(&name)));
+        err = AEGetDescData(&name, title.data(), Size(title.size()));
+    }
+    AEDisposeDesc(&name);
+    AEDisposeDesc(&specifier);
+    return err;
+}
+
+OSErr HandleGoto(const AppleEvent* event, AppleEvent*, SRefCon refCon)
+{
+    auto& sim = *static_cast<SimulatedHost*>(refCon);
+    std::string title;
+    if (const OSErr err = ReadWindowName(event, title))
+        return err;
+    for (HostWindow* window : sim.Objects().Windows())
+        if (window->title == title) {
+            sim.Objects().SelectWindow(*window);
+            sim.Host().Log().Add("window", "\"" + title + "\" to the front");
+            return noErr;
+        }
+    sim.Host().Log().Add("window", "no window \"" + title + "\"");
+    return kNoSuchObject;
+}
+
 }  // namespace
 
 void SimulatedHost::InstallDocumentEvents()
 {
     AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(HandleOpenDocuments), this, false);
     AEInstallEventHandler(kAEMiscStandards, kAEActivate, NewAEEventHandlerUPP(HandleActivate), this, false);
+    AEInstallEventHandler(kHostGotoClass, kHostGotoEvent, NewAEEventHandlerUPP(HandleGoto), this, false);
 }
 
 void SimulatedHost::RemoveDocumentEvents()
 {
     AERemoveEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(HandleOpenDocuments), false);
     AERemoveEventHandler(kAEMiscStandards, kAEActivate, NewAEEventHandlerUPP(HandleActivate), false);
+    AERemoveEventHandler(kHostGotoClass, kHostGotoEvent, NewAEEventHandlerUPP(HandleGoto), false);
 }
 
 }  // namespace host

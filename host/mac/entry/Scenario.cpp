@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <fstream>
 #include <sstream>
 
 #include "host/UserActions.h"
 #include "mac/Resources.h"
+#include "mac/testing/AppleEvents.h"
 #include <vector>
 
 namespace host {
@@ -18,6 +20,8 @@ namespace {
 // Bounds that keep one scenario line from running for hours or asking for gigabytes.
 constexpr long kMaxIdleCount = 100000;
 constexpr long kMaxStringCapacity = 65536;
+constexpr long kMaxServeSeconds = 600;
+constexpr std::streamoff kMaxCalculationBytes = 1 << 20;
 
 // A whole decimal number from low to high; anything else stops the scenario at its line.
 long Number(const std::string& word, long low, long high, const char* what)
@@ -45,6 +49,7 @@ public:
 
     ScenarioResult Run(std::istream& in)
     {
+        in_ = &in;
         ScenarioResult result;
         std::string line;
         while (std::getline(in, line)) {
@@ -247,14 +252,59 @@ private:
             h_.Log().Add("note", w[1]);
             return "";
         }
+        if (c == "serve" && n <= 2)
+            return Serve(n == 2 ? int(Number(w[1], 1, kMaxServeSeconds, "seconds")) : 60);
+        if (c == "calctext" && n == 4)
+            return SetCalculationText(*Db(w[1]), w[2], w[3]);
         std::string error;
         if (RunUserCommand(sim_, w, error))
             return error;
         return "unknown command: " + c;
     }
 
+    // Takes the Apple events other processes send until the next command has arrived on the
+    // scenario's input, or the seconds have passed.
+    std::string Serve(int seconds)
+    {
+        if (!mac::testing::StartAppleEventListening())
+            return "cannot listen for Apple events";
+        for (int waited = 0; waited < seconds * 1000; waited += 20) {
+            if (in_->rdbuf()->in_avail() > 0)
+                break;
+            if (mac::testing::ServeAppleEvents(20) > 0)
+                sim_.RunEventLoop();
+        }
+        return "";
+    }
+
+    // The script's calculation step takes the text of a file, as a developer pastes it there
+    // (a script without one gets one).
+    std::string SetCalculationText(Database& db, const std::string& scriptName, const std::string& file)
+    {
+        Script* script = db.FindScript(scriptName);
+        if (!script)
+            return "no script " + scriptName;
+        std::ifstream text(file, std::ios::binary);
+        if (!text)
+            return "cannot read " + file;
+        std::ostringstream bytes;
+        bytes << text.rdbuf();
+        if (bytes.tellp() > kMaxCalculationBytes)
+            return "calculation too long in " + file;
+        ScriptStep* step = nullptr;
+        for (ScriptStep& s : script->steps)
+            if (!step && s.kind == ScriptStep::kCalc)
+                step = &s;
+        if (!step)
+            step = &script->steps.emplace_back(ScriptStep{ScriptStep::kCalc, ""});
+        step->text = bytes.str();
+        h_.Log().Add("script", scriptName + ": calculation of " + std::to_string(step->text.size()) + " bytes");
+        return "";
+    }
+
     SimulatedHost& sim_;
     MacHost& h_;
+    std::istream* in_ = nullptr;
     std::string plugin_;
     Script* script_ = nullptr;
 };

@@ -44,6 +44,28 @@ TEST(ParseCalculation, ReadsLiteralsGetsAndCalls)
     EXPECT_EQ(node.text, u"F");
 }
 
+// Menu code pasted as calculation text: its quotes doubled, its lines ending in a pilcrow.
+TEST(ParseCalculation, TextLiteralsTakeDoubledQuotesAndPilcrows)
+{
+    struct Case {
+        std::u16string literal;
+        std::u16string text;
+    } cases[] = {
+        {u"\"\"", u""},
+        {u"\"\"\"\"", u"\""},
+        {u"\"say \"\"hi\"\"\"", u"say \"hi\""},
+        {u"\"a\u00B6\rb\u00B6\"", u"a\r\rb\r"},
+        {u"\"FM_MENU ( \"\"A\"\" )\u00B6\"", u"FM_MENU ( \"A\" )\r"},
+    };
+    for (const auto& c : cases) {
+        host::CalcNode node;
+        ASSERT_TRUE(host::ParseCalculation(u"F( " + c.literal + u" ; \"\" )", node)) << host::ToUtf8(c.literal);
+        ASSERT_EQ(node.args.size(), 2u) << host::ToUtf8(c.literal);
+        EXPECT_EQ(node.args[0].text, c.text) << host::ToUtf8(c.literal);
+        EXPECT_EQ(node.args[1].text, u"") << host::ToUtf8(c.literal);
+    }
+}
+
 TEST(ParseCalculation, RefusesRunawayNesting)
 {
     std::u16string deep;

@@ -63,6 +63,9 @@ TEST_F(ScenarioTest, MalformedLinesStopTheScenarioWithTheirLine)
         {"plugin /no/such/X.fmplugin", 1, "no plug-in bundle at /no/such/X.fmplugin"},
         {"resume", 1, "no paused script"},
         {"open A.fmp12\nrun A.fmp12 Missing", 2, "no script Missing"},
+        {"open A.fmp12\ncalctext A.fmp12 Missing /dev/null", 2, "no script Missing"},
+        {"open A.fmp12\nscript A.fmp12 S\ncalctext A.fmp12 S /no/such/file", 3, "cannot read /no/such/file"},
+        {"serve 0", 1, "bad seconds 0"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -126,6 +129,24 @@ TEST_F(ScenarioTest, MalformedUserActionsStopTheScenario)
         EXPECT_EQ(r.line, 3) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+// A calculation pasted into a script from a file runs as the script's step, in place of the one
+// it had; a script without one gets one.
+TEST_F(ScenarioTest, ACalculationPastedFromAFileRunsInTheScript)
+{
+    const std::string file = ::testing::TempDir() + "/pasted.calc";
+    std::ofstream(file, std::ios::binary) << "Probe_Echo( \"say \"\"hi\"\"\u00B6\" ; 2 )";
+    host::ScenarioResult r = Run("plugin $PLUGIN\ninit\nopen A.fmp12\nscript A.fmp12 S\n  log before\n"
+                                 "  calc \"Probe_Add( 1 ; 2 )\"\nscript A.fmp12 Empty\ncalctext A.fmp12 S " + file +
+                                 "\ncalctext A.fmp12 Empty " + file + "\nrun A.fmp12 S\nrun A.fmp12 Empty\n");
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+    const std::string calc = "Probe_Echo( \"say \"\"hi\"\"\u00B6\" ; 2 )";
+    EXPECT_EQ(sim_->Host().Log().Topic("script").front(), "S: calculation of " + std::to_string(calc.size()) + " bytes");
+    EXPECT_EQ(sim_->Host().Log().Topic("step"),
+              (std::vector<std::string>{"S: before", "S: " + calc + " = \"say \"hi\"\r|2\"",
+                                        "Empty: " + calc + " = \"say \"hi\"\r|2\""}));
+    std::remove(file.c_str());
 }
 
 TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)

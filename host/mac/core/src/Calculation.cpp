@@ -52,12 +52,16 @@ private:
         out = CalcNode{CalcNode::kText, {}, 0, {}};
         for (++pos_; pos_ < s_.size(); ++pos_) {
             char16_t c = s_[pos_];
-            if (c == '"') {
+            if (c == '"' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') {
+                ++pos_;  // a doubled quote stands for one quote
+            } else if (c == '"') {
                 ++pos_;
                 return true;
-            }
-            if (c == '\\' && pos_ + 1 < s_.size())
+            } else if (c == u'\u00B6') {
+                c = '\r';  // the pilcrow is the literal's line break
+            } else if (c == '\\' && pos_ + 1 < s_.size()) {
                 c = s_[++pos_];
+            }
             out.text += c;
         }
         return false;

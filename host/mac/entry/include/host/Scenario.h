@@ -17,6 +17,9 @@
 //   resume | halt
 //   inject <script> <error>                    the script answers that error (0 to 65535) instead of running
 //   log <text>                                 a note in the log
+//   serve [seconds]                            take the Apple events of other processes until the
+//                                              next command arrives (at most seconds, default 60)
+//   calctext <database> <script> <file>        the script's calculation step takes the file's text
 // and what a user does (host/UserActions.h): choose, pick, key, click, goto, hostbar, bar.
 // Every effect lands in the host's log.
 #pragma once
