@@ -97,22 +97,23 @@ void FM_ComposerDocument::CreateViews()
         if (auto* button = dynamic_cast<LControl*>(window->FindPaneByID(id)))
             button->AddListener(this);
     window->SetLatentSub(mOutline);
-    mEditor = std::make_unique<FM_OutlineEditor>(*mOutline, GetKind());
+    // Under the document, so that a dialog of theirs that ends as the target hands it back into
+    // the document's chain.
+    mEditor = std::make_unique<FM_OutlineEditor>(*mOutline, GetKind(), this);
     mEditor->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
     mEditor->SetModifiedHandler([this] { SetModified(true); });
     mEditor->SetPropertiesDialog([](FM_ComposerItemData& data, LCommander* super, std::string& menuCode,
                                     bool menusOnly, bool warnOnWinItems) {
         return UFM_PropertiesDialog::RunModalDialog(&data, super, menuCode, menusOnly, warnOnWinItems);
     });
-    mCodeCommands = std::make_unique<FM_CodeCommands>(*mOutline, GetKind());
+    mCodeCommands = std::make_unique<FM_CodeCommands>(*mOutline, GetKind(), this);
     mCodeCommands->SetOutlineShownQuery([this] { return !IsCodePanelShown(); });
     mCodeCommands->SetCodePanelText([this]() -> std::optional<std::string> { return mCodePanel->GetTextString(); });
     // Context and pop-up previews open at the preview button's bottom-left corner.
     mCodeCommands->SetPreviewAnchor([window = window.get()] {
-        const Rect& frame = window->GetFrame();
         const LPane* button = window->FindPaneByID(kPreviewButton);
         const Rect corner = button != nullptr ? button->GetFrame() : Rect{};
-        return Point{SInt16(frame.top + corner.bottom), SInt16(frame.left + corner.left)};
+        return window->ContentToScreen(Point{corner.bottom, corner.left});
     });
     mPanels->SwitchToPanel(kOutlinePanel);
     mCodePanel->SetEditHandler([this] {

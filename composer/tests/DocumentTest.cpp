@@ -453,6 +453,25 @@ TEST_F(Documents, CommandsThatChangeNothingLeaveTheDocumentUnmodified)
     EXPECT_FALSE(document.IsModified());
 }
 
+// An item dialog is a commander under the document: when it ends as the target, the target it
+// hands back still reaches the document's commands, so Copy Code and Preview stay enabled.
+TEST_F(Documents, AfterAnItemDialogEndsTheDocumentsCommandsStillAnswer)
+{
+    FM_ComposerDocument& document = *FromCode(kBar);
+    document.GetOutline()->SelectCell(1);
+    document.GetOutlineEditor()->SetPropertiesDialog(
+        [](FM_ComposerItemData&, LCommander* super, std::string&, bool, bool) -> MessageT {
+            LCommander dialog(super);
+            LCommander::SwitchTarget(&dialog);
+            return msg_OK;  // the dialog ends here, on duty
+        });
+    document.ListenToMessage(cmd_AddMenu, nullptr);
+    ASSERT_EQ(document.GetOutline()->GetWideOpenRowCount(), 6u);
+    for (CommandT command : {CommandT(cmd_CopyCode), CommandT(cmd_CopyCodeString), CommandT(cmd_Preview),
+                             CommandT(cmd_AddMenu)})
+        EXPECT_TRUE(LCommander::ProcessCommandStatus(command).enabled) << std::hex << command;
+}
+
 class Application : public Documents {};
 
 TEST_F(Application, TheRecentMenuListsTheRecentDocumentsAboveClear)

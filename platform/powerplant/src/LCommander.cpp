@@ -59,6 +59,8 @@ bool LCommander::SwitchTarget(LCommander* target)
         return false;
     LCommander* old = sTarget;
     sTarget = target;
+    // What commands do depends on the target chain: menus and buttons are due a status update.
+    SetUpdateCommandStatus(true);
     if (old != nullptr)
         old->DontBeTarget();
     if (target != nullptr) {

@@ -57,6 +57,24 @@ TEST_F(Commander, CommandsAndStatusGoUpFromTheTargetToWhoHandlesThem)
     EXPECT_EQ(outline.obeyed, 1);
 }
 
+// Buttons and menus answer for the target: a new target makes their status due, so that a window
+// whose focus comes back after a dialog does not keep the status the dialog's chain gave.
+TEST_F(Commander, ANewTargetAsksForACommandStatusUpdate)
+{
+    Handler document;
+    Handler outline(&document);
+    Handler dialog(&document);
+    LCommander::SetUpdateCommandStatus(false);
+    LCommander::SwitchTarget(&outline);
+    EXPECT_TRUE(LCommander::GetUpdateCommandStatus());
+
+    LCommander::SetUpdateCommandStatus(false);
+    LCommander::SwitchTarget(&outline);  // no change
+    EXPECT_FALSE(LCommander::GetUpdateCommandStatus());
+    LCommander::SwitchTarget(&dialog);
+    EXPECT_TRUE(LCommander::GetUpdateCommandStatus());
+}
+
 TEST_F(Commander, SwitchingToASuperCommanderFollowsTheLatentSubDown)
 {
     Handler window;

@@ -54,6 +54,16 @@ public:
     void Show() override;
     void Hide() override;
 
+    // A point of the window's content on the screen: where the toolkit shows the window, when it
+    // tells; otherwise the frame's place.
+    Point ContentToScreen(Point local) const
+    {
+        if (mContentToScreen)
+            return mContentToScreen(local);
+        return Point{SInt16(GetFrame().top + local.v), SInt16(GetFrame().left + local.h)};
+    }
+    void SetContentToScreen(std::function<Point(Point)> map) { mContentToScreen = std::move(map); }
+
     // Every control of the window (in panels too), in layout order.
     std::vector<LControl*> GetControls();
     // Adds the listener to every control of the window.
@@ -64,6 +74,7 @@ protected:
     bool mModal = false;
     bool mModifiedMark = false;
     std::function<void()> mCloseHandler;
+    std::function<Point(Point)> mContentToScreen;
 
 private:
     void Notify(Event event);

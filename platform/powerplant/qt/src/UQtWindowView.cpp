@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -71,6 +72,12 @@ UQtWindowView::UQtWindowView(LWindow& window, QWidget* parent) : QWidget(parent)
         resize(width(), height() + menuHeight);
     }
     AddPanes(window, content);
+    // The window may outlive its view; then the frame's place stands.
+    window.SetContentToScreen([content = QPointer<QWidget>(content), frame = window.GetFrame()](Point local) {
+        const QPoint shown = content != nullptr ? content->mapToGlobal(QPoint(local.h, local.v))
+                                                : QPoint(frame.left + local.h, frame.top + local.v);
+        return Point{SInt16(shown.y()), SInt16(shown.x())};
+    });
     SyncFromPanes();
 }
 
