@@ -1,5 +1,7 @@
 #include "pp/qt/UQtOutlineWidget.h"
 
+#include "UQtOutlineAccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +42,7 @@ QColor IconColour(short iconID)
 UQtOutlineWidget::UQtOutlineWidget(LOutlineClient& outline, QWidget* parent)
     : QAbstractScrollArea(parent), mOutline(outline)
 {
+    UQtOutlineAccessible::InstallFactory();
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(LHierarchyTable::kRowHeight);
     mOutline.GetOutlineTable().SetRefreshHandler([this] { TableChanged(); });
@@ -56,6 +59,22 @@ void UQtOutlineWidget::TableChanged()
 {
     SyncScrollBar();
     viewport()->update();
+}
+
+int UQtOutlineWidget::ExposedRowCount() const
+{
+    return int(mOutline.GetOutlineTable().CountExposedRows());
+}
+
+SOutlineCellLook UQtOutlineWidget::RowLook(int exposedRow) const
+{
+    return mOutline.GetCellLook(TableIndexT(exposedRow));
+}
+
+QRect UQtOutlineWidget::RowRectOnScreen(int exposedRow) const
+{
+    const Rect cell = RowLook(exposedRow).cell;
+    return QRect(viewport()->mapToGlobal(QPoint(cell.left, cell.top)), QSize(cell.right - cell.left, cell.bottom - cell.top));
 }
 
 void UQtOutlineWidget::SyncScrollBar()
@@ -165,6 +184,13 @@ void UQtOutlineWidget::keyPressEvent(QKeyEvent* event)
     key.command = event->modifiers() & Qt::ControlModifier;
     if (key.charCode == 0 || !mOutline.HandleKeyPress(key))
         QAbstractScrollArea::keyPressEvent(event);
+    SelectionMayHaveChanged();
+}
+
+// Which row is selected may decide which buttons and menu items work.
+void UQtOutlineWidget::SelectionMayHaveChanged()
+{
+    LCommander::SetUpdateCommandStatus(true);
 }
 
 void UQtOutlineWidget::mousePressEvent(QMouseEvent* event)
@@ -177,6 +203,7 @@ void UQtOutlineWidget::mousePressEvent(QMouseEvent* event)
     mTrackingDropFlag = mOutline.IsOnDropFlag(mPressedAt);
     if (!mTrackingDropFlag)
         mOutline.ClickSelf(SMouseDown{mPressedAt, 1, (event->modifiers() & Qt::AltModifier) != 0});
+    SelectionMayHaveChanged();
 }
 
 void UQtOutlineWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -198,6 +225,7 @@ void UQtOutlineWidget::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     mOutline.ClickSelf(SMouseDown{where, 2, (event->modifiers() & Qt::AltModifier) != 0});
+    SelectionMayHaveChanged();
 }
 
 void UQtOutlineWidget::focusInEvent(QFocusEvent* event)

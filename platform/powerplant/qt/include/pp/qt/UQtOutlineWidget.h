@@ -14,6 +14,11 @@ public:
     // The key a Qt key event stands for, in the framework's character codes; 0 for none.
     static UInt16 CharCodeOf(const QKeyEvent& event);
 
+    // The rows as shown, for assistive technology (rows from 1).
+    int ExposedRowCount() const;
+    SOutlineCellLook RowLook(int exposedRow) const;
+    QRect RowRectOnScreen(int exposedRow) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -26,6 +31,7 @@ protected:
 
 private:
     void TableChanged();
+    void SelectionMayHaveChanged();
     void SyncScrollBar();
     void PaintRow(class QPainter& painter, const SOutlineCellLook& look);
 
