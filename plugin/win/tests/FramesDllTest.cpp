@@ -339,4 +339,36 @@ TEST(FloatingToolbar, IsFoundInTheWindowTheFrameOwns)
     SetWindowLongPtrA(docked, GWLP_ID, 59520);
 }
 
+// A layout scrolled in its window moves layout points: the child under the bottom probe gives its
+// horizontal scroll position, the child under the right one its vertical position.
+TEST(LayoutOffsets, FollowTheScrolledChildrenUnderTheProbePoints)
+{
+    ProbedMenus menus(SW_SHOWNORMAL);
+    HWND document = menus.host->DocumentWindow(menus.window);
+    RECT client;
+    GetClientRect(document, &client);
+    const int w = client.right, h = client.bottom;
+    struct Case {
+        const char* name;
+        RECT child;
+        const char* offsets;
+    } cases[] = {
+        {"whole layout", {0, 0, w, h}, "40,-25"},
+        {"bottom strip", {0, h - 20, w, h}, "40,0"},
+        {"right strip", {w - 20, 0, w, h}, "70,-25"},
+        {"top left corner", {0, 0, 20, 20}, "70,0"},
+    };
+    for (const Case& c : cases) {
+        HWND child = CreateWindowA("STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, c.child.left,
+                                   c.child.top, c.child.right - c.child.left, c.child.bottom - c.child.top, document,
+                                   nullptr, nullptr, nullptr);
+        SetScrollRange(child, SB_HORZ, 0, 100, FALSE);
+        SetScrollPos(child, SB_HORZ, 30, FALSE);
+        SetScrollRange(child, SB_VERT, 0, 100, FALSE);
+        SetScrollPos(child, SB_VERT, 25, FALSE);
+        EXPECT_EQ(c.offsets, menus.Ask("offsets")) << c.name;
+        DestroyWindow(child);
+    }
+}
+
 }  // namespace
