@@ -42,6 +42,11 @@ public:
     // Reads a stored form of `size` bytes; false (and nothing changed) when the signature or the
     // kind is not ours, or when the record does not fit in the size.
     bool GetMenuItemData(const void* blob, size_t size, Form form = Form::kCarbon);
+    // The size of a stored form handed over without one (libappshim's copy of an item's data),
+    // read field by field as GetMenuItemData reads it; 0 when it is not one of ours or would be
+    // longer than kMaxRecordBytes.
+    static size_t RecordSize(const void* blob, Form form = Form::kCarbon);
+    static constexpr size_t kMaxRecordBytes = 1 << 20;
     // Stores the record on the item; false on any failure.
     bool SetMenuItemData(TRMenuHandle menu, uint16_t index) const;
 

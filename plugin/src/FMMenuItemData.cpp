@@ -49,6 +49,8 @@ public:
         at_ += length;
         return true;
     }
+    // Bytes read so far.
+    size_t Position() const { return at_; }
 
 private:
     bool Bytes(uint8_t* out, size_t n)
@@ -65,6 +67,23 @@ private:
     size_t size_;
     size_t at_ = 0;
 };
+
+// The fields of a stored form, front to back; false when they are not ours or do not fit.
+bool ReadFields(Reader& in, FMMenuItemData& read, FMMenuItemData::Form form)
+{
+    uint32_t signature = 0, storedKind = 0, command = 0;
+    if (!in.U32(signature) || signature != FMMenuItemData::kSignature || !in.U32(storedKind) ||
+        (storedKind != FMMenuItemData::kHostCommand && storedKind != FMMenuItemData::kScript))
+        return false;
+    read.kind = int32_t(storedKind);
+    if (!in.U8(read.enabled) || !in.U8(read.checked) || !in.U8(read.ownCaption) ||
+        (form == FMMenuItemData::Form::kCarbon && !in.U16(read.listIndex)))
+        return false;
+    if (read.kind == FMMenuItemData::kHostCommand ? !in.U32(command) : !in.Text(read.scriptName))
+        return false;
+    read.commandID = int32_t(command);
+    return in.Text(read.userString);
+}
 
 }  // namespace
 
@@ -114,20 +133,20 @@ std::vector<uint8_t> FMMenuItemData::CreateFlattenData(Form form) const
 bool FMMenuItemData::GetMenuItemData(const void* blob, size_t size, Form form)
 {
     Reader in(blob, size);
-    uint32_t signature = 0, storedKind = 0, command = 0;
     FMMenuItemData read;
-    if (!in.U32(signature) || signature != kSignature || !in.U32(storedKind) ||
-        (storedKind != kHostCommand && storedKind != kScript))
-        return false;
-    read.kind = int32_t(storedKind);
-    if (!in.U8(read.enabled) || !in.U8(read.checked) || !in.U8(read.ownCaption) ||
-        (form == Form::kCarbon && !in.U16(read.listIndex)))
-        return false;
-    if (read.kind == kHostCommand ? !in.U32(command) : !in.Text(read.scriptName))
-        return false;
-    read.commandID = int32_t(command);
-    if (!in.Text(read.userString))
+    if (!ReadFields(in, read, form))
         return false;
     *this = read;
     return true;
+}
+
+size_t FMMenuItemData::RecordSize(const void* blob, Form form)
+{
+    Reader in(blob, kMaxRecordBytes);
+    FMMenuItemData read;
+    if (!ReadFields(in, read, form))
+        return 0;
+    // The Carbon form of a host command ends in four zero bytes that the reader leaves alone.
+    size_t size = in.Position() + (form == Form::kCarbon && read.kind != kScript ? 4 : 0);
+    return size <= kMaxRecordBytes ? size : 0;
 }

@@ -97,6 +97,29 @@ TEST(ItemData, RefusesRecordsThatAreNotOursOrDoNotFit)
     EXPECT_FALSE(d.GetMenuItemData(nullptr, 40));
 }
 
+// libappshim hands over a copy of an item's data without its size: the size comes from the fields.
+TEST(ItemData, SizeOfARecordHandedOverWithoutOne)
+{
+    for (const FMMenuItemData& d : {Command(37, ""), Command(5, "user"), Script("Print", "abc"), Script("", "")}) {
+        Bytes blob = d.CreateFlattenData();
+        size_t size = blob.size();
+        blob.insert(blob.end(), 16, 0xEE);  // whatever follows the copy is not read as part of it
+        EXPECT_EQ(size, FMMenuItemData::RecordSize(blob.data())) << d.scriptName << d.userString;
+    }
+    Bytes command = Command(5, "").CreateFlattenData();
+    Bytes script = Script("Print", "abc").CreateFlattenData();
+    const std::pair<std::string, Bytes> refused[] = {
+        {"another signature", [&] { Bytes b = command; b[0] = 'x'; return b; }()},
+        {"kind 0", [&] { Bytes b = command; b[4] = 0; return b; }()},
+        {"kind 3", [&] { Bytes b = command; b[4] = 3; return b; }()},
+        {"a name longer than any record", [&] { Bytes b = script; b[16] = 0x10; return b; }()},
+        {"a user string longer than any record", [&] { Bytes b = command; b[20] = 0x10; return b; }()},
+    };
+    for (const auto& [what, blob] : refused)
+        EXPECT_EQ(0u, FMMenuItemData::RecordSize(blob.data())) << what;
+    EXPECT_EQ(0u, FMMenuItemData::RecordSize(nullptr));
+}
+
 TEST(ItemData, TakesWhatAStatementSays)
 {
     tag_item_info info{};

@@ -21,7 +21,6 @@ constexpr MenuCommand kCustomAppMenuItem = 'CCMC';
 constexpr MenuCommand kMinimize = 'mini';
 constexpr UInt32 kEnableContext = 0x150000;
 constexpr CharParameter kCheckMark = 18;
-constexpr size_t kMaxRecordBytes = 1 << 20;
 
 MenuCommand CommandOf(MenuRef menu, MenuItemIndex item)
 {
@@ -30,36 +29,13 @@ MenuCommand CommandOf(MenuRef menu, MenuItemIndex item)
     return command;
 }
 
-// The size of a stored record read field by field, or 0 when it is none of ours or implausible:
-// libappshim hands out a copy without its size.
-size_t RecordSize(const uint8_t* p)
-{
-    auto u32 = [&](size_t at) {
-        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
-    };
-    if (u32(0) != FMMenuItemData::kSignature)
-        return 0;
-    size_t at = 13;
-    int32_t kind = int32_t(u32(4));
-    if (kind == FMMenuItemData::kHostCommand)
-        at += 4;
-    int texts = kind == FMMenuItemData::kScript ? 2 : 1;
-    for (int i = 0; i < texts; ++i) {
-        uint32_t length = u32(at);
-        if (length > kMaxRecordBytes)
-            return 0;
-        at += 4 + length;
-    }
-    return kind == FMMenuItemData::kScript ? at : at + 4;
-}
-
 // The data of an item of the AppKit application menu (0-based), copied by libappshim.
 bool AppMenuItemData(uint16_t index, FMMenuItemData& out)
 {
     void* copy = nullptr;
     if (!fmx::ShimGetApplMenuItemData(index, &copy) || !copy)
         return false;
-    size_t size = RecordSize(static_cast<const uint8_t*>(copy));
+    size_t size = FMMenuItemData::RecordSize(copy);
     bool ok = size && out.GetMenuItemData(copy, size);
     std::free(copy);
     return ok;
