@@ -17,6 +17,14 @@ Menu* OfMode(std::list<Menu>& list, int32_t mode)
     return First(list, [mode](const Menu& m) { return m.GetMode() == mode; });
 }
 
+// The alternative menu of the mode, else the one for any mode.
+template <class Menu>
+Menu* OfModeElseAny(std::list<Menu>& list, int32_t mode)
+{
+    Menu* found = OfMode(list, mode);
+    return found ? found : OfMode(list, kTRModeAny);
+}
+
 }  // namespace
 
 TRRootMenu* TRMenuLists::FindAltMenu(int32_t mode) { return OfMode(altMenus_, mode); }
@@ -35,9 +43,7 @@ TRRootMenu* TRMenuLists::FindMenuForContext(const std::string& file, const std::
         if (TRRootMenu* found = First(mainMenus_, matches))
             return found;
     }
-    if (TRRootMenu* alt = FindAltMenu(mode))
-        return alt;
-    return FindAltMenu(kTRModeAny);
+    return OfModeElseAny(altMenus_, mode);
 }
 
 bool TRMenuLists::FindContextMenuAt(const std::string& file, const std::string& layout, int32_t mode, int16_t v,
@@ -63,9 +69,7 @@ bool TRMenuLists::FindContextMenuAt(const std::string& file, const std::string& 
     }
     if (IsSuppressed(file))
         return true;
-    *entry = OfMode(altContextMenus_, mode);
-    if (!*entry)
-        *entry = OfMode(altContextMenus_, kTRModeAny);
+    *entry = OfModeElseAny(altContextMenus_, mode);
     return *entry != nullptr;
 }
 
