@@ -14,8 +14,6 @@ namespace fmx {
 
 namespace {
 
-const char* const kSchemeTexts[] = {"file", "filemac", "filewin", "fmnet", "fmname"};
-
 std::string_view View(const PathString& s) { return std::string_view(s.data(), s.size()); }
 
 size_t TextLength(const char* text, size_t length) { return length ? length : std::strlen(text); }
@@ -101,7 +99,7 @@ size_t FilePath::ToText(kstd::basic_buffer<char>& out) const
 {
     if (fKind == kNone)
         return PutText(out, {});
-    std::string text = kSchemeTexts[fKind];
+    std::string text = SchemeText(fKind);
     text += ':';
     // The parser skips one leading "./": a folder that begins with one needs another in front.
     if (fKind == kFile && fFolder.compare(0, 2, "./") == 0)

@@ -270,6 +270,14 @@ FilePath::Kind SchemeKind(std::string_view text)
     return scheme ? scheme->kind : FilePath::kNone;
 }
 
+const char* SchemeText(FilePath::Kind kind)
+{
+    for (const Scheme& s : kSchemes)
+        if (s.kind == kind)
+            return s.text;
+    return "";
+}
+
 bool PathBuilderFromURL::Parse(const char* text, size_t length)
 {
     const Scheme* scheme = FindScheme(std::string_view(text, length));

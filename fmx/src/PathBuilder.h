@@ -26,6 +26,8 @@ void AppendCanonical(PathString& out, std::string_view text);
 bool IsValidText(std::string_view text);
 // The kind whose scheme text begins text, the longest one ("filemac" before "file"); kNone for none.
 FilePath::Kind SchemeKind(std::string_view text);
+// The scheme text of a kind ("file" for kFile); empty for kNone.
+const char* SchemeText(FilePath::Kind kind);
 
 class PathBuilderBase {
 public:
