@@ -127,17 +127,12 @@ void AppendEscaped(PathString& out, std::string_view name, char separator)
 {
     for (char c : name) {
         unsigned char b = static_cast<unsigned char>(c);
-        if (c == '%') {
-            out += "%25";
-        } else if (c == separator) {
-            out += "%2F";
-        } else if (b >= 1 && b <= 31) {
-            out += '%';
-            out += kHexDigits[b >> 4];
-            out += kHexDigits[b & 15];
-        } else {
+        if (c == separator)
+            AppendEscape(out, '/');  // the separator names a "/" of the path's text form
+        else if (c == '%' || (b >= 1 && b <= 31))
+            AppendEscape(out, b);
+        else
             out += c;
-        }
     }
 }
 
