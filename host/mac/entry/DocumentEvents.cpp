@@ -69,10 +69,7 @@ OSErr HandleOpenDocuments(const AppleEvent* event, AppleEvent*, SRefCon refCon)
         return err;
     }
     // A database already open comes forward in its window instead of opening twice.
-    Database* db = nullptr;
-    for (Database& open : sim.Host().Databases())
-        if (open.name == name && open.folder == folder)
-            db = &open;
+    Database* db = sim.Host().FindDatabase(name, folder);
     if (db == nullptr)
         db = &sim.Host().OpenDatabase(name, folder);
     for (HostWindow* window : sim.Objects().Windows())

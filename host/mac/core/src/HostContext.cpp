@@ -48,10 +48,10 @@ Database& MacHost::OpenDatabase(const std::string& name, const std::string& fold
     return db;
 }
 
-Database* MacHost::FindDatabase(const std::string& name)
+Database* MacHost::FindDatabase(const std::string& name, const std::string& folder)
 {
     for (auto& db : databases_)
-        if (db.name == name)
+        if (db.name == name && (folder.empty() || db.folder == folder))
             return &db;
     return nullptr;
 }

@@ -74,7 +74,8 @@ public:
 
     // Documents and scripts ---------------------------------------------------------------------
     Database& OpenDatabase(const std::string& name, const std::string& folder = "/Macintosh HD/Solutions/");
-    Database* FindDatabase(const std::string& name);
+    // The open database of that file name, from that folder when one is given.
+    Database* FindDatabase(const std::string& name, const std::string& folder = "");
     std::list<Database>& Databases() { return databases_; }
     void CloseDatabase(const std::string& name);
     Script& AddScript(Database& db, const std::string& name, std::vector<ScriptStep> steps = {});
