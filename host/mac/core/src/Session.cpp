@@ -110,12 +110,12 @@ bool ScriptRunner::Resume()
 void ScriptRunner::HaltIn(const Database& db)
 {
     auto inDb = [&](const ScriptFrame& f) { return f.database == &db; };
-    queued_.erase(std::remove_if(queued_.begin(), queued_.end(), inDb), queued_.end());
-    bool uses = std::any_of(frames_.begin(), frames_.end(), inDb);
-    if (!uses)
+    if (std::none_of(frames_.begin(), frames_.end(), inDb)) {
+        // Only starts queued in the database go; the running scripts go on.
+        queued_.erase(std::remove_if(queued_.begin(), queued_.end(), inDb), queued_.end());
         return;
-    frames_.clear();
-    queued_.clear();
+    }
+    Halt();
     if (onStateChange)
         onStateChange();
 }
