@@ -70,6 +70,8 @@ void HostAppKit::WindowChanged(HostWindow& w, WindowChange change)
         if (auto window = WindowOf(w))
             window->setTitle(w.title);
         break;
+    case WindowChange::ModeChanged:
+        break;
     case WindowChange::Closing:
         if (auto window = WindowOf(w))
             window->close();

@@ -86,6 +86,22 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
             appKit_->NoticeChanges();
         };
     }
+    // Each mode shows its own bar: the host changes bars as the front window or its mode changes.
+    auto previous = objects_->onWindowChange;
+    objects_->onWindowChange = [this, previous](HostWindow& w, WindowChange change) {
+        if (previous)
+            previous(w, change);
+        if (change != WindowChange::Retitled)
+            ShowBarOfFrontMode(change == WindowChange::Closing ? &w : nullptr);
+    };
+}
+
+void SimulatedHost::ShowBarOfFrontMode(const HostWindow* closing)
+{
+    auto show = MenuBarEntry<KstShowHostModeBarProc>("KstShowHostModeBar");
+    HostWindow* front = objects_->FrontWindow(closing);
+    if (show && show(front && front->mode == 1))
+        ShowHostBarInAppKit();
 }
 
 void SimulatedHost::InstallMenuBar(uint8_t appType)
@@ -243,6 +259,7 @@ std::string SimulatedHost::CommandName(uint32_t command) const
 
 SimulatedHost::~SimulatedHost()
 {
+    objects_->onWindowChange = nullptr;  // windows closed from here on change no bar
     mac::testing::SetDefaultEventHandler(nullptr);
     RemoveDocumentEvents();
     if (menuBarModule_) {

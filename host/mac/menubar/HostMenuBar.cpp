@@ -22,8 +22,14 @@ const char* const kAppleLogo = "\xEF\xA3\xBF";
 
 TRHostIdentity gIdentity{};
 KstMenuBarLog gLog = nullptr;
-MenuRef gRoot = nullptr;  // retained
+// The host's own bars, retained: Browse (also shown in Preview and Layout mode) and Find.
+enum BarKind { kBrowseBar = 0, kFindBar = 1 };
+MenuRef gBars[2] = {};
+BarKind gShown = kBrowseBar;  // the bar of the front window's mode
+
 MenuID gNextID = 1000;
+
+MenuRef ShownBar() { return gBars[gShown]; }
 
 void Log(const std::string& topic, const std::string& text)
 {
@@ -270,7 +276,7 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
     std::vector<AEDesc> chain;
     bool ok = Specifiers(direct, chain);
     AEDisposeDesc(&direct);
-    MenuRef current = gRoot;
+    MenuRef current = ShownBar();
     SInt32 indexOffset = 0;  // the system Help menu's own items come before the host's
     std::string path;
     OSErr result = ok && !chain.empty() ? OSErr(noErr) : OSErr(kNoSuchObject);
@@ -316,10 +322,10 @@ OSErr HandleMenuEvent(const AppleEvent* event, AppleEvent*, SRefCon)
     return result;
 }
 
-// Builds the bar from the default menu text; the caller owns the answer.
-MenuRef BuildBar(int* line)
+// Builds a bar from its default menu text; the caller owns the answer.
+MenuRef BuildBar(BarKind kind, int* line)
 {
-    const char* code = TRGetDefaultMenuCode();
+    const char* code = kind == kFindBar ? TRGetDefaultFindMenuCode() : TRGetDefaultMenuCode();
     if (!code) {
         Log("menubar", "no default bar for version " + std::to_string(gIdentity.extnVersion));
         return nullptr;
@@ -340,13 +346,49 @@ MenuRef BuildBar(int* line)
     return root;
 }
 
-// Makes a new bar the host's own and the root menu.
-void Adopt(MenuRef bar)
+void ReleaseBars()
 {
-    SetRootMenu(bar);
-    if (gRoot)
-        ReleaseMenu(gRoot);
-    gRoot = bar;  // our reference: the root may be replaced by a plug-in
+    for (MenuRef& bar : gBars) {
+        if (bar)
+            ReleaseMenu(bar);
+        bar = nullptr;
+    }
+}
+
+// Builds one of the host's bars anew and makes it its own; the shown one becomes the root menu.
+bool BuildOwnBar(BarKind kind, int* line)
+{
+    MenuRef bar = BuildBar(kind, line);
+    if (!bar)
+        return false;
+    if (kind == gShown)
+        SetRootMenu(bar);
+    if (gBars[kind])
+        ReleaseMenu(gBars[kind]);
+    gBars[kind] = bar;  // our reference: the root may be replaced by a plug-in
+    return true;
+}
+
+// Puts the names of one list in its place in a bar.
+void FillList(MenuRef bar, uint32_t commandID, const char* const* names, int count)
+{
+    static std::map<uint32_t, std::string> captions;  // the list's caption in the default bars
+    MenuRef menu = nullptr;
+    MenuItemIndex first = 0;
+    if (GetIndMenuItemWithCommandID(bar, commandID, 1, &menu, &first) != noErr)
+        return;
+    if (!captions.count(commandID))
+        captions[commandID] = ItemText(menu, first);
+    MenuItemIndex end = first;
+    MenuCommand command = 0;
+    while (end <= CountMenuItems(menu) && GetMenuItemCommandID(menu, end, &command) == noErr && command == commandID)
+        ++end;
+    DeleteMenuItems(menu, first, end - first);
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        CFStringRef t = Text(count ? names[i] : captions[commandID].c_str());
+        InsertMenuItemTextWithCFString(menu, t, first + i - 1, 0, commandID);
+        CFRelease(t);
+    }
 }
 
 }  // namespace
@@ -357,12 +399,13 @@ extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int1
     gIdentity = TRHostIdentity{extnVersion, hostVersion, appType};
     gLog = log;
     TRSetHostIdentitySource(Identity);
-    MenuRef bar = BuildBar(line);
-    if (!bar)
+    gShown = kBrowseBar;
+    // The shown bar last: before version 55 the system Help menu holds the Help items of the bar
+    // built last.
+    if (!BuildOwnBar(kFindBar, line) || !BuildOwnBar(kBrowseBar, line))
         return mb_parse_callback_failed;
-    Adopt(bar);
     AEInstallEventHandler('misc', 'menu', NewAEEventHandlerUPP(HandleMenuEvent), nullptr, false);
-    Log("menubar", "installed " + std::to_string(CountMenuItems(gRoot)) + " menus (bar " +
+    Log("menubar", "installed " + std::to_string(CountMenuItems(ShownBar())) + " menus (bar " +
                        std::to_string(TRGetDefaultMenuIndex()) + ")");
     return 0;
 }
@@ -370,20 +413,31 @@ extern "C" __attribute__((visibility("default"))) int KstInstallHostMenuBar(int1
 extern "C" __attribute__((visibility("default"))) int KstRebuildHostMenuBar()
 {
     int line = 0;
-    MenuRef bar = BuildBar(&line);
-    if (!bar)
+    if (!BuildOwnBar(gShown, &line))
         return mb_parse_callback_failed;
-    Adopt(bar);
-    Log("menubar", "the host rebuilt its bar of " + std::to_string(CountMenuItems(gRoot)) + " menus");
+
+    Log("menubar", "the host rebuilt its bar of " + std::to_string(CountMenuItems(ShownBar())) + " menus");
     return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) bool KstShowHostModeBar(bool find)
+{
+    const BarKind kind = find ? kFindBar : kBrowseBar;
+    if (kind == gShown || !gBars[kind])
+        return false;
+    gShown = kind;
+    SetRootMenu(gBars[kind]);
+    Log("menubar", std::string("the host shows its ") + (find ? "Find" : "Browse") + " bar");
+    return true;
 }
 
 extern "C" __attribute__((visibility("default"))) bool KstInsertHostMenu(const char* title)
 {
     std::string wanted = title ? title : "";
-    for (MenuItemIndex i = 1; gRoot && i <= CountMenuItems(gRoot); ++i) {
+    MenuRef own = ShownBar();
+    for (MenuItemIndex i = 1; own && i <= CountMenuItems(own); ++i) {
         MenuRef sub = nullptr;
-        if (GetMenuItemHierarchicalMenu(gRoot, i, &sub) != noErr || !sub || TitleOf(sub) != wanted)
+        if (GetMenuItemHierarchicalMenu(own, i, &sub) != noErr || !sub || TitleOf(sub) != wanted)
             continue;
         MenuRef root = AcquireRootMenu();
         MenuItemIndex at = i <= CountMenuItems(root) ? i : MenuItemIndex(CountMenuItems(root) + 1);
@@ -408,7 +462,7 @@ extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
 {
     AERemoveEventHandler('misc', 'menu', NewAEEventHandlerUPP(HandleMenuEvent), false);
     MenuRef current = AcquireRootMenu();
-    if (gRoot && current == gRoot) {  // leave an empty bar behind
+    if (current && (current == gBars[kBrowseBar] || current == gBars[kFindBar])) {  // leave an empty bar behind
         MenuRef empty = nullptr;
         if (CreateNewMenu(0, 0, &empty) == noErr) {
             SetRootMenu(empty);
@@ -417,35 +471,19 @@ extern "C" __attribute__((visibility("default"))) void KstRemoveHostMenuBar()
     }
     if (current)
         ReleaseMenu(current);
-    if (gRoot)
-        ReleaseMenu(gRoot);
-    gRoot = nullptr;
+    ReleaseBars();
     TRSetHostIdentitySource(nullptr);
     gLog = nullptr;
 }
 
-extern "C" __attribute__((visibility("default"))) void* KstHostMenuBarRoot() { return gRoot; }
+extern "C" __attribute__((visibility("default"))) void* KstHostMenuBarRoot() { return ShownBar(); }
 
-// The host's lists: the run of items carrying the list's command is replaced by one item per name
-// (the list's own item, as the bar was built, when there are none).
+// The host's lists, in each of its bars: the run of items carrying the list's command is replaced
+// by one item per name (the list's own item, as the bar was built, when there are none).
 extern "C" __attribute__((visibility("default"))) void KstFillHostMenuList(uint32_t commandID, const char* const* names,
                                                                           int count)
 {
-    static std::map<uint32_t, std::string> captions;  // the list's caption in the default bar
-    MenuRef menu = nullptr;
-    MenuItemIndex first = 0;
-    if (!gRoot || GetIndMenuItemWithCommandID(gRoot, commandID, 1, &menu, &first) != noErr)
-        return;
-    if (!captions.count(commandID))
-        captions[commandID] = ItemText(menu, first);
-    MenuItemIndex end = first;
-    MenuCommand command = 0;
-    while (end <= CountMenuItems(menu) && GetMenuItemCommandID(menu, end, &command) == noErr && command == commandID)
-        ++end;
-    DeleteMenuItems(menu, first, end - first);
-    for (int i = 0; i < std::max(count, 1); ++i) {
-        CFStringRef t = Text(count ? names[i] : captions[commandID].c_str());
-        InsertMenuItemTextWithCFString(menu, t, first + i - 1, 0, commandID);
-        CFRelease(t);
-    }
+    for (MenuRef bar : gBars)
+        if (bar)
+            FillList(bar, commandID, names, count);
 }

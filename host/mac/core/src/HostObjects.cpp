@@ -464,6 +464,7 @@ void HostObjects::SetMode(HostWindow& w, uint8_t mode)
     WriteModel(w);
     static const char* names[] = {"Browse", "Find", "Layout", "Preview"};
     host_.Log().Add("window", "mode \"" + w.title + "\" " + (mode < 4 ? names[mode] : "?"));
+    Tell(w, WindowChange::ModeChanged);
 }
 
 void HostObjects::SetLayout(HostWindow& w, host::Layout* layout)
@@ -500,12 +501,12 @@ HostWindow* HostObjects::FindWindow(const std::string& title)
     return nullptr;
 }
 
-HostWindow* HostObjects::FrontWindow()
+HostWindow* HostObjects::FrontWindow(const HostWindow* except)
 {
     for (WindowRef r = GetFrontWindowOfClass(kDocumentWindowClass, false); r;
          r = GetNextWindowOfClass(r, kDocumentWindowClass, false))
         for (HostWindow* w : windows_)
-            if (w->window == r)
+            if (w->window == r && w != except)
                 return w;
     return nullptr;
 }

@@ -35,8 +35,8 @@ struct HostWindow {
     uint32_t attributes = 0;  // as last seen
 };
 
-// What happened to a document window (for the host's AppKit side).
-enum class WindowChange { Opened, Selected, Retitled, Closing };
+// What happened to a document window (for the host's AppKit side and its menu bar).
+enum class WindowChange { Opened, Selected, Retitled, ModeChanged, Closing };
 
 class HostObjects {
 public:
@@ -58,7 +58,8 @@ public:
     void SetToolbars(HostWindow& w, bool statusArea, bool formattingBar);
     void SetTitle(HostWindow& w, const std::string& title);
     HostWindow* FindWindow(const std::string& title);
-    HostWindow* FrontWindow();
+    // The front document window; `except` is passed over (a window about to close).
+    HostWindow* FrontWindow(const HostWindow* except = nullptr);
     std::vector<HostWindow*> Windows();
     // A modal window in front of everything (an alert or dialog of the host).
     void OpenModal();
@@ -107,7 +108,8 @@ public:
     // The host object of a script or layout.
     uint32_t ObjectOf(const Script& s) const { return s.hostObject; }
 
-    // Told of every document window opened, brought to the front, retitled or about to close.
+    // Told of every document window opened, brought to the front, retitled, changed to another
+    // mode or about to close.
     std::function<void(HostWindow&, WindowChange)> onWindowChange;
 
 private:

@@ -44,13 +44,15 @@ public:
     std::string CommandName(uint32_t command) const;
     // Logs the root menu as the Menus stand-in dumps it, one line each under the topic "bar".
     void LogRootMenu();
-    // Brings the lists of the host's bar up to date: open and hidden windows, the front file's
+    // Brings the lists of the host's bars up to date: open and hidden windows, the front file's
     // layouts and scripts, the files opened.
     void FillMenuBarLists();
 
 private:
     void ShowHostBarInAppKit();
-    // The host's own bar from the default menu text of its version and edition.
+    // Shows the host's bar of the front window's mode (passing over a window about to close).
+    void ShowBarOfFrontMode(const HostWindow* closing);
+    // The host's own bars from the default menu texts of its version and edition.
     void InstallMenuBar(uint8_t appType);
     // Logs when a plug-in puts another root menu in place of the host's bar, or gives it back,
     // and the plug-in's bar whenever its menus change.
