@@ -67,6 +67,12 @@ void SimulatedHost::InstallStandardHandling()
 {
     mac::testing::SetDefaultEventHandler([this](EventRef event, EventTargetRef) -> OSStatus {
         UInt32 eventClass = GetEventClass(event), kind = GetEventKind(event);
+        if (eventClass == kEventClassMenu && kind == kEventMenuBeginTracking) {
+            // A menu begins to open: the host's lists are brought up to date before any menu
+            // populates, so that a plug-in copying them finds them current.
+            FillMenuBarLists();
+            return noErr;
+        }
         if (eventClass == kEventClassKeyboard && kind == kEventRawKeyDown) {
             // The key equivalents of the root menu: a match processes the item's command.
             MenuRef menu = nullptr;

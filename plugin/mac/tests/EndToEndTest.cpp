@@ -304,6 +304,23 @@ FM_MENU("Views") { FM_MENUSCRIPTITEM("First", "Report") FM_MENUITEM(FM_OPEN_WIND
     EXPECT_NE(std::string::npos, ran[0].find("> Invoices - 2 ")) << ran[0];
 }
 
+// The host brings its lists up to date as a menu opens: a window opened after the bar was built
+// is listed when the user opens the menu.
+TEST_F(EndToEnd, AListShowsWhatTheHostHasWhenItsMenuOpens)
+{
+    const std::string bar = R"(FM_MENUBAR() {
+FM_MENU("Views") { FM_MENUITEM(FM_OPEN_WINDOWS) }
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    Objects().OpenWindow(*db_, "Invoices - 3", db_->FindLayout("List"));
+    Objects().SelectWindow(*window_);
+    Host().Log().Clear();
+    User({"choose", "Views", "Invoices - 3"});
+    std::vector<std::string> ran = Lines("menu");
+    ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+    EXPECT_NE(std::string::npos, ran[0].find("> Invoices - 3 ")) << ran[0];
+}
+
 // In Find mode the host shows its Find bar: the Go to Request commands, which only that bar holds,
 // build as items of a custom bar and run the host's own items.
 TEST_F(EndToEnd, GoToRequestCommandsBuildInFindMode)

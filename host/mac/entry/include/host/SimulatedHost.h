@@ -45,7 +45,7 @@ public:
     // Logs the root menu as the Menus stand-in dumps it, one line each under the topic "bar".
     void LogRootMenu();
     // Brings the lists of the host's bars up to date: open and hidden windows, the front file's
-    // layouts and scripts, the files opened.
+    // layouts and scripts, the files opened. The host does so whenever a menu begins to open.
     void FillMenuBarLists();
 
 private:
