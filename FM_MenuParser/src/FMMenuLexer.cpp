@@ -45,53 +45,66 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mRows(rows), mCount(count
         bool oneByte = tokenRows != 0 && (tokenRows & (tokenRows - 1)) == 0 && mLengths[__builtin_ctzll(tokenRows)] == 1;
         mByteOfToken[token] = oneByte ? static_cast<unsigned char>(rows[__builtin_ctzll(tokenRows)].keyword[0]) : -1;
     }
-    // The first multiplier of a fixed sequence that gives every keyword a slot of its own.
-    uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-    for (int attempt = 0; attempt < 4096 && !PlaceKeywords(multiplier); ++attempt)
-        multiplier = multiplier * 6364136223846793005ull + 1442695040888963407ull;
-    mEveryKeywordHashed = PlaceKeywords(multiplier | 1);
+    PlaceKeywords();
 }
 
-bool FMMenuLexer::PlaceKeywords(uint64_t multiplier)
+void FMMenuLexer::PlaceKeywords()
 {
-    mMultiplier = multiplier | 1;
-    for (Entry& entry : mEntries) {
-        entry = Entry{};
-        for (uint64_t& word : entry.exact.word)
-            word = ~uint64_t(0);  // no word, zero beyond its length, is all ones
-    }
-    bool everyOne = true;
+    // Every keyword's slot contents, then the first multiplier of a fixed sequence that gives each
+    // its own slot.
+    Entry keywords[kMaxRows];
+    int count = 0;
     for (uint64_t words = mWordRows; words != 0; words &= words - 1) {
         int row = __builtin_ctzll(words);
         if (static_cast<size_t>(mLengths[row]) > kLongestKeyword)
             continue;  // no shorter word holds it: the scan finds it
-        Entry candidate;
-        std::memcpy(candidate.exact.word, mRows[row].keyword, sizeof(Words));
-        std::memcpy(candidate.folded.word, mFoldedKeywords[row], sizeof(Words));
+        Entry& keyword = keywords[count++];
+        std::memcpy(keyword.exact.word, mRows[row].keyword, sizeof(Words));
+        std::memcpy(keyword.folded.word, mFoldedKeywords[row], sizeof(Words));
         const Words& mask = mLengthMasks[mLengths[row]];
         for (int i = 0; i < 3; ++i) {
-            candidate.exact.word[i] &= mask.word[i];
-            candidate.folded.word[i] &= mask.word[i];
+            keyword.exact.word[i] &= mask.word[i];
+            keyword.folded.word[i] &= mask.word[i];
         }
-        candidate.row = row;
+        keyword.row = row;
         for (uint64_t others = mWordRows; others != 0; others &= others - 1) {
             int prefix = __builtin_ctzll(others);
             size_t n = static_cast<size_t>(mLengths[prefix]);
             if (mLengths[prefix] > mLengths[row])
                 continue;
             if (Equal(mRows[row].keyword, mRows[prefix].keyword, n))
-                candidate.exactPrefixes |= uint64_t(1) << prefix;
+                keyword.exactPrefixes |= uint64_t(1) << prefix;
             if (std::memcmp(mFoldedKeywords[prefix], mFoldedKeywords[row], n) == 0)
-                candidate.foldedPrefixes |= uint64_t(1) << prefix;
+                keyword.foldedPrefixes |= uint64_t(1) << prefix;
         }
-        Entry& entry = mEntries[SlotOf(candidate.exact)];
-        if (entry.row >= 0) {
-            everyOne = false;  // this keyword is left to the scan
-            continue;
-        }
-        entry = candidate;
     }
-    return everyOne;
+    uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        mMultiplier = multiplier | 1;
+        uint64_t taken[(1 << kSlotBits) / 64] = {};
+        bool distinct = true;
+        for (int k = 0; k < count && distinct; ++k) {
+            unsigned slot = SlotOf(keywords[k].exact, static_cast<size_t>(mLengths[keywords[k].row]));
+            distinct = (taken[slot / 64] & (uint64_t(1) << (slot % 64))) == 0;
+            taken[slot / 64] |= uint64_t(1) << (slot % 64);
+        }
+        if (distinct)
+            break;
+        multiplier = multiplier * 6364136223846793005ull + 1442695040888963407ull;
+    }
+    for (Entry& entry : mEntries) {
+        entry = Entry{};
+        for (uint64_t& word : entry.exact.word)
+            word = ~uint64_t(0);  // no word, zero beyond its length, is all ones
+    }
+    mEveryKeywordHashed = true;
+    for (int k = 0; k < count; ++k) {
+        Entry& entry = mEntries[SlotOf(keywords[k].exact, static_cast<size_t>(mLengths[keywords[k].row]))];
+        if (entry.row >= 0)
+            mEveryKeywordHashed = false;  // this keyword is left to the scan
+        else
+            entry = keywords[k];
+    }
 }
 
 FMMenuLexer::WordRows FMMenuLexer::RowsOfOtherCase(const char* p, const char* wordEnd, const Words& text,

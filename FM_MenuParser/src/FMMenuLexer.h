@@ -99,7 +99,7 @@ public:
         const Words& mask = mLengthMasks[length];
         for (int i = 0; i < 3; ++i)
             text.word[i] &= mask.word[i];
-        const Entry& entry = mEntries[SlotOf(text)];
+        const Entry& entry = mEntries[SlotOf(text, length)];
         // Keywords are mostly written as the table writes them.
         if (((text.word[0] ^ entry.exact.word[0]) | (text.word[1] ^ entry.exact.word[1]) |
              (text.word[2] ^ entry.exact.word[2])) == 0)
@@ -172,16 +172,16 @@ private:
         int row = -1;                 // -1 in an empty slot
     };
 
-    // The slot of a word's bytes, zero beyond its length: case variants share it (setting the 0x20
-    // bit of every byte merges capitals with small letters; the compares sort out the rest).
-    unsigned SlotOf(const Words& text) const
+    // The slot of a word from its length and first eight bytes, zero beyond its length: case
+    // variants share it (setting the 0x20 bit of every byte merges capitals with small letters;
+    // the compares sort out the rest, and keywords alike in both are left to the scan).
+    unsigned SlotOf(const Words& text, size_t length) const
     {
         const uint64_t kCaseBits = 0x2020202020202020ull;
-        uint64_t mixed = (text.word[0] | kCaseBits) ^ ((text.word[1] | kCaseBits) * 0x9E3779B97F4A7C15ull) ^
-                         ((text.word[2] | kCaseBits) * 0xC2B2AE3D27D4EB4Full);
+        uint64_t mixed = (text.word[0] | kCaseBits) ^ (length * 0x9E3779B97F4A7C15ull);
         return static_cast<unsigned>((mixed * mMultiplier) >> (64 - kSlotBits));
     }
-    bool PlaceKeywords(uint64_t multiplier);
+    void PlaceKeywords();
     WordRows RowsOfOtherCase(const char* p, const char* wordEnd, const Words& text, const Entry& entry) const;
     WordRows RowsByScan(const char* p, const char* wordEnd) const;
 
