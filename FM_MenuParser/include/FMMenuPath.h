@@ -28,3 +28,10 @@ bool TRGetFMMenuItemPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t
 bool TRFindFMCommandPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength]);
 // Path of the first submenu, depth first, whose menu carries the host menu id.
 bool TRGetFMSubmenuPath(const FMMenuTreeNode* menu, uint32_t menuID, int32_t path[kFMMenuPathLength]);
+// The host's Quit item is addressed as the last item of its menu: the path's last index becomes -1.
+void TRAddressQuitAsLast(int32_t path[kFMMenuPathLength]);
+
+// Every item that carries a host command, with its path, in the order of the walk above: the
+// first call for a command has the path TRFindFMCommandPath answers for it.
+using TRFMCommandPathProc = void (*)(uint32_t commandID, const int32_t path[kFMMenuPathLength], void* context);
+void TRForEachFMCommandPath(const FMMenuTreeNode* menu, TRFMCommandPathProc found, void* context);

@@ -4,73 +4,77 @@
 
 namespace {
 
-// What a depth-first walk looks for.
-struct Wanted {
-    bool byCommand;
-    uint32_t id;
-};
-
-bool Matches(const FMMenuTreeNode& menu, int32_t index, const Wanted& wanted, const FMMenuTreeNode** submenu)
-{
-    uint32_t commandID = 0;
-    FMMenuTreeNode::ItemData data = menu.GetItemData(index, &commandID);
-    *submenu = nullptr;
-    if (wanted.byCommand && data == FMMenuTreeNode::kHostCommand)
-        return commandID == wanted.id;
-    if (data != FMMenuTreeNode::kNoData)
-        return false;  // items with data of their own are not entered
-    *submenu = menu.GetSubmenu(index);
-    return !wanted.byCommand && *submenu != nullptr && (*submenu)->GetHostMenuID() == wanted.id;
-}
-
-// Writes the index at each depth while it descends and clears it when a branch yields nothing. A
-// path holds four levels: deeper submenus are not entered.
-bool FindPath(const FMMenuTreeNode& menu, const Wanted& wanted, int depth, int32_t path[kFMMenuPathLength])
+// One depth-first walk for every lookup: items in order, a submenu entered only from an item
+// without data of its own, four levels at most. Writes the index at each depth while it descends
+// and clears it when a branch yields nothing; `stop` sees every item (its submenu only for items
+// without data) and ends the walk, with the path at that item, when it answers true.
+template <class Stop>
+bool Walk(const FMMenuTreeNode& menu, int depth, int32_t path[kFMMenuPathLength], Stop& stop)
 {
     int32_t count = menu.CountItems();
     for (int32_t index = 1; index <= count; ++index) {
-        const FMMenuTreeNode* submenu = nullptr;
         path[depth] = index;
-        if (Matches(menu, index, wanted, &submenu))
+        uint32_t commandID = 0;
+        FMMenuTreeNode::ItemData data = menu.GetItemData(index, &commandID);
+        const FMMenuTreeNode* submenu = data == FMMenuTreeNode::kNoData ? menu.GetSubmenu(index) : nullptr;
+        if (stop(data, commandID, submenu))
             return true;
-        if (submenu != nullptr && depth + 1 < kFMMenuPathLength && FindPath(*submenu, wanted, depth + 1, path))
+        if (submenu != nullptr && depth + 1 < kFMMenuPathLength && Walk(*submenu, depth + 1, path, stop))
             return true;
         path[depth] = 0;
     }
     return false;
 }
 
-bool FindPath(const FMMenuTreeNode* menu, const Wanted& wanted, int32_t path[kFMMenuPathLength])
+template <class Stop>
+bool Walk(const FMMenuTreeNode* menu, int32_t path[kFMMenuPathLength], Stop stop)
 {
     if (menu == nullptr)
         return false;
     for (int i = 0; i < kFMMenuPathLength; ++i)
         path[i] = 0;
-    return FindPath(*menu, wanted, 0, path);
+    return Walk(*menu, 0, path, stop);
 }
 
 }  // namespace
 
 bool TRFindFMCommandPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength])
 {
-    return FindPath(menu, {true, commandID}, path);
+    return Walk(menu, path, [commandID](FMMenuTreeNode::ItemData data, uint32_t id, const FMMenuTreeNode*) {
+        return data == FMMenuTreeNode::kHostCommand && id == commandID;
+    });
+}
+
+void TRAddressQuitAsLast(int32_t path[kFMMenuPathLength])
+{
+    int last = kFMMenuPathLength - 1;
+    while (last > 0 && path[last] == 0)
+        --last;
+    path[last] = -1;
 }
 
 bool TRGetFMMenuItemPath(const FMMenuTreeNode* menu, uint32_t commandID, int32_t path[kFMMenuPathLength])
 {
     if (!TRFindFMCommandPath(menu, commandID, path))
         return false;
-    if (commandID == kFMCommandQuit) {
-        // The host's Quit item is addressed as the last item of its menu.
-        int last = kFMMenuPathLength - 1;
-        while (last > 0 && path[last] == 0)
-            --last;
-        path[last] = -1;
-    }
+    if (commandID == kFMCommandQuit)
+        TRAddressQuitAsLast(path);
     return true;
 }
 
 bool TRGetFMSubmenuPath(const FMMenuTreeNode* menu, uint32_t menuID, int32_t path[kFMMenuPathLength])
 {
-    return FindPath(menu, {false, menuID}, path);
+    return Walk(menu, path, [menuID](FMMenuTreeNode::ItemData, uint32_t, const FMMenuTreeNode* submenu) {
+        return submenu != nullptr && submenu->GetHostMenuID() == menuID;
+    });
+}
+
+void TRForEachFMCommandPath(const FMMenuTreeNode* menu, TRFMCommandPathProc found, void* context)
+{
+    int32_t path[kFMMenuPathLength];
+    Walk(menu, path, [&](FMMenuTreeNode::ItemData data, uint32_t id, const FMMenuTreeNode*) {
+        if (data == FMMenuTreeNode::kHostCommand)
+            found(id, path, context);
+        return false;
+    });
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -126,6 +127,37 @@ TEST(MenuItemPath, WalkLimits)
     tooDeep.Submenu().Submenu().Submenu().Submenu().Command(42);
     EXPECT_FALSE(TRGetFMMenuItemPath(&tooDeep, 42, path.data()));
     EXPECT_EQ(path, (Path{0, 0, 0, 0}));
+}
+
+// Collecting every command in one walk meets each command item once, in item order, with its path;
+// the first path of a command is the one the lookup finds.
+TEST(CommandPaths, OneWalkMeetsEveryCommandWithItsPath)
+{
+    struct Met {
+        uint32_t id;
+        Path path;
+        bool operator==(const Met& o) const { return id == o.id && path == o.path; }
+    };
+    Bar b;
+    std::vector<Met> met;
+    TRForEachFMCommandPath(
+        &b.bar,
+        [](uint32_t id, const int32_t path[kFMMenuPathLength], void* context) {
+            static_cast<std::vector<Met>*>(context)->push_back({id, {path[0], path[1], path[2], path[3]}});
+        },
+        &met);
+    const std::vector<Met> expected = {
+        {1, {1, 1, 0, 0}},  {30, {1, 2, 1, 0}}, {31, {1, 2, 2, 0}}, {38, {1, 3, 0, 0}},
+        {42, {2, 1, 0, 0}}, {41, {2, 2, 1, 1}}, {42, {2, 2, 1, 2}},
+    };
+    EXPECT_EQ(met, expected);
+    for (const Met& m : expected) {
+        Path path = Garbage();
+        ASSERT_TRUE(TRFindFMCommandPath(&b.bar, m.id, path.data()));
+        EXPECT_EQ(path, std::find_if(met.begin(), met.end(), [&](const Met& x) { return x.id == m.id; })->path)
+            << m.id;
+    }
+    TRForEachFMCommandPath(nullptr, [](uint32_t, const int32_t*, void*) { FAIL(); }, nullptr);
 }
 
 TEST(SubmenuPath, FindsHostMenus)

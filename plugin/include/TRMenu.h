@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "FMMenuPath.h"
 #include "TRNativeMenu.h"
 #include "TRParsing.h"
 
@@ -46,6 +47,9 @@ public:
     bool FindItemPathByCommand(int32_t commandID, int32_t path[4]) const;
     // The same for the first submenu built for the host menu id.
     bool FindItemPathBySubmenuID(uint32_t hostMenuID, int32_t path[4]) const;
+    // f(command id, path, context) for every item whose item data names a host command, in the
+    // order of the search above.
+    void ForEachCommandPath(TRFMCommandPathProc f, void* context) const;
 
 private:
     TRMenuHandle menu_;

@@ -12,13 +12,16 @@
 bool GetTextParameter(const fmx::Text& text, int32_t encoding, std::string& out)
 {
     try {
-        // Room for the longest encoding of every unit and the terminator, zeroed.
+        // Room for the longest encoding of every unit and the terminator. The host ends what it
+        // copies with a NUL; the first and last bytes are cleared so that the text read ends
+        // within the buffer whatever it wrote, without clearing the whole buffer.
         const uint64_t size = uint64_t(text.GetSize()) * 6 + 2;
         if (size > UINT32_MAX || size > SIZE_MAX)
             return false;
-        std::unique_ptr<char[]> buffer(new char[size_t(size)]());
+        std::unique_ptr<char[]> buffer(new char[size_t(size)]);
+        buffer[0] = buffer[size_t(size) - 1] = '\0';
         text.GetBytes(buffer.get(), uint32_t(size - 1), 0, fmx::kTextEnd, encoding);
-        out.assign(buffer.get());
+        out.assign(buffer.get(), std::strlen(buffer.get()));
         return true;
     } catch (const std::exception&) {
         return false;

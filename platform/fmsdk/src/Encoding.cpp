@@ -2,8 +2,6 @@
 
 #include "fmx/FMXBase.h"
 
-#include <mac/CFString.h>
-
 #include <algorithm>
 
 namespace fmsdk {
@@ -97,21 +95,48 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
     return out;
 }
 
-// UTF-8 through CoreFoundation's conversion, which stops before a character that does not fit;
-// a lone surrogate has no UTF-8 form and becomes '?'.
-std::string EncodeUtf8(const char16_t* units, size_t count, size_t capacity)
+// UTF-8 straight into the caller's buffer, stopping before a character that does not fit; a lone
+// surrogate has no UTF-8 form and becomes '?'.
+size_t EncodeUtf8(const char16_t* units, size_t count, char* out, size_t capacity)
 {
-    CFStringRef text =
-        CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units), CFIndex(count));
-    if (!text)
-        return std::string();
-    std::string out(std::min(capacity, count * 3), '\0');  // a unit takes at most 3 bytes, a pair 4
-    CFIndex used = 0;
-    CFStringGetBytes(text, CFRangeMake(0, CFIndex(count)), kCFStringEncodingUTF8, '?', false,
-                     reinterpret_cast<UInt8*>(out.data()), CFIndex(out.size()), &used);
-    CFRelease(text);
-    out.resize(size_t(used));
-    return out;
+    size_t used = 0;
+    for (size_t i = 0; i < count;) {
+        // A run of ASCII, the common case, is narrowed as it is.
+        const size_t run = std::min(count - i, capacity - used);
+        size_t k = 0;
+        while (k < run && units[i + k] < 0x80) {
+            out[used + k] = char(units[i + k]);
+            ++k;
+        }
+        used += k;
+        i += k;
+        if (i == count || used == capacity)
+            break;
+        uint32_t cp = units[i];
+        size_t taken = 1;
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+                taken = 2;
+            } else {
+                cp = '?';
+            }
+        }
+        const size_t length = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if (length > capacity - used)
+            break;
+        if (length == 1) {
+            out[used] = char(cp);
+        } else {
+            static constexpr uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+            for (size_t k = length - 1; k > 0; --k, cp >>= 6)
+                out[used + k] = char(0x80 | (cp & 0x3F));
+            out[used] = char(kLead[length] | cp);
+        }
+        used += length;
+        i += taken;
+    }
+    return used;
 }
 
 }  // namespace
@@ -128,16 +153,16 @@ std::u16string Decode(const char* bytes, size_t length, int32_t encoding)
     return out;
 }
 
-std::string Encode(const char16_t* units, size_t count, int32_t encoding, size_t capacity)
+size_t Encode(const char16_t* units, size_t count, int32_t encoding, char* out, size_t capacity)
 {
     if (encoding == fmx::kEncoding_UTF8)
-        return EncodeUtf8(units, count, capacity);
-    std::string out;
-    for (size_t i = 0; i < count && out.size() < capacity; ++i) {
-        int b = EncodeUnit(units[i], encoding);
-        out += b < 0 ? '?' : char(b);
+        return EncodeUtf8(units, count, out, capacity);
+    size_t used = 0;
+    for (; used < count && used < capacity; ++used) {
+        int b = EncodeUnit(units[used], encoding);
+        out[used] = b < 0 ? '?' : char(b);
     }
-    return out;
+    return used;
 }
 
 }  // namespace fmsdk

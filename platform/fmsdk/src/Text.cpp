@@ -112,9 +112,7 @@ void FM_Text_GetBytes(const fmx::Text& text, char* buffer, uint32_t capacity, ui
         Require(buffer);
         const auto& units = As<TextValue>(text).units;
         auto [pos, n] = Clip(units.size(), position, size);
-        std::string bytes = Encode(units.data() + pos, n, encoding, capacity - 1);
-        std::memcpy(buffer, bytes.data(), bytes.size());
-        buffer[bytes.size()] = 0;
+        buffer[Encode(units.data() + pos, n, encoding, buffer, capacity - 1)] = 0;
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "FMMenuItemData.h"
 #include "TRFileMakerMenu.h"
+#include "TRHostCommandPaths.h"
 #include "TRMacMenuBuild.h"
 #include "TRMenuHandlers.h"
 #include "TRXMenuMgr.h"
@@ -111,7 +112,9 @@ public:
     void RemoveAllMenus() override;
 
 private:
-    using Path = std::array<int32_t, 4>;
+    class BuildScope;
+    // The host-command paths of the standard bar of the current mode; null in Layout mode.
+    TRHostCommandPaths* CurrentPaths();
     bool ParseRootMenu(const std::string& code, bool popup, fmx::Data& result, MenuRef& out);
     // Maps a path of the standard bar onto the live bar: the captured one, else the current root.
     bool MapDefaultPath(const int32_t path[4], MenuRef* menu, MenuItemIndex* index, MenuRef* root);
@@ -133,8 +136,10 @@ private:
     void MirrorHostItem(MenuRef menu, MenuItemIndex item, const FMMenuItemData& data, MenuRef hostMenu,
                         MenuItemIndex hostItem);
 
-    std::map<int32_t, Path> browsePaths_;
-    std::map<int32_t, Path> findPaths_;
+    TRHostCommandPaths browsePaths_;
+    TRHostCommandPaths findPaths_;
+    uint32_t placesStamp_ = 0;  // the build whose places the paths remember; 0 while none runs
+    TRHostCommandPaths* buildPaths_ = nullptr;  // the current mode's paths while a build runs
     TRPluginHooks hooks_;
     bool trackingPopup_ = false;
     bool trackingContext_ = false;

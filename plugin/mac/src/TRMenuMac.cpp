@@ -16,6 +16,13 @@ bool TRMenu::FindItemPathByCommand(int32_t commandID, int32_t path[4]) const
     return menu_ && TRFindFMCommandPath(&tree, uint32_t(commandID), path);
 }
 
+void TRMenu::ForEachCommandPath(TRFMCommandPathProc f, void* context) const
+{
+    TRMacMenuTree tree(AsMenuRef(menu_));
+    if (menu_)
+        TRForEachFMCommandPath(&tree, f, context);
+}
+
 bool TRMenu::FindItemPathBySubmenuID(uint32_t hostMenuID, int32_t path[4]) const
 {
     TRMacMenuTree tree(AsMenuRef(menu_));

@@ -1,5 +1,7 @@
 #include "TRMenuMgr.h"
 
+#include <algorithm>
+
 #include "FMMenuItemData.h"
 #include "FMNameTables.h"
 #include "TRMacMenus.h"
@@ -7,36 +9,6 @@
 namespace {
 
 constexpr int32_t kHelpContents = 135;
-
-// Every host command of a standard bar with its path, in one walk; the first item of a command
-// wins, as in the reader's path lookup.
-void CollectPaths(MenuRef menu, int depth, std::array<int32_t, 4>& path, std::map<int32_t, std::array<int32_t, 4>>& out)
-{
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
-        path[depth] = i;
-        FMMenuItemData data;
-        if (FMMenuItemData::Probe(menu, i, data)) {
-            if (data.kind == FMMenuItemData::kHostCommand && !out.count(data.commandID)) {
-                std::array<int32_t, 4> found = path;
-                if (uint32_t(data.commandID) == kFMCommandQuit)
-                    found[depth] = -1;  // the host's Quit item is the last of its menu
-                out.emplace(data.commandID, found);
-            }
-        } else if (MenuRef submenu = TRItemSubmenu(menu, i); submenu && depth + 1 < 4) {
-            CollectPaths(submenu, depth + 1, path, out);
-        }
-        path[depth] = 0;
-    }
-}
-
-std::map<int32_t, std::array<int32_t, 4>> PathsOf(const TRRootMenu* bar)
-{
-    std::map<int32_t, std::array<int32_t, 4>> paths;
-    std::array<int32_t, 4> path{};
-    if (bar)
-        CollectPaths(AsMenuRef(bar->GetMenu()), 0, path, paths);
-    return paths;
-}
 
 }  // namespace
 
@@ -54,9 +26,42 @@ TRMenuMgr::~TRMenuMgr()
         SetCurrentManager(nullptr);
 }
 
+// While a menu is built, each host command's place in the host's live bar is looked up once: the
+// bar does not change under a build except where a host submenu is attached (which forgets them).
+class TRMenuMgr::BuildScope {
+public:
+    explicit BuildScope(TRMenuMgr& manager)
+        : manager_(manager), outerStamp_(manager.placesStamp_), outerPaths_(manager.buildPaths_)
+    {
+        manager_.buildPaths_ = manager_.CurrentPaths();  // the mode stays while a menu is built
+        manager_.placesStamp_ = NextStamp();
+    }
+    ~BuildScope()
+    {
+        manager_.placesStamp_ = outerStamp_;
+        manager_.buildPaths_ = outerPaths_;
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+    static uint32_t NextStamp()
+    {
+        static uint32_t last = 0;
+        if (++last == 0)
+            ++last;  // 0 means no build
+        return last;
+    }
+
+private:
+    TRMenuMgr& manager_;
+    uint32_t outerStamp_;
+    TRHostCommandPaths* outerPaths_;
+};
+
 bool TRMenuMgr::ParseMenuBar(const std::string& code, bool noScripts, fmx::Data& result, TRParsedBar& out,
                              bool defaults)
 {
+    BuildScope scope(*this);
     int line = 0;
     if (TRParseMenuBarCode(code, noScripts, defaults, out, line) != 0) {
         SetSyntaxErrorResult(result, line);
@@ -104,6 +109,7 @@ std::unique_ptr<TRRootMenu> TRMenuMgr::CreateMenuBarFromText(const std::string& 
 
 bool TRMenuMgr::ParseRootMenu(const std::string& code, bool popup, fmx::Data& result, MenuRef& out)
 {
+    BuildScope scope(*this);
     int line = 0;
     try {
         if (TRParseContextMenuCode(code, popup, out, line) != 0) {
@@ -154,22 +160,24 @@ bool TRMenuMgr::CreateDefaultMenus()
 {
     if (!TRXMenuMgr::CreateDefaultMenus())
         return false;
-    browsePaths_ = PathsOf(DefaultBrowseMenu());
-    findPaths_ = PathsOf(DefaultFindMenu());
+    browsePaths_.Collect(DefaultBrowseMenu(), true);
+    findPaths_.Collect(DefaultFindMenu(), true);
     return true;
+}
+
+TRHostCommandPaths* TRMenuMgr::CurrentPaths()
+{
+    TRRootMenu* bar = GetDefaultMenu();
+    return !bar ? nullptr : bar == DefaultBrowseMenu() ? &browsePaths_ : bar == DefaultFindMenu() ? &findPaths_ : nullptr;
 }
 
 bool TRMenuMgr::DefaultCommandPath(int32_t commandID, int32_t path[4])
 {
-    TRRootMenu* bar = GetDefaultMenu();
-    const auto* paths = bar == DefaultBrowseMenu() ? &browsePaths_ : bar == DefaultFindMenu() ? &findPaths_ : nullptr;
-    if (!bar || !paths)
+    TRHostCommandPaths* paths = CurrentPaths();
+    const TRHostCommandPaths::Path* found = paths ? paths->Find(commandID) : nullptr;
+    if (!found)
         return false;
-    auto at = paths->find(commandID);
-    if (at == paths->end())
-        return false;
-    for (int i = 0; i < 4; ++i)
-        path[i] = at->second[size_t(i)];
+    std::copy(found->begin(), found->end(), path);
     return true;
 }
 
@@ -195,11 +203,19 @@ bool TRMenuMgr::FindFMMenuItem(int32_t commandID, MenuRef* menu, MenuItemIndex* 
         return true;
     *menu = nullptr;
     *index = 0;
-    int32_t path[4];
-    if (!DefaultCommandPath(commandID, path))
+    TRHostCommandPaths* paths = placesStamp_ != 0 ? buildPaths_ : CurrentPaths();
+    const TRHostCommandPaths::Path* path = paths ? paths->Find(commandID) : nullptr;
+    if (!path)
         return true;  // no item of the host's standard bar: a plain custom item
+    if (const TRHostCommandPaths::Place* place = paths->PlaceOf(commandID, placesStamp_)) {
+        *menu = AsMenuRef(place->menu);
+        *index = MenuItemIndex(place->index);
+        return place->found;
+    }
     MenuRef root = nullptr;
-    return MapDefaultPath(path, menu, index, &root);
+    bool found = MapDefaultPath(path->data(), menu, index, &root);
+    paths->RememberPlace(commandID, placesStamp_, {*menu, *index, found});
+    return found;
 }
 
 bool TRMenuMgr::FindFMSubmenu(uint32_t hostMenuID, MenuRef* menu, MenuItemIndex* index)
@@ -236,6 +252,8 @@ void TRMenuMgr::AttachFMSubmenu(MenuRef menu, MenuItemIndex item)
     MenuID hostID = 0;
     if (!TRItemSubmenu(menu, item) && (GetMenuItemHierarchicalID(menu, item, &hostID) != noErr || !hostID))
         return;  // a plain item: no host submenu to give, and no capture to make for it
+    if (placesStamp_ != 0)
+        placesStamp_ = BuildScope::NextStamp();  // the host's submenus change: look places up again
     if (TRFileMakerMenu* captured = CapturedBar()) {
         captured->AttachSubmenu(menu, item);
         return;

@@ -145,6 +145,46 @@ TEST_F(HostMenus, DefaultBarPathsLeadToTheHostsOwnItems)
     EXPECT_GT(checked, 100);
 }
 
+// Each build finds the host's items afresh: a host that swapped a menu of its bar between two
+// builds is followed, and within one build a command met twice is copied from the same item.
+TEST_F(HostMenus, EachBuildFindsTheHostsItemsAfresh)
+{
+    uint32_t copy = 0;
+    ASSERT_TRUE(TRGetFMMenuItemID("FM_COPY", &copy));
+    MenuRef edit = nullptr;
+    MenuItemIndex item = 0;
+    ASSERT_TRUE(mgr->FindFMMenuItem(int32_t(copy), &edit, &item));
+    ASSERT_NE(nullptr, edit);
+    MenuRef root = HostRoot();
+    MenuItemIndex holder = 0;
+    for (MenuItemIndex i = 1; i <= CountMenuItems(root) && !holder; ++i)
+        if (TRItemSubmenu(root, i) == edit)
+            holder = i;
+    ASSERT_NE(0, holder);
+    const std::string code = "FM_CONTEXTMENU() {\nFM_MENUITEM(FM_COPY)\nFM_MENUITEM(FM_COPY)\n}";
+    auto texts = [&] {
+        std::unique_ptr<TRContextualMenu> menu = mgr->CreateContextMenu(code, "C", "", TRRect{}, 5, "", *result);
+        if (!menu)
+            return ResultText(*result);
+        MenuRef m = AsMenuRef(menu->GetMenu());
+        return TRItemText(m, 1) + "|" + TRItemText(m, 2);
+    };
+    const std::string own = TRItemText(edit, item);
+    EXPECT_EQ(own + "|" + own, texts());
+
+    MenuRef swapped = nullptr;
+    ASSERT_EQ(noErr, CreateNewMenu(GetMenuID(edit), 0, &swapped));
+    ASSERT_EQ(noErr, CopyMenuItems(edit, 1, CountMenuItems(edit), swapped, 0));
+    ASSERT_TRUE(TRSetItemText(swapped, item, "Copy Anew"));
+    RetainMenu(edit);
+    SetMenuItemHierarchicalMenu(root, holder, swapped);
+    ReleaseMenu(swapped);
+    EXPECT_EQ("Copy Anew|Copy Anew", texts());
+    SetMenuItemHierarchicalMenu(root, holder, edit);
+    ReleaseMenu(edit);
+    EXPECT_EQ(own + "|" + own, texts());
+}
+
 TEST_F(HostMenus, BuiltMenusAtThisVersion)
 {
     int v = profile->version;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TRHostCommandPaths.h"
 #include "TRWinMenuBuild.h"
 #include "TRXMenuMgr.h"
 
@@ -105,8 +106,8 @@ private:
     // The front window of a file the plug-in secured is secured again whenever a bar is installed.
     void ReapplySecurity();
 
-    std::map<int32_t, std::array<int32_t, 4>> browsePaths_;
-    std::map<int32_t, std::array<int32_t, 4>> findPaths_;
+    TRHostCommandPaths browsePaths_;  // the host commands of the standard bars, found once
+    TRHostCommandPaths findPaths_;
     std::deque<uint16_t> queue_;
     const std::map<std::string, std::string>* securedFiles_ = nullptr;
     AlertSink alert_;

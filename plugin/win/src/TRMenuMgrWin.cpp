@@ -10,29 +10,6 @@
 
 namespace {
 
-void CollectPaths(const TRRootMenu* bar, std::map<int32_t, std::array<int32_t, 4>>& out)
-{
-    out.clear();
-    if (!bar)
-        return;
-    // Every host command of the standard bar, first place wins, as the path lookup finds it.
-    std::array<int32_t, 4> path{};
-    std::function<void(HMENU, int)> visit = [&](HMENU menu, int depth) {
-        for (int i = 0; i < TRItemCount(menu) && depth < 4; ++i) {
-            path[size_t(depth)] = i + 1;
-            FMMenuItemData data;
-            if (WinItemData::Probe(menu, UINT(i), true, data)) {
-                if (data.kind == FMMenuItemData::kHostCommand && !out.count(data.commandID))
-                    out.emplace(data.commandID, path);
-            } else if (HMENU submenu = TRItemSubmenu(menu, i)) {
-                visit(submenu, depth + 1);
-            }
-            path[size_t(depth)] = 0;
-        }
-    };
-    visit(AsHMENU(bar->GetMenu()), 0);
-}
-
 // The host's own bar: the one saved while a custom bar is installed, else the frame's.
 HMENU HostBar(const TRFileMakerMenu* saved)
 {
@@ -132,8 +109,8 @@ bool TRMenuMgr::CreateDefaultMenus()
 {
     if (!TRXMenuMgr::CreateDefaultMenus())
         return false;
-    CollectPaths(DefaultBrowseMenu(), browsePaths_);
-    CollectPaths(DefaultFindMenu(), findPaths_);
+    browsePaths_.Collect(DefaultBrowseMenu(), false);
+    findPaths_.Collect(DefaultFindMenu(), false);
     return true;
 }
 
@@ -152,12 +129,10 @@ bool TRMenuMgr::DefaultCommandPath(int32_t commandID, int32_t path[4])
     const auto* paths = bar && bar == DefaultBrowseMenu() ? &browsePaths_
                         : bar && bar == DefaultFindMenu() ? &findPaths_
                                                           : nullptr;
-    if (!paths)
+    const TRHostCommandPaths::Path* found = paths ? paths->Find(commandID) : nullptr;
+    if (!found)
         return false;
-    auto at = paths->find(commandID);
-    if (at == paths->end())
-        return false;
-    std::memcpy(path, at->second.data(), sizeof(int32_t) * 4);
+    std::memcpy(path, found->data(), sizeof(int32_t) * 4);
     return true;
 }
 
