@@ -24,6 +24,8 @@ bool TRSetItemText(MenuRef menu, MenuItemIndex item, const std::string& utf8);
 bool TRSetMenuTitle(MenuRef menu, const std::string& utf8);
 // Whether the menu's title is this short text (under 32 bytes), without copying the title out.
 bool TRMenuTitleIs(MenuRef menu, std::string_view utf8);
+// The same for an item's text (no item: only the empty text matches).
+bool TRItemTextIs(MenuRef menu, MenuItemIndex item, std::string_view utf8);
 // The item's submenu: its own, else the menu of its hierarchical ID among the given menus (may be null).
 MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item);
 

@@ -185,7 +185,7 @@ bool InsertPlainItem(MenuRef menu, CFStringRef text, MenuItemIndex stored, MenuI
 // from its AppKit side.
 bool CopyHostItem(MenuRef host, MenuItemIndex k, MenuRef menu, MenuItemIndex at)
 {
-    if (TRHostVersion() >= 55 && CountMenuItems(host) >= 5 && TRItemText(host, 5) == "Services") {
+    if (TRHostVersion() >= 55 && CountMenuItems(host) >= 5 && TRItemTextIs(host, 5, "Services")) {
         for (MenuRef source : {fmx::ShimGetCarbonAppleMenu(), fmx::ShimGetCarbonHelpMenu()})
             if (source && CopyMenuItems(source, k, 1, menu, at - 1) == noErr)
                 return true;

@@ -56,19 +56,38 @@ bool TRSetMenuTitle(MenuRef menu, const std::string& utf8)
     return ok;
 }
 
+namespace {
+
+// Whether a text copied out of a menu is the UTF-8 text; consumes the copy. Short texts compare
+// without a string of their own.
+bool CopiedTextIs(OSStatus copied, CFStringRef text, std::string_view utf8)
+{
+    if (copied != noErr || !text)
+        return utf8.empty();
+    // A text that does not fit the buffer whole is longer than the one looked for.
+    UInt8 buffer[32];
+    CFIndex used = 0;
+    const CFIndex length = CFStringGetLength(text);
+    const bool whole = CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, buffer,
+                                        CFIndex(sizeof buffer), &used) == length;
+    CFRelease(text);
+    return whole && std::string_view(reinterpret_cast<const char*>(buffer), size_t(used)) == utf8;
+}
+
+}  // namespace
+
 bool TRMenuTitleIs(MenuRef menu, std::string_view utf8)
 {
     CFStringRef title = nullptr;
-    if (CopyMenuTitleAsCFString(menu, &title) != noErr || !title)
-        return utf8.empty();
-    // A title that does not fit the buffer whole is longer than the text.
-    UInt8 buffer[32];
-    CFIndex used = 0;
-    const CFIndex length = CFStringGetLength(title);
-    const bool whole = CFStringGetBytes(title, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, buffer,
-                                        CFIndex(sizeof buffer), &used) == length;
-    CFRelease(title);
-    return whole && std::string_view(reinterpret_cast<const char*>(buffer), size_t(used)) == utf8;
+    OSStatus copied = CopyMenuTitleAsCFString(menu, &title);
+    return CopiedTextIs(copied, title, utf8);
+}
+
+bool TRItemTextIs(MenuRef menu, MenuItemIndex item, std::string_view utf8)
+{
+    CFStringRef text = nullptr;
+    OSStatus copied = CopyMenuItemTextAsCFString(menu, item, &text);
+    return CopiedTextIs(copied, text, utf8);
 }
 
 MenuRef TRItemSubmenu(MenuRef menu, MenuItemIndex item)
