@@ -9,7 +9,6 @@ import ctypes
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import tempfile
@@ -76,11 +75,12 @@ class Desktop:
             self.close()
             raise
 
-    def _read_line_from(self, args, **kwargs):
+    def _read_line_from(self, args):
+        """Starts a server that writes where it can be reached to the descriptor {fd}; answers that."""
         reader, writer = os.pipe()
         process = subprocess.Popen([a.replace("{fd}", str(writer)) for a in args], pass_fds=(writer,),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **kwargs)
+                                   stderr=subprocess.DEVNULL)
         os.close(writer)
         self.processes.append(process)
         line = b""
@@ -377,7 +377,9 @@ class _XImage(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
                 ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
                 ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
 
 def _grab_screen(display_name):
@@ -397,10 +399,15 @@ def _grab_screen(display_name):
         width = xlib.XDisplayWidth(display, 0)
         height = xlib.XDisplayHeight(display, 0)
         image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), 0, 0, width, height, 0xFFFFFFFF, 2)
-        if not image or image.contents.bits_per_pixel != 32:
-            raise RuntimeError("the screen is not 32 bits a pixel")
-        stride = image.contents.bytes_per_line
-        raw = ctypes.string_at(image.contents.data, stride * height)
+        if not image:
+            raise RuntimeError("the screen could not be read")
+        try:
+            if image.contents.bits_per_pixel != 32:
+                raise RuntimeError("the screen is not 32 bits a pixel")
+            stride = image.contents.bytes_per_line
+            raw = ctypes.string_at(image.contents.data, stride * height)
+        finally:
+            image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
         rows = []
         for y in range(height):
             line = raw[y * stride:y * stride + width * 4]

@@ -124,8 +124,9 @@ class PersonTest(unittest.TestCase):
             self.composer.close()
         if show_assistant is not None:
             self.settings({"ShowAssistant": show_assistant})
+        self.starts = getattr(self, "starts", 0) + 1
         self.composer = person.Composer(os.environ["LOOMWRIGHT"], self.home, self.env, files,
-                                        os.path.join(self.shots, "loomwright-%d.log" % id(files)))
+                                        os.path.join(self.shots, "loomwright-%d.log" % self.starts))
         return self.composer
 
     def settings(self, values):
@@ -271,10 +272,20 @@ class PersonTest(unittest.TestCase):
         self.properties("^Menu Properties$", ["Invoicing"])
         self.me.press("push button", "Add Script", window)
         self.properties("^Script Item Properties$", ["Print Invoice", "Print Invoice"])
+        # A host command, found in the host's standard menus.
+        self.me.press("push button", "Add Command", window)
+        self.me.press("push button", "Choose...", self.me.window("^Command Item Properties$"))
+        chooser = self.me.window("^Choose a FileMaker Command$")
+        self.me.click(self.me.row(chooser, "Edit"))
+        self.me.key("Right")
+        self.me.click(self.me.row(chooser, "Paste"))
+        self.me.press("push button", "OK", chooser)
+        self.me.no_window("^Choose a FileMaker Command$")
+        self.properties("^Command Item Properties$", [])
         self.me.press("push button", "Add Separator", window)
         self.properties("^Separator Properties$", [])
         person.wait_until("the outline's rows", lambda: self.me.rows(window) ==
-                          ["Invoicing", "Print Invoice", "-Separator-"] and self.me.rows(window))
+                          ["Invoicing", "Print Invoice", "Paste", "-Separator-"] and self.me.rows(window))
 
     def test_a_bar_made_through_the_dialogs_edited_as_code_saved_and_opened_again(self):
         self.settings({"ShowAssistant": False})
@@ -290,7 +301,7 @@ class PersonTest(unittest.TestCase):
         self.me.screenshot("2-code.png")
         self.tab(window, "Outline")
         person.wait_until("the edited outline", lambda: self.me.rows(window) ==
-                          ["Invoicing", "Print Invoice", "Copy", "-Separator-"] and self.me.rows(window))
+                          ["Invoicing", "Print Invoice", "Copy", "Paste", "-Separator-"] and self.me.rows(window))
         self.me.screenshot("3-outline.png")
         saved = os.path.join(self.home, "designed.trmb")
         self.me.key("ctrl+s")
@@ -312,7 +323,7 @@ class PersonTest(unittest.TestCase):
         self.start_composer(saved)
         window = self.me.window("^designed")
         person.wait_until("the reopened outline", lambda: self.me.rows(window) ==
-                          ["Invoicing", "Print Invoice", "Copy", "-Separator-"] and self.me.rows(window))
+                          ["Invoicing", "Print Invoice", "Copy", "Paste", "-Separator-"] and self.me.rows(window))
         self.me.screenshot("5-reopened.png")
 
     def test_a_bar_designed_copied_as_calculation_and_built_by_the_host_is_the_bar_previewed(self):
