@@ -28,9 +28,10 @@ bool GetFileWindowList(const std::string& fileName, fmx::WindowList& windows);
 bool IsStatusAreaVisible();
 // Hosts before interface version 54 have no formatting bar: false.
 bool IsFormattingBarVisible();
-// Runs (or queues) a script of the open database of that name; true when the host took it.
+// Runs (or queues) a script of the open database of that name; true when the host took it. The
+// callback hears the run's start and end, whenever the run happens.
 bool PerformScriptInFile(const std::string& fileName, const std::string& scriptName,
-                         const fmx::Data* parameter = nullptr);
+                         const fmx::Data* parameter = nullptr, fmx::ScriptCallback callback = nullptr);
 
 // From interface version 55 the host's application menu is an AppKit menu holding Quit (38) and
 // the commands 139, 140, 150 and 151.

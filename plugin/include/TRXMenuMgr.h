@@ -9,6 +9,7 @@
 #include "TRMenuLists.h"
 #include "TRResults.h"
 #include "TRStatus.h"
+#include "fmx/FmObjects.h"
 
 class TRXMenuMgr : public TRMenuLists {
 public:
@@ -103,6 +104,8 @@ public:
     // script when it cannot, and an alert naming it when that fails too.
     bool RunMenuScript(const std::string& scriptName, const std::string& userString);
     virtual void ShowScriptNotFoundAlert(const std::string& scriptName) = 0;
+    // What the platform does around a menu script's run (null: nothing).
+    virtual fmx::ScriptCallback ScriptRunCallback() const { return nullptr; }
 
     void SetErrScript(const std::string& name, fmx::Data& result);
     const std::string& GetErrScript() const { return errorScript_; }

@@ -150,14 +150,15 @@ bool IsFormattingBarVisible()
     }
 }
 
-bool PerformScriptInFile(const std::string& fileName, const std::string& scriptName, const fmx::Data* parameter)
+bool PerformScriptInFile(const std::string& fileName, const std::string& scriptName, const fmx::Data* parameter,
+                         fmx::ScriptCallback callback)
 {
     try {
         fmx::FmDatabase db = FindOpenDatabase(fileName);
         // A run the host queues for its next idle call is not checked then: a script the file
         // lacks fails here, so that the error script or the alert can follow.
         return !db.IsNull() && !db.FindScript(scriptName.c_str()).IsNull() &&
-               db.PerformScript(scriptName.c_str(), 3, parameter) == fmx::kScriptOK;
+               db.PerformScript(scriptName.c_str(), 3, parameter, callback) == fmx::kScriptOK;
     } catch (const std::exception&) {
         return false;
     }

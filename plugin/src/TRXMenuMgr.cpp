@@ -366,11 +366,11 @@ bool TRXMenuMgr::RunMenuScript(const std::string& scriptName, const std::string&
     std::string file = installed_ ? installed_->GetFileName() : "";
     if (file.empty() && !front_.FileName(file))
         return false;
-    if (PerformScriptInFile(file, scriptName)) {
+    if (PerformScriptInFile(file, scriptName, nullptr, ScriptRunCallback())) {
         lastScript_ = scriptName;
         return true;
     }
-    if (errorScript_.empty() || !PerformScriptInFile(file, errorScript_))
+    if (errorScript_.empty() || !PerformScriptInFile(file, errorScript_, nullptr, ScriptRunCallback()))
         ShowScriptNotFoundAlert(scriptName);
     return false;
 }

@@ -347,6 +347,8 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM w, LPARAM l)
     }
     if (message == WM_INITMENUPOPUP && gState.options)
         FillHostLists(reinterpret_cast<HMENU>(w), gState.options->lists);
+    if (message == WM_HELP)
+        AddLog("help");
     return DefFrameProcA(window, gState.client, message, w, l);
 }
 
@@ -362,11 +364,20 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l)
     }
     if (message == 0x1402)
         return CallWindowProcA(gState.clientProc, window, WM_MDIREFRESHMENU, 0, 0);
+    if (message == WM_MDISETMENU)  // a plug-in that subclassed the client sends it for its messages
+        AddLog("WM_MDISETMENU " + FirstTitle(reinterpret_cast<HMENU>(w)));
     return CallWindowProcA(gState.clientProc, window, message, w, l);
 }
 
 LRESULT CALLBACK DocumentProc(HWND window, UINT message, WPARAM w, LPARAM l)
 {
+    // What reaches the host's own document procedure.
+    if (message == WM_KEYDOWN)
+        AddLog("document key " + std::to_string(w));
+    else if (message == WM_RBUTTONDOWN)
+        AddLog("document right click");
+    else if (message == WM_SYSCOMMAND)
+        AddLog("document system command " + std::to_string(w & 0xFFF0));
     return DefMDIChildProcA(window, message, w, l);
 }
 
@@ -532,8 +543,10 @@ void* Host::OpenWindow(void* database, const WindowSpec& spec)
     std::strncpy(w->title, spec.title.c_str(), 63);
     w->visible = spec.visible;
     w->layout = spec.layout;
-    w->hwnd = CreateMDIWindowA("FMPRO5DOC", w->title, 0, CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, gState.client,
-                               GetModuleHandleA(nullptr), 0);
+    // Made by the MDI client, as the host does it.
+    MDICREATESTRUCTA create = {"FMPRO5DOC", w->title, GetModuleHandleA(nullptr), CW_USEDEFAULT, CW_USEDEFAULT,
+                               300, 200, 0, 0};
+    w->hwnd = reinterpret_cast<HWND>(SendMessageA(gState.client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
     if (spec.visible)
         ShowWindow(w->hwnd, spec.show);
     else

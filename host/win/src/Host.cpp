@@ -185,6 +185,11 @@ Host::Host(const std::string& dll, const Options& options) : options_(options)
     StartDocuments(options_);
     block_ = static_cast<uint8_t*>(LowAlloc(kBlockSize));
     RestoreEntries();
+    if (options_.entry) {
+        module_ = GetModuleHandleA(nullptr);
+        entry_ = options_.entry;
+        return;
+    }
     HMODULE module = LoadLibraryA(dll.c_str());
     if (!module)
         throw std::runtime_error("cannot load " + dll);
@@ -198,7 +203,7 @@ Host::Host(const std::string& dll, const Options& options) : options_(options)
 
 Host::~Host()
 {
-    if (module_)
+    if (module_ && !options_.entry)
         FreeLibrary(static_cast<HMODULE>(module_));
     StopDocuments();
     gOptions = nullptr;

@@ -6,8 +6,14 @@
 // Sets the message, mouse and keyboard hooks on the current thread, then subclasses the host's
 // windows; true when all three hooks are set.
 bool InstallHostHooks();
-// Unhooks and gives the host's windows their own procedures back where ours is still current.
+// Unhooks and gives the host's windows their own procedures back where ours is still current
+// (elsewhere our procedure forwards to theirs from then on). Safe in any state, and twice.
 void RemoveHostHooks();
 // Subclasses the frame and MDI client once each and every document window not yet subclassed;
 // answers whether the MDI client is subclassed.
 bool SubclassHostWindows();
+// What the core does once the frame and MDI client are subclassed: put the persistent
+// alternative menus back.
+void SetAltMenuRestorer(void (*restore)());
+// Where the mouse was last seen, in screen coordinates (a pop-up shown at the mouse opens there).
+bool GetLastMousePoint(int& x, int& y);

@@ -32,6 +32,8 @@ class TRMenuMgr : public TRXMenuMgr, public TRWinHostMenus {
 public:
     explicit TRMenuMgr(TRFrontWindow& front);
     ~TRMenuMgr() override;
+    // The manager the host's windows and hooks talk to; null while there is none.
+    static TRMenuMgr* Current();
 
     std::unique_ptr<TRRootMenu> CreateMenuBar(const std::string& code, bool noScripts, const std::string& name,
                                               int32_t mode, const std::string& layout, const std::string& file,
@@ -72,6 +74,7 @@ public:
     // Runs a custom item: its host command or script. False for an item without the plug-in's blob.
     bool RunMenuItem(HMENU menu, UINT positionOrID, bool byPosition);
     void ShowScriptNotFoundAlert(const std::string& scriptName) override;
+    fmx::ScriptCallback ScriptRunCallback() const override { return &ScriptRunLockCallback; }
     // How the alert is shown (tests read its text and caption); MessageBoxA over the frame by default.
     using AlertSink = std::function<void(const std::string& text, const std::string& caption)>;
     void SetAlertSink(AlertSink sink) { alert_ = std::move(sink); }
@@ -85,6 +88,37 @@ public:
     void LockRedraw(bool refresh);
     void UnlockRedraw();
     int RedrawLocks() const { return locks_; }
+    // The held lock reinstalls and redraws at its release: the host changed what the bar shows.
+    void RefreshAtUnlock() { lockRefresh_ = redrawAtUnlock_ = true; }
+    // The phase callback of a script run: the host's bar stays on the frame while the script runs.
+    static void ScriptRunLockCallback(int phase, void* context);
+    // How often the frame's bar was redrawn (the redraws a custom bar costs).
+    static int FrameBarRedraws();
+
+    // Raised while the host handles a key or a command of ours.
+    void EnterHostHandling() { ++keyDepth_; }
+    void LeaveHostHandling() { --keyDepth_; }
+    int HostHandlingDepth() const { return keyDepth_; }
+    void SetMenuRefreshNeeded(bool needed) { refreshNeeded_ = needed; }
+
+    // A right click at a client point of a document window: the context menu whose hot zone holds
+    // the point is copied into the pop-up (sharing its items' data) and tracked; a chosen item is
+    // posted to the frame as a command of the context menu. False when no context menu applies.
+    bool ShowContextMenuAt(HMENU popup, HWND document, POINT client);
+    bool InContextClick() const { return contextClick_; }
+    void SetContextClick(bool inClick) { contextClick_ = inClick; }
+    // The menu the next WM_COMMAND's id belongs to (null: the frame's bar); taking it clears it.
+    HMENU TakeCommandLookupMenu()
+    {
+        HMENU menu = commandLookup_;
+        commandLookup_ = nullptr;
+        return menu;
+    }
+    // Puts a bar on the frame through the host's MDI client (its document icon items removed).
+    void PutBarOnFrame(HMENU bar);
+    // The secured state of the front file's window, or of the given window's file, applied again.
+    void ReapplySecurity();
+    void ReapplySecurity(HWND document);
 
     // The plug-in's secured files (file name -> security string), read whenever a bar is installed.
     void SetSecuredFiles(const std::map<std::string, std::string>* files) { securedFiles_ = files; }
@@ -99,12 +133,9 @@ public:
 private:
     std::unique_ptr<TRRootMenu> AdoptBar(const TRWinParsed& parsed, const std::string& layout, const std::string& file);
     void SaveHostMenuBar();
-    void PutBarOnFrame(HMENU bar);
     void PutHostBarBack();
     bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
     bool RunShortcut(HMENU root, const std::vector<TRShortcut>& table, int16_t key);
-    // The front window of a file the plug-in secured is secured again whenever a bar is installed.
-    void ReapplySecurity();
 
     TRHostCommandPaths browsePaths_;  // the host commands of the standard bars, found once
     TRHostCommandPaths findPaths_;
@@ -113,8 +144,13 @@ private:
     AlertSink alert_;
     int locks_ = 0;
     bool lockRefresh_ = false;
+    bool redrawAtUnlock_ = false;  // the bar changed while locked: redraw when it goes back
+    HMENU barAtLock_ = nullptr;    // what the frame showed when the outermost lock was taken
     bool installing_ = false;
     bool refreshNeeded_ = false;
+    int keyDepth_ = 0;
+    bool contextClick_ = false;
+    HMENU commandLookup_ = nullptr;
     HMENU tracking_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "TRDynamicItems.h"
+#include "TRHostState.h"
 #include "TRMenuMgr.h"
 #include "TRWinDynamicItems.h"
 #include "TRWinHostWindows.h"
@@ -39,6 +40,14 @@ bool IsHostShortcut(int modifiers, int key)
 
 bool Shows(HWND frame, const TRMenu* menu) { return frame && menu && GetMenu(frame) == AsHMENU(menu->GetMenu()); }
 
+int gFrameBarRedraws = 0;
+
+void RedrawFrameBar(HWND frame)
+{
+    ++gFrameBarRedraws;
+    DrawMenuBar(frame);
+}
+
 }  // namespace
 
 // --- installation ------------------------------------------------------------------------------
@@ -73,6 +82,8 @@ void TRMenuMgr::PutHostBarBack()
 bool TRMenuMgr::InstallMenu(bool redraw)
 {
     HWND frame = GetHostFrameWindow();
+    if (locks_ > 0 && redraw)
+        redrawAtUnlock_ = true;  // a change waits for the lock's release
     if (frozen_ || locks_ > 0 || installing_ || !frame || !GetHostMDIClient())
         return true;
     installing_ = true;
@@ -98,7 +109,7 @@ bool TRMenuMgr::InstallMenu(bool redraw)
     }
     ReapplySecurity();
     if (stripped || redraw)
-        DrawMenuBar(frame);
+        RedrawFrameBar(frame);
     installing_ = false;
     return true;
 }
@@ -116,11 +127,14 @@ void TRMenuMgr::UpdateInstalledMenu()
 
 void TRMenuMgr::LockRedraw(bool refresh)
 {
-    if (locks_++ == 0)
-        lockRefresh_ = refresh;
-    else
-        lockRefresh_ = lockRefresh_ || refresh;
     HWND frame = GetHostFrameWindow();
+    if (locks_++ == 0) {
+        lockRefresh_ = refresh;
+        redrawAtUnlock_ = false;
+        barAtLock_ = frame ? GetMenu(frame) : nullptr;
+    } else {
+        lockRefresh_ = lockRefresh_ || refresh;
+    }
     if (SavedHostBar() && frame && !Shows(frame, SavedHostBar()))
         PutHostBarBack();
 }
@@ -133,7 +147,26 @@ void TRMenuMgr::UnlockRedraw()
     HWND frame = GetHostFrameWindow();
     if (SavedHostBar() && frame && !Shows(frame, SavedHostBar()))
         capturedBar_.reset();  // the host changed its bar meanwhile: save the new one
-    InstallMenu(lockRefresh_);
+    // The bar that was shown before the lock coming back needs no redraw unless it changed.
+    const bool changed = redrawAtUnlock_;
+    redrawAtUnlock_ = false;
+    InstallMenu(false);
+    if (frame && lockRefresh_ && (changed || GetMenu(frame) != barAtLock_))
+        RedrawFrameBar(frame);
+}
+
+int TRMenuMgr::FrameBarRedraws() { return gFrameBarRedraws; }
+
+void TRMenuMgr::ScriptRunLockCallback(int phase, void*)
+{
+    // The manager may have gone between queuing and running the script.
+    TRMenuMgr* manager = Current();
+    if (!manager)
+        return;
+    if (phase == 0)
+        manager->LockRedraw(true);
+    else if (manager->RedrawLocks() > 0)
+        manager->UnlockRedraw();
 }
 
 void TRMenuMgr::ReapplySecurity()
@@ -141,6 +174,13 @@ void TRMenuMgr::ReapplySecurity()
     std::string file;
     if (securedFiles_ && !securedFiles_->empty() && front_.FileName(file) && securedFiles_->count(file))
         SecureActiveWindow(true);
+}
+
+void TRMenuMgr::ReapplySecurity(HWND document)
+{
+    std::string file;
+    if (securedFiles_ && !securedFiles_->empty() && GetFileNameOfWindow(document, file) && securedFiles_->count(file))
+        SecureHostWindow(true, document);
 }
 
 // --- running items -----------------------------------------------------------------------------
@@ -304,3 +344,57 @@ bool TRMenuMgr::ShowPopupMenu(const std::string& code, int32_t x, int32_t y, boo
     SetResultText(result, kTROK);
     return true;
 }
+
+// --- context menus -----------------------------------------------------------------------------
+
+namespace {
+
+// Copies every item of the menu into the empty pop-up; the copies share submenus and item data.
+void CopyItems(HMENU from, HMENU to)
+{
+    for (int i = 0; i < TRItemCount(from); ++i) {
+        char text[1025] = {};
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_BITMAP | MIIM_CHECKMARKS | MIIM_DATA | MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING |
+                     MIIM_SUBMENU;
+        item.dwTypeData = text;
+        item.cch = sizeof text - 1;
+        if (!GetMenuItemInfoA(from, UINT(i), TRUE, &item))
+            continue;
+        if (!(item.fType & MFT_SEPARATOR))
+            item.dwTypeData = text;
+        InsertMenuItemA(to, UINT(TRItemCount(to)), TRUE, &item);
+    }
+}
+
+}  // namespace
+
+bool TRMenuMgr::ShowContextMenuAt(HMENU popup, HWND document, POINT client)
+{
+    std::string file, layout;
+    int32_t mode = 0;
+    if (!popup || !front_.FileName(file) || !front_.LayoutName(layout) || !front_.Mode(mode))
+        return false;
+    int dx = 0, dy = 0;
+    GetDocumentLayoutOffsets(document, dx, dy);
+    TRContextualMenu* entry = nullptr;
+    if (!FindContextMenu(file, layout, mode, int16_t(client.y - dy), int16_t(client.x - dx), &entry) || !entry)
+        return false;
+    HMENU menu = AsHMENU(entry->GetMenu());
+    CopyItems(menu, popup);
+    POINT screen = client;
+    ClientToScreen(document, &screen);
+    HWND frame = GetHostFrameWindow();
+    tracking_ = popup;
+    const UINT chosen =
+        UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, frame, nullptr));
+    tracking_ = nullptr;
+    if (chosen && frame) {
+        commandLookup_ = menu;  // its ids may equal the bar's
+        PostMessageA(frame, WM_COMMAND, chosen, 0);
+    }
+    return true;
+}
+
+TRMenuMgr* TRMenuMgr::Current() { return dynamic_cast<TRMenuMgr*>(TRGetWinHostMenus()); }

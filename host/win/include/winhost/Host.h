@@ -51,6 +51,8 @@ struct Options {
     // The entries of the host's lists by command (123 the windows, 37 recent files...), put into
     // its menus when they open; "-" is a separator.
     std::map<int32_t, std::vector<std::string>> lists;
+    // The plug-in's entry when the plug-in is linked into the test program itself: no DLL is loaded.
+    void (*entry)(void*) = nullptr;
 };
 
 struct LayoutSpec {
