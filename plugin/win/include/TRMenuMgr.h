@@ -116,6 +116,10 @@ public:
     }
     // Puts a bar on the frame through the host's MDI client (its document icon items removed).
     void PutBarOnFrame(HMENU bar);
+    // Sends one of the private frame-bar messages to the MDI client.
+    void SendFrameBar(UINT message, HMENU bar, int32_t word = 0);
+    // True while the manager itself changes the frame's bar: the painting that causes is its own.
+    bool SettingFrameBar() const { return settingBar_ > 0; }
     // The secured state of the front file's window, or of the given window's file, applied again.
     void ReapplySecurity();
     void ReapplySecurity(HWND document);
@@ -149,6 +153,7 @@ private:
     bool installing_ = false;
     bool refreshNeeded_ = false;
     int keyDepth_ = 0;
+    int settingBar_ = 0;
     bool contextClick_ = false;
     HMENU commandLookup_ = nullptr;
     HMENU tracking_ = nullptr;

@@ -72,16 +72,16 @@ LRESULT EnterIdle(HWND frame, UINT message, WPARAM w, LPARAM l)
 // Non-client painting while the host holds the frame: the custom bar is drawn, not the host's.
 LRESULT PaintWithCustomBar(TRMenuMgr& manager, HWND frame, UINT message, WPARAM w, LPARAM l)
 {
-    const bool swap = manager.RedrawLocks() > 0 && (manager.HostHandlingDepth() > 0 || !RunnerIdle()) &&
-                      !manager.IsFrozen();
+    // The painting that our own change of the bar causes needs no swap (nor does a swap's own).
+    const bool swap = !manager.SettingFrameBar() && manager.RedrawLocks() > 0 &&
+                      (manager.HostHandlingDepth() > 0 || !RunnerIdle()) && !manager.IsFrozen();
     if (!swap)
         return PassOn(frame, message, w, l);
     HMENU shown = GetMenu(frame);
     manager.PutBarOnFrame(AsHMENU(manager.InstalledMenu()->GetMenu()));
     manager.ReapplySecurity();
     const LRESULT answer = PassOn(frame, message, w, l);
-    if (HWND client = GetHostMDIClient())
-        SendMessageA(client, kTRRestoreFrameMenu, WPARAM(shown), 0);
+    manager.SendFrameBar(kTRRestoreFrameMenu, shown);
     return answer;
 }
 

@@ -62,21 +62,29 @@ void TRMenuMgr::SaveHostMenuBar()
     capturedBar_ = std::make_unique<TRFileMakerMenu>(bar);
 }
 
+void TRMenuMgr::SendFrameBar(UINT message, HMENU bar, int32_t word)
+{
+    HWND client = GetHostMDIClient();
+    if (!client)
+        return;
+    ++settingBar_;
+    SendMessageA(client, message, WPARAM(bar), LPARAM(word));
+    --settingBar_;
+}
+
 void TRMenuMgr::PutBarOnFrame(HMENU bar)
 {
     StripMDISystemMenu(bar);
-    if (HWND client = GetHostMDIClient())
-        SendMessageA(client, kTRSetFrameMenu, WPARAM(bar), 0);
+    SendFrameBar(kTRSetFrameMenu, bar);
 }
 
 void TRMenuMgr::PutHostBarBack()
 {
     TRFileMakerMenu* saved = SavedHostBar();
-    HWND client = GetHostMDIClient();
-    if (!saved || !client)
+    if (!saved)
         return;
     StripMDISystemMenu(AsHMENU(saved->GetMenu()));
-    SendMessageA(client, kTRRestoreFrameMenu, WPARAM(saved->GetMenu()), LPARAM(saved->GetWord()));
+    SendFrameBar(kTRRestoreFrameMenu, AsHMENU(saved->GetMenu()), saved->GetWord());
 }
 
 bool TRMenuMgr::InstallMenu(bool redraw)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -316,6 +317,103 @@ TEST_F(HostHooks, AltSpaceOnASecuredWindowDoesNothing)
         PostMessageA(document_, WM_KEYDOWN, VK_ESCAPE, 0);
     SendMessageA(document_, WM_SYSCOMMAND, SC_KEYMENU, 0);
     EXPECT_TRUE(LogHas("document system command 61696")) << LogText();
+}
+
+TEST_F(HostHooks, OpeningACustomMenuMirrorsTheHostsItemsAndLists)
+{
+    ASSERT_EQ("000 (OK)", Build());
+    HMENU hostBar = host_->HostBar();
+    EnableMenuItem(hostBar, host_->CommandItemID(kNewRecord), MF_BYCOMMAND | MF_GRAYED);
+    HMENU custom = CustomMenu(0);
+    SendMessageA(host_->Frame(), WM_INITMENUPOPUP, WPARAM(custom), 0);
+    struct Row {
+        int position;
+        UINT grayed;
+        const char* text;
+    } rows[] = {
+        {0, MF_GRAYED, "Add\tCtrl+R"},  // the host's item is grayed; the caption is the item's own
+        {1, 0, "Print\tCtrl+K"},
+        {2, MF_GRAYED, "Off"},         // a script item disabled by its code
+        {3, 0, "Undo\tCtrl+Z"},        // no caption of its own: the host's text
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.grayed, GetMenuState(custom, UINT(r.position), MF_BYPOSITION) & MF_GRAYED) << r.position;
+        EXPECT_EQ(r.text, ItemText(custom, r.position)) << r.position;
+    }
+    EnableMenuItem(hostBar, host_->CommandItemID(kNewRecord), MF_BYCOMMAND | MF_ENABLED);
+
+    // The host's script list is copied in where its placeholder stands, and each copy runs the
+    // host's entry at its place.
+    HMENU scripts = CustomMenu(1);
+    SendMessageA(host_->Frame(), WM_INITMENUPOPUP, WPARAM(scripts), 1);
+    ASSERT_EQ(4, GetMenuItemCount(scripts));
+    EXPECT_EQ("Intro\tCtrl+N", ItemText(scripts, 0));
+    EXPECT_EQ("Report", ItemText(scripts, 2));
+    SendMessageA(host_->Frame(), WM_INITMENUPOPUP, WPARAM(scripts), 1);
+    EXPECT_EQ(4, GetMenuItemCount(scripts)) << "the last opening's copies go first";
+    SendMessageA(host_->Frame(), WM_COMMAND, GetMenuItemID(scripts, 2), 0);
+    EXPECT_TRUE(LogHas("command 123 Report")) << LogText();
+}
+
+TEST_F(HostHooks, TimersRunUnderTheLockWhileTheHostRunsAScript)
+{
+    ASSERT_EQ("000 (OK)", Build());
+    HMENU custom = FrameBar();
+    // Busy runs swap the bars; the first idle message after them still does, the next not.
+    const struct {
+        bool busy;
+        bool swapped;
+    } steps[] = {{false, false}, {true, true}, {true, true}, {false, true}, {false, false}};
+    int step = 0;
+    for (const auto& s : steps) {
+        host_->SetScriptRunning(s.busy ? sales_ : nullptr, "Start");
+        host_->ClearLog();
+        SendMessageA(host_->Frame(), WM_TIMER, 1, 0);
+        EXPECT_EQ(s.swapped, LogCount("WM_MDISETMENU") > 0) << "step " << step << "\n" << LogText();
+        EXPECT_EQ(custom, FrameBar()) << step;
+        ++step;
+    }
+    host_->SetScriptRunning(nullptr, "");
+}
+
+TEST_F(HostHooks, TheHostsBarIsOnTheFrameWhileAMenuScriptRuns)
+{
+    ASSERT_EQ("000 (OK)", Build());
+    HMENU custom = FrameBar();
+    HMENU duringRun = nullptr;
+    host_->OnScriptStep([&] { duringRun = GetMenu(host_->Frame()); });
+    SendMessageA(host_->Frame(), WM_COMMAND, GetMenuItemID(CustomMenu(0), 1), 0);
+    host_->Idle();  // the script was queued; it runs now
+    host_->OnScriptStep(nullptr);
+    ASSERT_TRUE(LogHas("run Sales.fp5/Report")) << LogText();
+    EXPECT_EQ(host_->HostBar(), duringRun);
+    EXPECT_EQ(custom, FrameBar());
+    EXPECT_EQ(0, manager_->RedrawLocks());
+}
+
+// Each key the host handles is passed on under the lock: the host's bar goes on the frame and the
+// custom bar comes back. Count what that costs against the same keys without the plug-in.
+TEST_F(HostHooks, KeysToADocumentCostTwoBarSwapsAndNoRedraw)
+{
+    constexpr int kChars = 10000;
+    auto type = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kChars; ++i)
+            SendMessageA(document_, WM_CHAR, 'a', 1);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    RemoveHostHooks();
+    const double without = type();
+    ASSERT_TRUE(InstallHostHooks());
+    ASSERT_EQ("000 (OK)", Build());
+    host_->ClearLog();
+    const int redraws = TRMenuMgr::FrameBarRedraws();
+    const double with = type();
+    const size_t swaps = LogCount("WM_MDISETMENU");
+    EXPECT_LE(swaps, size_t(2 * kChars)) << "WM_MDISETMENU per key: " << double(swaps) / kChars;
+    EXPECT_EQ(redraws, TRMenuMgr::FrameBarRedraws()) << "nothing changed: the bar is not redrawn";
+    std::printf("%d WM_CHAR: %.3f s with the plug-in, %.3f s without (%.1fx); %.2f WM_MDISETMENU per key\n",
+                kChars, with, without, without > 0 ? with / without : 0.0, double(swaps) / kChars);
 }
 
 }  // namespace
