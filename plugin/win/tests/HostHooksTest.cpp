@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -307,16 +308,20 @@ TEST_F(HostHooks, AQueuedCommandWaitsForTheScriptRunner)
 
 TEST_F(HostHooks, AltSpaceOnASecuredWindowDoesNothing)
 {
-    manager_->SetFileSecured("Sales", true);
+    std::map<std::string, std::string> secured{{"Sales", ""}};
+    manager_->SetSecuredFiles(&secured);
+    SecureFileWindows(true, "Sales");
     ASSERT_FALSE(GetWindowLongA(document_, GWL_STYLE) & WS_SYSMENU);
     EXPECT_EQ(0, SendMessageA(document_, WM_SYSCOMMAND, SC_KEYMENU, ' '));
     EXPECT_FALSE(LogHas("document system command")) << LogText();
 
-    manager_->SetFileSecured("Sales", false);
+    secured.clear();
+    SecureFileWindows(false, "Sales");
     for (int i = 0; i < 2; ++i)  // the system menu opens and is closed at once
         PostMessageA(document_, WM_KEYDOWN, VK_ESCAPE, 0);
     SendMessageA(document_, WM_SYSCOMMAND, SC_KEYMENU, 0);
     EXPECT_TRUE(LogHas("document system command 61696")) << LogText();
+    manager_->SetSecuredFiles(nullptr);
 }
 
 TEST_F(HostHooks, OpeningACustomMenuMirrorsTheHostsItemsAndLists)
