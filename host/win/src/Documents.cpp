@@ -364,8 +364,10 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l)
     }
     if (message == 0x1402)
         return CallWindowProcA(gState.clientProc, window, WM_MDIREFRESHMENU, 0, 0);
-    if (message == WM_MDISETMENU)  // a plug-in that subclassed the client sends it for its messages
-        AddLog("WM_MDISETMENU " + FirstTitle(reinterpret_cast<HMENU>(w)));
+    if (message == WM_MDISETMENU) {  // a plug-in that subclassed the client sends it for its messages
+        HMENU bar = reinterpret_cast<HMENU>(w);
+        AddLog(std::string(bar == gState.bar ? "WM_MDISETMENU restore " : "WM_MDISETMENU ") + FirstTitle(bar));
+    }
     return CallWindowProcA(gState.clientProc, window, message, w, l);
 }
 
@@ -547,9 +549,10 @@ void* Host::OpenWindow(void* database, const WindowSpec& spec)
     MDICREATESTRUCTA create = {"FMPRO5DOC", w->title, GetModuleHandleA(nullptr), CW_USEDEFAULT, CW_USEDEFAULT,
                                300, 200, 0, 0};
     w->hwnd = reinterpret_cast<HWND>(SendMessageA(gState.client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (spec.visible)
+    if (spec.visible) {
         ShowWindow(w->hwnd, spec.show);
-    else
+        UpdateWindow(w->hwnd);  // painted at once, as the host does
+    } else
         ShowWindow(w->hwnd, SW_HIDE);
     gState.windows.insert(gState.windows.begin(), w);
     return w;

@@ -12,8 +12,6 @@ void RemoveHostHooks();
 // Subclasses the frame and MDI client once each and every document window not yet subclassed;
 // answers whether the MDI client is subclassed.
 bool SubclassHostWindows();
-// What the core does once the frame and MDI client are subclassed: put the persistent
-// alternative menus back.
-void SetAltMenuRestorer(void (*restore)());
-// Where the mouse was last seen, in screen coordinates (a pop-up shown at the mouse opens there).
+// Where the mouse hook last saw the mouse, in screen coordinates (a pop-up shown at the mouse opens
+// there); false before it saw any.
 bool GetLastMousePoint(int& x, int& y);

@@ -18,6 +18,7 @@ struct TRHookState {
     bool retrySubclass = true;
     bool creationLock = false;
     POINT lastMouse = {};
+    bool mouseSeen = false;
     bool menuLoop = false;
     POINT rightClick = {};
     HMENU windowMenu = nullptr;  // the MDI client's window menu

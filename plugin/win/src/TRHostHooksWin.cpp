@@ -12,7 +12,6 @@ TRHookState gState;
 // Our procedures as the windows hold them; each forwards to the host's own once we are gone.
 WNDPROC gFrameThunk = nullptr, gClientThunk = nullptr, gChildThunk = nullptr;
 std::map<HWND, WNDPROC> gChildProcs;  // each document window's own procedure
-void (*gRestoreAltMenus)() = nullptr;
 
 LRESULT CALLBACK HostMessageHook(int code, WPARAM w, LPARAM l)
 {
@@ -32,8 +31,10 @@ LRESULT CALLBACK HostMessageHook(int code, WPARAM w, LPARAM l)
 
 LRESULT CALLBACK HostMouseHook(int code, WPARAM w, LPARAM l)
 {
-    if (code == HC_ACTION && l)
+    if (code == HC_ACTION && l) {
         gState.lastMouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(l)->pt;
+        gState.mouseSeen = true;
+    }
     return CallNextHookEx(gState.mouseHook, code, w, l);
 }
 
@@ -116,13 +117,11 @@ void RestoreDocuments()
 
 TRHookState& HookState() { return gState; }
 
-void SetAltMenuRestorer(void (*restore)()) { gRestoreAltMenus = restore; }
-
 bool GetLastMousePoint(int& x, int& y)
 {
     x = gState.lastMouse.x;
     y = gState.lastMouse.y;
-    return gState.mouseHook != nullptr;
+    return gState.mouseHook && gState.mouseSeen;
 }
 
 bool InstallHostHooks()
@@ -155,7 +154,6 @@ void RemoveHostHooks()
 
 bool SubclassHostWindows()
 {
-    const bool before = gState.frame && gState.client;
     HWND client = GetHostMDIClient();
     if (client && client != gState.client) {
         gClientThunk = nullptr;
@@ -169,8 +167,6 @@ bool SubclassHostWindows()
         gState.frame = gState.hostFrameProc ? frame : nullptr;
     }
     if (gState.frame && gState.client) {
-        if (!before && gRestoreAltMenus)
-            gRestoreAltMenus();
         ReleaseCreationLock();
         EnumChildWindows(gState.client, &SubclassChild, reinterpret_cast<LPARAM>(gState.client));
     }

@@ -41,7 +41,10 @@ LRESULT ClientMessage(HWND client, UINT message, WPARAM w, LPARAM l)
     case WM_MDICREATE: {
         TakeCreationLock();
         const LRESULT answer = PassOn(client, message, w, l);
-        SubclassDocument(reinterpret_cast<HWND>(answer));
+        HWND document = reinterpret_cast<HWND>(answer);
+        SubclassDocument(document);
+        if (!document || !IsWindowVisible(document))
+            ReleaseCreationLock();  // a window that is not shown is never painted
         return answer;
     }
     case WM_MDISETMENU:

@@ -54,6 +54,9 @@ public:
 
     void MousePosition(int32_t& x, int32_t& y) override
     {
+        // Where the mouse hook saw the mouse last; without the hook, where the cursor is.
+        if (GetLastMousePoint(x, y))
+            return;
         POINT mouse{};
         GetCursorPos(&mouse);
         x = mouse.x;
