@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -74,6 +75,52 @@ UINT FindItem(HWND frame, const std::string& menuTitle, const std::string& itemT
     throw std::runtime_error("no item " + menuTitle + " > " + itemTitle);
 }
 
+// A key by its name: a letter or digit, F1 to F12, or one of the named keys.
+WORD VirtualKeyOf(const std::string& name)
+{
+    static const std::map<std::string, WORD> named = {
+        {"Space", VK_SPACE}, {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Delete", VK_DELETE},
+        {"Up", VK_UP},       {"Down", VK_DOWN},     {"Left", VK_LEFT},     {"Right", VK_RIGHT},
+        {"Ctrl", VK_CONTROL}, {"Shift", VK_SHIFT},  {"Alt", VK_MENU}};
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return WORD(std::toupper(static_cast<unsigned char>(name[0])));
+    if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12)
+            return WORD(VK_F1 + n - 1);
+    }
+    auto at = named.find(name);
+    if (at == named.end())
+        throw std::runtime_error("unknown key " + name);
+    return at->second;
+}
+
+// "Ctrl+Shift+R": each key goes down in order and comes up in reverse.
+std::vector<INPUT> KeyInputs(const std::string& keys)
+{
+    std::vector<WORD> pressed;
+    for (size_t start = 0;;) {
+        const size_t plus = keys.find('+', start + 1);
+        pressed.push_back(VirtualKeyOf(keys.substr(start, plus - start)));
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD key, DWORD flags) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (WORD key : pressed)
+        add(key, 0);
+    for (auto key = pressed.rbegin(); key != pressed.rend(); ++key)
+        add(*key, KEYEVENTF_KEYUP);
+    return inputs;
+}
+
 uint8_t ModeOf(const std::string& name)
 {
     static const std::map<std::string, uint8_t> modes = {{"browse", 0}, {"find", 1}, {"layout", 2}, {"preview", 3}};
@@ -134,7 +181,7 @@ public:
             spec.title = a[2];
             spec.layout = a.size() > 3 ? size_t(std::atoi(a[3].c_str())) : 1;
             spec.show = ShowOf(arg(4));
-            host_.OpenWindow(Database(a[1]), spec);
+            windows_[a[2]] = host_.OpenWindow(Database(a[1]), spec);
         } else if (what == "mode") {
             need(2);
             host_.SetMode(Database(a[1]), ModeOf(a[2]));
@@ -144,6 +191,24 @@ public:
         } else if (what == "choose") {
             need(2);
             SendMessageA(host_.Frame(), WM_COMMAND, FindItem(host_.Frame(), a[1], a[2]), 0);
+        } else if (what == "key") {
+            need(1);
+            std::vector<INPUT> inputs = KeyInputs(a[1]);
+            SetForegroundWindow(host_.Frame());
+            SetFocus(reinterpret_cast<HWND>(SendMessageA(host_.MDIClient(), WM_MDIGETACTIVE, 0, 0)));
+            Pause(50);
+            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+            Pause(200);
+        } else if (what == "rightclick") {
+            need(3);
+            auto window = windows_.find(a[1]);
+            if (window == windows_.end())
+                throw std::runtime_error("no window " + a[1]);
+            for (size_t i = 4; i < a.size(); ++i)
+                PostMessageA(host_.Frame(), WM_KEYDOWN, VirtualKeyOf(a[i]), 0);
+            const LPARAM at = MAKELPARAM(std::atoi(a[2].c_str()), std::atoi(a[3].c_str()));
+            SendMessageA(host_.DocumentWindow(window->second), WM_RBUTTONDOWN, MK_RBUTTON, at);
+            Pause(100);
         } else if (what == "log") {
             AddLog(arg(1));
         } else if (what == "pause") {
@@ -181,6 +246,7 @@ private:
 
     Host& host_;
     std::map<std::string, void*> databases_;
+    std::map<std::string, void*> windows_;  // by title
 };
 
 }  // namespace

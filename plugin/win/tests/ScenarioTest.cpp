@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -38,6 +39,44 @@ TEST(Scenario, TheSalesExampleInstallsAndGivesBackTheBar)
              "FM_MENUSCRIPTITEM ( \"Print\", \"Report\" )",
          })
         EXPECT_NE(std::string::npos, log.find(expected)) << expected << "\n" << log;
+}
+
+// The whole mission as a user drives it: keys and clicks choose custom items that run a host
+// command and a script; once the host has quit, its windows have their own procedures and take
+// messages with the DLL freed.
+TEST(Scenario, TheMissionRunsByKeysAndClicksAndLeavesNothingBehind)
+{
+    auto host = std::make_unique<Host>("Trellium.fmx");
+    std::ifstream in(EXAMPLES "/Mission.scenario", std::ios::binary);
+    ASSERT_TRUE(in);
+    const winhost::ScenarioResult result = winhost::RunScenario(*host, in);
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error << "\n" << LogOf(*host);
+    const std::string log = LogOf(*host);
+    size_t at = 0;
+    for (const char* expected : {
+             "WM_MDISETMENU Sales\n",
+             "the user presses Ctrl+R\n",
+             "command 103 New Record\tCtrl+N\n",
+             "chooses the first item\n",
+             "run Sales.fp5/Report",
+             "answer context\n",  // the chosen item's user string
+             "answer Report\n",   // the last script
+             "outside the hot zone\n",
+             "document right click\n",
+             "FM_MENUSCRIPTITEM ( \"Print\", \"Report\", String:\"bar\" )",
+         }) {
+        const size_t found = log.find(expected, at);
+        ASSERT_NE(std::string::npos, found) << expected << "\n" << log;
+        at = found;
+    }
+    EXPECT_EQ(std::string::npos, log.find("document key 82")) << "the shortcut reached no window";
+
+    HWND frame = host->Frame();
+    const LONG_PTR frameProc = GetClassLongPtrA(frame, GCLP_WNDPROC);
+    host.reset();  // the host quits: the DLL is freed
+    EXPECT_EQ(frameProc, GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    SendMessageA(frame, WM_HELP, 0, 0);
+    SendMessageA(frame, WM_TIMER, 1, 0);
 }
 
 TEST(Scenario, MalformedScriptsStopWhereTheyFail)

@@ -9,6 +9,11 @@
 //   mode <database> <browse|find|layout|preview>
 //   list <command> <entry>...               the host's list of that command ("-" a separator)
 //   choose <menu> <item>                    choose an item of the frame's bar by its titles
+//   key <keys>                              press keys ("Ctrl+R", "Alt+Space", "F1") in the front
+//                                           document window, as the keyboard sends them
+//   rightclick <window> <x> <y> [key]...    right click at a client point of the window; the keys
+//                                           wait for the menu it opens ("Down Return")
+//   pause <milliseconds>                    let the windows answer their messages meanwhile
 //   log <text>                              a note in the log
 //   pause <milliseconds>                    the host answers its windows' messages meanwhile;
 //                                           a quit message ends the pause early
