@@ -260,6 +260,16 @@ TEST_F(HostHooks, HelpReachesTheHostOnlyWithoutACustomBar)
     EXPECT_EQ(0u, LogCount("help")) << LogText();
 }
 
+// Sees the menus Windows opens on the frame, ahead of the plug-in's procedure.
+WNDPROC gPluginFrameProc = nullptr;
+HMENU gOpened = nullptr;
+LRESULT CALLBACK WatchMenus(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == WM_INITMENUPOPUP)
+        gOpened = reinterpret_cast<HMENU>(w);
+    return CallWindowProcA(gPluginFrameProc, window, message, w, l);
+}
+
 TEST_F(HostHooks, RightClicksShowTheContextMenuOfTheirHotZone)
 {
     ASSERT_EQ("000 (OK)", BuildContext("10 10 100 100"));
@@ -270,9 +280,15 @@ TEST_F(HostHooks, RightClicksShowTheContextMenuOfTheirHotZone)
     const size_t blobs = WinItemData::LiveBlobs();
 
     // Inside the zone: the first item is chosen by keys waiting for the menu.
+    gOpened = nullptr;
+    gPluginFrameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(host_->Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchMenus)));
     PostMessageA(host_->Frame(), WM_KEYDOWN, VK_DOWN, 0);
     PostMessageA(host_->Frame(), WM_KEYDOWN, VK_RETURN, 0);
     SendMessageA(document_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 50));
+    SetWindowLongPtrA(host_->Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gPluginFrameProc));
+    ASSERT_TRUE(gOpened) << "the pop-up was shown";
+    EXPECT_FALSE(IsMenu(gOpened)) << "and destroyed after its tracking";
     Pump();
     host_->Idle();
     EXPECT_FALSE(LogHas("document right click")) << LogText();
