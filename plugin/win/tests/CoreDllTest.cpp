@@ -343,10 +343,18 @@ TEST_F(CoreDll, FreezeKeepsTheBarUntilRefresh)
 // after the shutdown, and the library can go.
 TEST_F(CoreDll, ShutdownGivesTheHostsWindowsTheirProcedures)
 {
+    // The procedures the windows have before the plug-in is loaded.
+    host_->Shutdown();
+    host_ = std::make_unique<Host>("Trellium.fmx", Named("Pro 6.0v4"));
+    DatabaseSpec sales;
+    sales.name = "Sales.fp5";
+    sales.layouts = {{"Entry", true}};
+    window_ = host_->OpenWindow(host_->OpenDatabase(sales), WindowSpec{"Sales", 1, true, 1});
     const HWND windows[] = {Frame(), host_->MDIClient(), host_->DocumentWindow(window_)};
     LONG_PTR before[3];
     for (int i = 0; i < 3; ++i)
         before[i] = GetWindowLongPtrA(windows[i], GWLP_WNDPROC);
+    ASSERT_EQ(17, host_->Init());
     ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
     host_->Idle();
     host_->Shutdown();
