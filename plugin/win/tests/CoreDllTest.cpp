@@ -345,6 +345,7 @@ TEST_F(CoreDll, ShutdownGivesTheHostsWindowsTheirProcedures)
 {
     // The procedures the windows have before the plug-in is loaded.
     host_->Shutdown();
+    host_.reset();
     host_ = std::make_unique<Host>("Trellium.fmx", Named("Pro 6.0v4"));
     DatabaseSpec sales;
     sales.name = "Sales.fp5";
