@@ -137,6 +137,17 @@ TEST_F(Layout, ButtonsAndMenuItemsFollowTheCommandStatus)
     EXPECT_TRUE(window->FindPaneByID(105)->IsEnabled());
     EXPECT_EQ(window->FindPaneByID(105)->GetDescriptor(), "Delete Item...");
 
+    // Another document's window in front: each window's buttons still answer for their own.
+    Document other;
+    auto front = LWindow::CreateWindow(101, &other);
+    ASSERT_NE(front, nullptr);
+    LCommander::SwitchTarget(front.get());
+    UCommandStatus::UpdateButtons(*window);
+    UCommandStatus::UpdateButtons(*front);
+    EXPECT_TRUE(window->FindPaneByID(105)->IsEnabled());
+    EXPECT_FALSE(front->FindPaneByID(105)->IsEnabled());
+    LCommander::SwitchTarget(window.get());
+
     LMenuBar bar = LMenuBar::FromResource(128);
     ASSERT_EQ(bar.Menus().size(), 2u);  // menu 999 has no resource
     LCommander::SetUpdateCommandStatus(true);
