@@ -9,6 +9,7 @@ import ctypes
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -32,6 +33,11 @@ def missing_tools():
     except (ImportError, ValueError):
         missing.append("the Atspi bindings of Python (python3-gi, gir1.2-atspi-2.0)")
     return missing
+
+
+def _end_with_us():
+    """In a started program: it is ended when the test's process goes, however that goes."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Timeout(AssertionError):
@@ -80,7 +86,7 @@ class Desktop:
         reader, writer = os.pipe()
         process = subprocess.Popen([a.replace("{fd}", str(writer)) for a in args], pass_fds=(writer,),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+                                   stderr=subprocess.DEVNULL, preexec_fn=_end_with_us)
         os.close(writer)
         self.processes.append(process)
         line = b""
@@ -108,7 +114,7 @@ class Desktop:
         os.environ.update(self.env)
         self.processes.append(subprocess.Popen([A11Y_LAUNCHER, "--launch-immediately"],
                                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
+                                               stderr=subprocess.DEVNULL, preexec_fn=_end_with_us))
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
@@ -130,7 +136,8 @@ class Host:
         self._lock = threading.Lock()
         self.log = open(log_path, "w", encoding="utf-8", errors="replace")
         self.process = subprocess.Popen([machost, "--plugin", plugin, "/dev/stdin"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                                        preexec_fn=_end_with_us)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         self.send(preamble)
@@ -360,7 +367,7 @@ class Composer:
         os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
         self.log = open(log_path or os.devnull, "w")
         self.process = subprocess.Popen([program, *args], env=self.env, cwd=home, stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=_end_with_us)
 
     def wait_ended(self, seconds=15.0):
         wait_until("loomwright to end", lambda: self.process.poll() is not None, seconds)
