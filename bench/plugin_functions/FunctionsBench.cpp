@@ -117,7 +117,8 @@ void BM_BuildMenu12KB(benchmark::State& state)
 BENCHMARK(BM_BuildMenu12KB)->Unit(benchmark::kMicrosecond);
 
 // The same call handed straight to the function the plug-in registered, without the host's
-// calculation: the plug-in's part from its parameters to the installed copy.
+// calculation: the plug-in's part from its parameters to the installed copy (the heap allocations
+// counted are those made through operator new, the stand-ins' included).
 void BM_BuildMenu12KBDirect(benchmark::State& state)
 {
     host::MacHost& h = Host().Host();
@@ -135,12 +136,15 @@ void BM_BuildMenu12KBDirect(benchmark::State& state)
         d->SetAsText(*t, *locale);
         params->PushBack(*d);
     }
+    long before = gAllocations.load();
     for (auto _ : state) {
         fmx::DataAutoPtr result;
         if (registration->callback(registration->functionId, nullptr, *params, *result) != 0)
             state.SkipWithError("the call failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
+    state.counters["allocs/call"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BuildMenu12KBDirect)->Unit(benchmark::kMicrosecond);
 
