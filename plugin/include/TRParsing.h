@@ -44,3 +44,8 @@ void TRCutFileExtension(std::string& name);
 // A lower-cased switch text: "on" or the true word gives true, "off" or the false word false;
 // anything else answers false and leaves the value as it was.
 bool TRMatchSwitchWord(const std::string& lowered, const char* trueWord, const char* falseWord, bool& value);
+
+// Zelo_ControlToolBars' text: "Standard," and "Text," (each looked for twice, in that order, in any
+// case) select toolbars, and what follows them shows them when it begins with "On", else hides
+// them. False when a toolbar word is not followed by a comma.
+bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show);

@@ -87,8 +87,3 @@ TRMenuMgr* GetMenuManager();
 TRPlugin* TRCurrentPlugin();
 // Whether the current plug-in secured the windows of that file.
 bool TRIsFileSecured(const std::string& fileName);
-
-// Zelo_ControlToolBars' text: "Standard," and "Text," (each looked for twice, in that order, in any
-// case) select toolbars, and what follows them shows them when it begins with "On", else hides
-// them. False when a toolbar word is not followed by a comma.
-bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show);

@@ -100,3 +100,28 @@ bool TRMatchSwitchWord(const std::string& lowered, const char* trueWord, const c
     }
     return false;
 }
+
+bool TRParseToolbarText(const std::string& text, uint32_t& mask, bool& show)
+{
+    static const struct {
+        const char* word;
+        uint32_t bit;
+    } kWords[] = {{"Standard", 1}, {"Text", 2}};
+    size_t p = 0;
+    mask = 0;
+    for (const auto& w : kWords) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!TRHasWordAtIgnoringCase(text, p, w.word))
+                continue;
+            mask |= w.bit;
+            p += std::char_traits<char>::length(w.word);
+            if (p >= text.size() || text[p] != ',')
+                return false;
+            ++p;
+            while (p < text.size() && text[p] == ' ')
+                ++p;
+        }
+    }
+    show = TRHasWordAtIgnoringCase(text, p, "On");
+    return true;
+}
