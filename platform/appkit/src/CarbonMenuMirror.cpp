@@ -15,6 +15,12 @@ CFStringRef Text(const std::string& s)
     return CFStringCreateWithCString(nullptr, s.c_str(), kCFStringEncodingUTF8);
 }
 
+std::string Utf8(CFStringRef text)
+{
+    char buffer[1024];
+    return CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "";
+}
+
 UInt8 CarbonModifiers(const NSMenuItem& item)
 {
     unsigned mask = item.keyEquivalentModifierMask();
@@ -77,6 +83,31 @@ MenuRef CarbonMenuOf(NSMenu& menu)
                 CarbonMenuOf(*sub);
     }
     return menu.carbon_;
+}
+
+void TakeCarbonEdits(NSMenu& menu)
+{
+    MenuRef carbon = menu.carbon_;
+    if (!carbon || menu.drawnByCarbon_ || menu.changed_)
+        return;
+    CFStringRef text = nullptr;
+    if (CopyMenuTitleAsCFString(carbon, &text) == noErr) {
+        menu.title_ = Utf8(text);
+        CFRelease(text);
+    }
+    if (CountMenuItems(carbon) != menu.numberOfItems())
+        return;  // items added or removed on the Carbon side only: no longer item for item
+    for (long i = 0; i < menu.numberOfItems(); ++i) {
+        NSMenuItem& item = *menu.items_[size_t(i)];
+        MenuItemIndex index = MenuItemIndex(i + 1);
+        MenuItemAttributes attributes = 0;
+        if (GetMenuItemAttributes(carbon, index, &attributes) == noErr)
+            item.hidden_ = (attributes & kMenuItemAttrHidden) != 0;
+        if (!item.isSeparatorItem() && CopyMenuItemTextAsCFString(carbon, index, &text) == noErr) {
+            item.title_ = Utf8(text);
+            CFRelease(text);
+        }
+    }
 }
 
 std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title)

@@ -1,6 +1,7 @@
 #include "appkit/AppKit.h"
 
 #include "AppKitState.h"
+#include "CarbonMenuMirror.h"
 #include "mac/Menus.h"
 
 namespace appkit {
@@ -30,6 +31,12 @@ std::shared_ptr<NSMenuItem> NSMenuItem::copy() const
     return item;
 }
 
+void NSMenuItem::willChange()
+{
+    if (menu_)
+        menu_->willChange();
+}
+
 void NSMenuItem::changed()
 {
     if (menu_)
@@ -38,6 +45,7 @@ void NSMenuItem::changed()
 
 void NSMenuItem::setTitle(const std::string& title)
 {
+    willChange();
     title_ = title;
     changed();
 }
@@ -46,36 +54,42 @@ void NSMenuItem::setAction(const std::string& action) { action_ = action; }
 
 void NSMenuItem::setKeyEquivalent(const std::string& key)
 {
+    willChange();
     keyEquivalent_ = key;
     changed();
 }
 
 void NSMenuItem::setKeyEquivalentModifierMask(unsigned mask)
 {
+    willChange();
     modifierMask_ = mask;
     changed();
 }
 
 void NSMenuItem::setEnabled(bool enabled)
 {
+    willChange();
     enabled_ = enabled;
     changed();
 }
 
 void NSMenuItem::setAlternate(bool alternate)
 {
+    willChange();
     alternate_ = alternate;
     changed();
 }
 
 void NSMenuItem::setHidden(bool hidden)
 {
+    willChange();
     hidden_ = hidden;
     changed();
 }
 
 void NSMenuItem::setSubmenu(std::shared_ptr<NSMenu> submenu)
 {
+    willChange();
     submenu_ = std::move(submenu);
     changed();
 }
@@ -95,6 +109,7 @@ NSMenu::~NSMenu()
 
 void NSMenu::setTitle(const std::string& title)
 {
+    willChange();
     title_ = title;
     changed();
 }
@@ -118,6 +133,7 @@ bool NSMenu::insertItem(std::shared_ptr<NSMenuItem> item, long index)
 {
     if (!item || item->menu_ || index < 0 || index > numberOfItems())
         return false;
+    willChange();
     item->menu_ = this;
     items_.insert(items_.begin() + index, std::move(item));
     changed();
@@ -128,10 +144,20 @@ bool NSMenu::removeItemAtIndex(long index)
 {
     if (index < 0 || index >= numberOfItems())
         return false;
+    willChange();
     items_[size_t(index)]->menu_ = nullptr;
     items_.erase(items_.begin() + index);
     changed();
     return true;
+}
+
+void NSMenu::willChange() { TakeCarbonEdits(*this); }
+
+void NSMenu::changed()
+{
+    changed_ = true;
+    if (carbon_ && !drawnByCarbon_)
+        CarbonMenuOf(*this);
 }
 
 void NSMenu::update()

@@ -246,30 +246,47 @@ TEST_F(MenuTest, TheCarbonMenuMirrorsTheItems)
     EXPECT_EQ(kit::CarbonMenu(*parent->submenu()), sub);
 }
 
-TEST_F(MenuTest, TheCarbonMenuKeepsItsIdentityAndFollowsOnlyAppKitChanges)
+MenuItemAttributes CarbonAttributes(MenuRef menu, MenuItemIndex item)
+{
+    MenuItemAttributes attributes = 0xFFFF;
+    GetMenuItemAttributes(menu, item, &attributes);
+    return attributes;
+}
+
+TEST_F(MenuTest, TheCarbonMenuAndTheAppKitMenuAreOneMenu)
 {
     auto menu = MenuOf({"a", "b"});
     MenuRef carbon = kit::CarbonMenu(*menu);
-    ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);  // a Carbon-side change
-    EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
-    MenuItemAttributes attributes = 0;
-    GetMenuItemAttributes(carbon, 1, &attributes);
-    EXPECT_EQ(kMenuItemAttrHidden, attributes) << "kept while AppKit's side did not change";
+    ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);  // Carbon-side changes
+    CFStringRef text = CFStringCreateWithCString(nullptr, "B", kCFStringEncodingUTF8);
+    SetMenuItemTextWithCFString(carbon, 2, text);
+    SetMenuTitleWithCFString(carbon, text);
+    CFRelease(text);
 
-    menu->itemAtIndex(1)->setTitle("B");
+    menu->addItem(NSMenuItem::Make("c", "", ""));  // then an AppKit change
     EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
+    EXPECT_TRUE(menu->itemAtIndex(0)->isHidden()) << "AppKit shows what Carbon hid";
+    EXPECT_EQ("B", menu->itemAtIndex(1)->title());
+    EXPECT_EQ("B", menu->title());
+    EXPECT_EQ(kMenuItemAttrHidden, CarbonAttributes(carbon, 1)) << "and the Carbon side keeps it";
     EXPECT_EQ("B", CarbonText(carbon, 2));
-    GetMenuItemAttributes(carbon, 1, &attributes);
-    EXPECT_EQ(0u, attributes);
+
+    // Items AppKit inserts are in the Carbon menu at once, where a Carbon call finds them.
+    menu->insertItem(NSMenuItem::Make("new", "", ""), 0);
+    ASSERT_EQ(4, CountMenuItems(carbon));
+    EXPECT_EQ("new", CarbonText(carbon, 1));
+    ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);
+    menu->itemAtIndex(3)->setTitle("C");
+    EXPECT_TRUE(menu->itemAtIndex(0)->isHidden()) << "the new item, not the one that was first";
+    EXPECT_TRUE(menu->itemAtIndex(1)->isHidden());
+    EXPECT_FALSE(menu->itemAtIndex(2)->isHidden());
 
     auto parent = NSMenuItem::Make("sub", "", "");
     parent->setSubmenu(MenuOf({"x"}));
     menu->addItem(parent);
     MenuRef sub = nullptr;
-    kit::CarbonMenu(*menu);
-    GetMenuItemHierarchicalMenu(carbon, 3, &sub);
+    GetMenuItemHierarchicalMenu(carbon, 5, &sub);
     parent->submenu()->addItem(NSMenuItem::Make("y", "", ""));
-    kit::CarbonMenu(*menu);  // a look at the parent brings the submenu up to date
     EXPECT_EQ(2, CountMenuItems(sub));
 }
 

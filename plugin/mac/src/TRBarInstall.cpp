@@ -69,9 +69,14 @@ void MergeIntoAppKitMenu(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef custom, c
         SetHidden(hostAppMenu, 1, true);
         SetHidden(hostAppMenu, 2, true);
     }
-    CFStringRef name = TRCreateCFString(title);
-    fmx::ShimReplaceSpecificApplMenuItems(name);
-    CFRelease(name);
+    // Hide and Quit name the caption; a bar without one gives them the host's own name back
+    // (a previous bar may have put its caption there), never an empty one.
+    std::string owner = title.empty() ? ApplicationName() : title;
+    if (!owner.empty()) {
+        CFStringRef name = TRCreateCFString(owner);
+        fmx::ShimReplaceSpecificApplMenuItems(name);
+        CFRelease(name);
+    }
     MenuRef apple = fmx::ShimGetCarbonAppleMenu();
     MenuRef barMenu = AsMenuRef(bar.GetMenu());
     if (apple)

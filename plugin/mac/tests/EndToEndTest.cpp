@@ -210,6 +210,78 @@ TEST_F(EndToEnd, TheInstalledCopyReplacesTheHostsBar)
     }
 }
 
+// The application menu as the user sees it: from version 55 on the AppKit menu the host shows,
+// before it the Carbon menu of the bar's first item. Its visible items, and the texts of its
+// Hide and Quit items (hidden or not).
+struct ShownAppMenu {
+    std::vector<std::string> visible;
+    std::string hide, quit;
+};
+
+ShownAppMenu AppMenuShown(host::SimulatedHost& sim, MenuRef root)
+{
+    ShownAppMenu shown;
+    if (V() >= 55) {
+        std::shared_ptr<appkit::NSMenu> menu = sim.AppKit()->ApplicationMenu();
+        for (long i = 0; menu && i < menu->numberOfItems(); ++i) {
+            const appkit::NSMenuItem& item = *menu->itemAtIndex(i);
+            if (!item.isSeparatorItem() && !item.isHidden())
+                shown.visible.push_back(item.title());
+            if (item.action() == "hide:")
+                shown.hide = item.title();
+            if (item.action() == "cmdQuit:")
+                shown.quit = item.title();
+        }
+        return shown;
+    }
+    MenuRef menu = TRItemSubmenu(root, 1);
+    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i) {
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(menu, i, &attributes);
+        if (!(attributes & (kMenuItemAttrHidden | kMenuItemAttrSeparator)))
+            shown.visible.push_back(TRItemText(menu, i));
+    }
+    for (auto [command, text] : {std::pair{kHICommandHide, &shown.hide}, std::pair{kHICommandQuit, &shown.quit}})
+        if (TRFoundItem item = TRItemWithCommand(nullptr, command))
+            *text = TRItemText(item.menu, item.index);
+    return shown;
+}
+
+TEST_F(EndToEnd, TheApplicationMenuShowsEachItemOnceWithTheApplicationsName)
+{
+    // In this order: a bar without a caption follows one with, so the host's name must come back.
+    const struct {
+        const char* what;
+        const char* code;
+        const char* name;  // in Hide and Quit
+        std::vector<std::string> ownItems;
+    } rows[] = {
+        {"caption and an item", R"(FM_MENUBAR() { FM_APPMENU("Invoicer") { FM_MENUSCRIPTITEM("About Invoicer", "About") }
+            FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) } })",
+         "Invoicer", {"About Invoicer"}},
+        {"no application menu", R"(FM_MENUBAR() { FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) } })",
+         "FileMaker Pro", {}},
+        {"an item, no caption", R"(FM_MENUBAR() { FM_APPMENU() { FM_MENUSCRIPTITEM("About Invoicer", "About") }
+            FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) } })",
+         "FileMaker Pro", {"About Invoicer"}},
+        {"caption, no items", R"(FM_MENUBAR() { FM_APPMENU("Invoicer") { } FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) } })",
+         "Invoicer", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ("000 (OK)", Build(row.code, "Main", "", kTRModeAny));
+        ShownAppMenu shown = AppMenuShown(*sim_, Root());
+        std::vector<std::string> sorted = shown.visible;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            << "an item shown twice: " << ::testing::PrintToString(shown.visible);
+        for (const std::string& own : row.ownItems)
+            EXPECT_NE(shown.visible.end(), std::find(shown.visible.begin(), shown.visible.end(), own)) << own;
+        EXPECT_EQ(std::string("Hide ") + row.name, shown.hide);
+        EXPECT_EQ(std::string("Quit ") + row.name, shown.quit);
+    }
+}
+
 TEST_F(EndToEnd, TheBarFollowsLayoutAndMode)
 {
     std::string hostQuit = TextOfCommand(kHICommandQuit);

@@ -73,6 +73,8 @@ public:
 
 private:
     friend class NSMenu;
+    friend void TakeCarbonEdits(NSMenu& menu);
+    void willChange();
     void changed();
 
     std::string title_, action_, keyEquivalent_;
@@ -127,9 +129,13 @@ public:
 private:
     friend class NSMenuItem;
     friend MenuRef CarbonMenuOf(NSMenu& menu);
+    friend void TakeCarbonEdits(NSMenu& menu);
     friend std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title);
     explicit NSMenu(const std::string& title) : title_(title) {}
-    void changed() { changed_ = true; }
+    // Around every change: the Carbon side's edits are taken in before, and its items rewritten
+    // after, so that both sides stay one menu.
+    void willChange();
+    void changed();
 
     std::string title_;
     std::vector<std::shared_ptr<NSMenuItem>> items_;
