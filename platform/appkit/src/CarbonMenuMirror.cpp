@@ -90,13 +90,9 @@ void TakeCarbonEdits(NSMenu& menu)
     MenuRef carbon = menu.carbon_;
     if (!carbon || menu.drawnByCarbon_ || menu.changed_)
         return;
-    CFStringRef text = nullptr;
-    if (CopyMenuTitleAsCFString(carbon, &text) == noErr) {
-        menu.title_ = Utf8(text);
-        CFRelease(text);
-    }
     if (CountMenuItems(carbon) != menu.numberOfItems())
         return;  // items added or removed on the Carbon side only: no longer item for item
+    CFStringRef text = nullptr;
     for (long i = 0; i < menu.numberOfItems(); ++i) {
         NSMenuItem& item = *menu.items_[size_t(i)];
         MenuItemIndex index = MenuItemIndex(i + 1);

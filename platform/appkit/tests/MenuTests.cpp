@@ -260,14 +260,12 @@ TEST_F(MenuTest, TheCarbonMenuAndTheAppKitMenuAreOneMenu)
     ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);  // Carbon-side changes
     CFStringRef text = CFStringCreateWithCString(nullptr, "B", kCFStringEncodingUTF8);
     SetMenuItemTextWithCFString(carbon, 2, text);
-    SetMenuTitleWithCFString(carbon, text);
     CFRelease(text);
 
     menu->addItem(NSMenuItem::Make("c", "", ""));  // then an AppKit change
     EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
     EXPECT_TRUE(menu->itemAtIndex(0)->isHidden()) << "AppKit shows what Carbon hid";
     EXPECT_EQ("B", menu->itemAtIndex(1)->title());
-    EXPECT_EQ("B", menu->title());
     EXPECT_EQ(kMenuItemAttrHidden, CarbonAttributes(carbon, 1)) << "and the Carbon side keeps it";
     EXPECT_EQ("B", CarbonText(carbon, 2));
 
