@@ -17,8 +17,11 @@ CFStringRef Text(const std::string& s)
 
 std::string Utf8(CFStringRef text)
 {
-    char buffer[1024];
-    return CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "";
+    std::string buffer(size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8)) + 1, '\0');
+    if (!CFStringGetCString(text, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8))
+        return "";
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
 }
 
 UInt8 CarbonModifiers(const NSMenuItem& item)

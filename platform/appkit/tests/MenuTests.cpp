@@ -258,16 +258,19 @@ TEST_F(MenuTest, TheCarbonMenuAndTheAppKitMenuAreOneMenu)
     auto menu = MenuOf({"a", "b"});
     MenuRef carbon = kit::CarbonMenu(*menu);
     ChangeMenuItemAttributes(carbon, 1, kMenuItemAttrHidden, 0);  // Carbon-side changes
-    CFStringRef text = CFStringCreateWithCString(nullptr, "B", kCFStringEncodingUTF8);
+    const std::string longTitle(3000, 'B');  // texts of any length
+    CFStringRef text = CFStringCreateWithCString(nullptr, longTitle.c_str(), kCFStringEncodingUTF8);
     SetMenuItemTextWithCFString(carbon, 2, text);
     CFRelease(text);
 
     menu->addItem(NSMenuItem::Make("c", "", ""));  // then an AppKit change
     EXPECT_EQ(carbon, kit::CarbonMenu(*menu));
     EXPECT_TRUE(menu->itemAtIndex(0)->isHidden()) << "AppKit shows what Carbon hid";
-    EXPECT_EQ("B", menu->itemAtIndex(1)->title());
+    EXPECT_EQ(longTitle, menu->itemAtIndex(1)->title());
     EXPECT_EQ(kMenuItemAttrHidden, CarbonAttributes(carbon, 1)) << "and the Carbon side keeps it";
-    EXPECT_EQ("B", CarbonText(carbon, 2));
+    ASSERT_EQ(noErr, CopyMenuItemTextAsCFString(carbon, 2, &text));
+    EXPECT_EQ(CFIndex(longTitle.size()), CFStringGetLength(text));
+    CFRelease(text);
 
     // Items AppKit inserts are in the Carbon menu at once, where a Carbon call finds them.
     menu->insertItem(NSMenuItem::Make("new", "", ""), 0);
