@@ -267,19 +267,28 @@ TEST_F(EndToEnd, TheApplicationMenuShowsEachItemOnceWithTheApplicationsName)
         {"caption, no items", R"(FM_MENUBAR() { FM_APPMENU("Invoicer") { } FM_MENU("Records") { FM_MENUITEM(FM_NEW_RECORD) } })",
          "Invoicer", {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        ASSERT_EQ("000 (OK)", Build(row.code, "Main", "", kTRModeAny));
+    auto expectShown = [this](const std::string& name, const std::vector<std::string>& ownItems) {
         ShownAppMenu shown = AppMenuShown(*sim_, Root());
         std::vector<std::string> sorted = shown.visible;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
             << "an item shown twice: " << ::testing::PrintToString(shown.visible);
-        for (const std::string& own : row.ownItems)
+        for (const std::string& own : ownItems)
             EXPECT_NE(shown.visible.end(), std::find(shown.visible.begin(), shown.visible.end(), own)) << own;
-        EXPECT_EQ(std::string("Hide ") + row.name, shown.hide);
-        EXPECT_EQ(std::string("Quit ") + row.name, shown.quit);
+        EXPECT_EQ("Hide " + name, shown.hide);
+        EXPECT_EQ("Quit " + name, shown.quit);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ("000 (OK)", Build(row.code, "Main", "", kTRModeAny));
+        expectShown(row.name, row.ownItems);
     }
+    SCOPED_TRACE("the host's own bar again");
+    Objects().SetMode(*window_, 2);  // Layout mode: no custom bar
+    Idle();
+    ASSERT_EQ("none", Installed());
+    expectShown("FileMaker Pro", V() >= 55 ? std::vector<std::string>{"About FileMaker Pro"} : std::vector<std::string>{});
+    Objects().SetMode(*window_, 0);
 }
 
 TEST_F(EndToEnd, TheBarFollowsLayoutAndMode)
