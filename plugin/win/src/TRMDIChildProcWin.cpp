@@ -72,6 +72,10 @@ LRESULT ChildMessage(HWND document, UINT message, WPARAM w, LPARAM l)
     case WM_PAINT:
         ReleaseCreationLock();
         return Locked(document, message, w, l);
+    case WM_SHOWWINDOW:
+        if (!w)
+            ReleaseCreationLock();  // a hidden window is not painted: the host gets no stuck bar
+        return PassOn(document, message, w, l);
     case WM_KEYDOWN:
     case WM_CHAR:
         return Key(document, message, w, l);

@@ -412,6 +412,46 @@ TEST_F(HostHooks, TheHostsBarIsOnTheFrameWhileAMenuScriptRuns)
     EXPECT_EQ(0, manager_->RedrawLocks());
 }
 
+// While the host holds the frame with its own bar (inside the lock), the bar it shows takes no
+// clicks: the user sees and uses the custom one only.
+TEST_F(HostHooks, TheHostsBarTakesNoClicksWhileItStandsInForTheCustomBar)
+{
+    ASSERT_EQ("000 (OK)", Build());
+    HWND frame = host_->Frame();
+    MENUBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetMenuBarInfo(frame, OBJID_MENU, 0, &bar));
+    const LPARAM onBar = MAKELPARAM((bar.rcBar.left + bar.rcBar.right) / 2, (bar.rcBar.top + bar.rcBar.bottom) / 2);
+    EXPECT_EQ(HTMENU, SendMessageA(frame, WM_NCHITTEST, 0, onBar)) << "the custom bar is shown";
+    manager_->LockRedraw(true);
+    ASSERT_EQ(host_->HostBar(), FrameBar());
+    EXPECT_EQ(0, SendMessageA(frame, WM_NCHITTEST, 0, onBar));
+    EXPECT_EQ(0, SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, onBar));
+    manager_->UnlockRedraw();
+    EXPECT_NE(host_->HostBar(), FrameBar());
+}
+
+// A document window being made keeps the host's bar on the frame until it is first painted; one
+// that is not shown never is, and gives the bar back at once.
+TEST_F(HostHooks, ANewDocumentHoldsTheHostsBarUntilItIsPainted)
+{
+    ASSERT_EQ("000 (OK)", Build());
+    HMENU custom = FrameBar();
+    MDICREATESTRUCTA create = {"FMPRO5DOC", "Unpainted", GetModuleHandleA(nullptr), 0, 0, 200, 100, 0, 0};
+    HWND made = reinterpret_cast<HWND>(SendMessageA(host_->MDIClient(), WM_MDICREATE, 0, LPARAM(&create)));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(host_->HostBar(), FrameBar()) << "the host sets its window up";
+    UpdateWindow(made);
+    EXPECT_EQ(custom, FrameBar());
+    SendMessageA(host_->MDIClient(), WM_MDIDESTROY, WPARAM(made), 0);
+
+    for (bool visible : {true, false}) {
+        host_->OpenWindow(sales_, WindowSpec{visible ? "Shown" : "Hidden", 1, visible, 1});
+        EXPECT_EQ(0, manager_->RedrawLocks()) << visible;
+        EXPECT_EQ(custom, FrameBar()) << visible;
+    }
+}
+
 // Each key the host handles is passed on under the lock: the host's bar goes on the frame and the
 // custom bar comes back. Count what that costs against the same keys without the plug-in.
 TEST_F(HostHooks, KeysToADocumentCostTwoBarSwapsAndNoRedraw)
