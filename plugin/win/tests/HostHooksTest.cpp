@@ -78,7 +78,7 @@ void Pump(int milliseconds = 50)
 }
 
 // A key pressed and released with modifiers held, as the keyboard driver sends it.
-void Press(const std::vector<WORD>& modifiers, WORD key)
+void SendKeys(const std::vector<WORD>& modifiers, WORD key)
 {
     std::vector<INPUT> inputs;
     auto add = [&](WORD vk, bool up) {
@@ -151,6 +151,14 @@ protected:
         SetForegroundWindow(host_->Frame());
         SetFocus(document_);
         Pump(50);
+    }
+    // Keys to the front document window: the test host's windows take the focus first, as other
+    // programs on the display may have taken it.
+    void Press(const std::vector<WORD>& modifiers, WORD key)
+    {
+        SetForegroundWindow(host_->Frame());
+        SetFocus(reinterpret_cast<HWND>(SendMessageA(host_->MDIClient(), WM_MDIGETACTIVE, 0, 0)));
+        SendKeys(modifiers, key);
     }
     HMENU FrameBar() { return GetMenu(host_->Frame()); }
     HMENU CustomMenu(int position) { return GetSubMenu(FrameBar(), position); }
