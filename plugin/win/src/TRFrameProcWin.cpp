@@ -97,17 +97,14 @@ LRESULT Timer(HWND frame, UINT message, WPARAM w, LPARAM l)
         return PassOn(frame, message, w, l);
     if (state.menuLoop)
         return EnterIdle(frame, message, w, l);
-    manager->EnterHostHandling();
-    LRESULT answer = 0;
-    {
-        MenuRedrawLock lock(*manager, false);
-        manager->SetMenuRefreshNeeded(false);
-        const bool enabled = IsWindowEnabled(frame);
-        answer = PassOn(frame, message, w, l);
-        if (manager->MenuRefreshNeeded() || enabled != bool(IsWindowEnabled(frame)))
-            manager->RefreshAtUnlock();
-    }
-    manager->LeaveHostHandling();
+    HostHandling handling;
+    HostCallLock lock(false);
+    manager->SetMenuRefreshNeeded(false);
+    const bool enabled = IsWindowEnabled(frame);
+    const LRESULT answer = PassOn(frame, message, w, l);
+    if (TRMenuMgr* still = lock.Manager())
+        if (still->MenuRefreshNeeded() || enabled != bool(IsWindowEnabled(frame)))
+            still->RefreshAtUnlock();
     state.timerAlternation = !(newHost && idle);
     return answer;
 }
@@ -134,7 +131,7 @@ LRESULT Command(HWND frame, WPARAM w, LPARAM l)
             position += int(id) - first;
         return Locked(frame, WM_COMMAND, LOWORD(TRItemID(host, position)), l);
     }
-    MenuRedrawLock lock(*manager, true);
+    HostCallLock lock(true);
     manager->RunMenuScript(data.scriptName, data.userString);
     return 0;
 }
@@ -186,14 +183,9 @@ LRESULT FrameMessage(HWND frame, UINT message, WPARAM w, LPARAM l)
     case WM_COMMAND:
         if (!manager)
             return PassOn(frame, message, w, l);
-        manager->EnterHostHandling();
-        try {
-            const LRESULT answer = Command(frame, w, l);
-            manager->LeaveHostHandling();
-            return answer;
-        } catch (...) {
-            manager->LeaveHostHandling();
-            return 0;
+        {
+            HostHandling handling;
+            return Command(frame, w, l);
         }
     case WM_TIMER:
     case kTimerLike:

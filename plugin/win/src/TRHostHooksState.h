@@ -30,6 +30,49 @@ LRESULT CALLBACK HostFrameWndProc(HWND window, UINT message, WPARAM w, LPARAM l)
 LRESULT CALLBACK HostMDIClientWndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 LRESULT CALLBACK HostMDIChildWndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 
+// A redraw lock across a call into the host. The host may end the plug-in's manager meanwhile (a
+// quit handled inside the call): the lock goes back only to a manager that is still current.
+class HostCallLock {
+public:
+    explicit HostCallLock(bool refresh) : manager_(TRMenuMgr::Current())
+    {
+        if (manager_)
+            manager_->LockRedraw(refresh);
+    }
+    ~HostCallLock()
+    {
+        if (TRMenuMgr* manager = Manager())
+            manager->UnlockRedraw();
+    }
+    HostCallLock(const HostCallLock&) = delete;
+    HostCallLock& operator=(const HostCallLock&) = delete;
+    // The manager, while it is still the current one.
+    TRMenuMgr* Manager() const { return manager_ && TRMenuMgr::Current() == manager_ ? manager_ : nullptr; }
+
+private:
+    TRMenuMgr* manager_;
+};
+
+// The manager's key-handling depth raised across a call into the host, with the same care.
+class HostHandling {
+public:
+    HostHandling() : manager_(TRMenuMgr::Current())
+    {
+        if (manager_)
+            manager_->EnterHostHandling();
+    }
+    ~HostHandling()
+    {
+        if (manager_ && TRMenuMgr::Current() == manager_)
+            manager_->LeaveHostHandling();
+    }
+    HostHandling(const HostHandling&) = delete;
+    HostHandling& operator=(const HostHandling&) = delete;
+
+private:
+    TRMenuMgr* manager_;
+};
+
 // Calls the host's own procedure inside a redraw lock (plainly while there is no manager).
 LRESULT PassOnLocked(WNDPROC proc, HWND window, UINT message, WPARAM w, LPARAM l, bool refresh = true);
 // The host's own procedure of a document window.

@@ -222,10 +222,7 @@ void ReleaseCreationLock()
 
 LRESULT PassOnLocked(WNDPROC proc, HWND window, UINT message, WPARAM w, LPARAM l, bool refresh)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
-    if (!manager)
-        return CallWindowProcA(proc, window, message, w, l);
-    MenuRedrawLock lock(*manager, refresh);
+    HostCallLock lock(refresh);
     return CallWindowProcA(proc, window, message, w, l);
 }
 

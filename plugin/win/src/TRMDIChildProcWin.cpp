@@ -23,13 +23,11 @@ void RefreshNeeded()
 
 LRESULT Key(HWND document, UINT message, WPARAM w, LPARAM l)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
-    if (!manager)
+    if (!TRMenuMgr::Current())
         return PassOn(document, message, w, l);
-    manager->EnterHostHandling();
+    HostHandling handling;
     const LRESULT answer = Locked(document, message, w, l);
-    manager->SetMenuRefreshNeeded(true);
-    manager->LeaveHostHandling();
+    RefreshNeeded();  // the manager may be gone by now
     return answer;
 }
 
@@ -58,8 +56,8 @@ LRESULT RightClick(HWND document, WPARAM w, LPARAM l)
     }
     if (!shown)
         Locked(document, WM_RBUTTONDOWN, w, l);
-    if (manager)
-        manager->SetContextClick(false);
+    if (TRMenuMgr* still = TRMenuMgr::Current())
+        still->SetContextClick(false);
     // The copies share the context menu's submenus and item data: take them off, then destroy.
     EmptyMenu(popup);
     DestroyMenu(popup);

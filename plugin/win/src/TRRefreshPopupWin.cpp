@@ -47,7 +47,7 @@ void RefreshPopupFromHost(HWND frame, LPARAM l, HMENU menu)
     TRMenuMgr* manager = TRMenuMgr::Current();
     if (!manager)
         return;
-    MenuRedrawLock lock(*manager, false);
+    HostCallLock lock(false);
     TRDynamicItems* lists = TRDynamicItems::Exists() ? &TRDynamicItems::GetInstance() : nullptr;
     if (lists)
         lists->StripItems(menu);
