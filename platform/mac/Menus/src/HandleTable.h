@@ -15,9 +15,13 @@ public:
     {
         if (!p || slots_.empty())
             return false;
+        if (p == last_)
+            return true;
         for (size_t i = Home(p);; i = (i + 1) & Mask()) {
-            if (slots_[i] == p)
+            if (slots_[i] == p) {
+                last_ = p;
                 return true;
+            }
             if (slots_[i] == Empty())
                 return false;
         }
@@ -40,6 +44,8 @@ public:
     {
         if (!p || slots_.empty())
             return;
+        if (p == last_)
+            last_ = Empty();
         for (size_t i = Home(p); slots_[i] != Empty(); i = (i + 1) & Mask()) {
             if (slots_[i] == p) {
                 slots_[i] = Removed();
@@ -77,6 +83,7 @@ private:
     }
 
     std::vector<const T*> slots_;
+    mutable const T* last_ = Empty();  // the handle found last: calls come in runs on one menu
     size_t size_ = 0;  // live handles
     size_t used_ = 0;  // live and removed slots: what lengthens probes
 };

@@ -1,10 +1,11 @@
 // The records behind MenuRef and its items, and the checks every call makes.
 #pragma once
 
+#include "PropertyStore.h"
+
 #include <mac/Menus.h>
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,8 +13,7 @@
 
 namespace macmenus {
 
-using PropertyKey = std::pair<PropertyCreator, PropertyTag>;
-using Properties = std::map<PropertyKey, std::vector<uint8_t>>;
+using Properties = PropertyStore;
 
 // Owns a retained CFString.
 class Text {
@@ -21,6 +21,7 @@ public:
     Text() = default;
     explicit Text(CFStringRef s) : s_(s ? CFStringCreateCopy(nullptr, s) : nullptr) {}
     Text(const Text& other) : s_(other.s_ ? static_cast<CFStringRef>(CFRetain(other.s_)) : nullptr) {}
+    Text(Text&& other) noexcept : s_(other.s_) { other.s_ = nullptr; }
     Text& operator=(Text other)
     {
         std::swap(s_, other.s_);

@@ -25,8 +25,7 @@ OSStatus SetMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreator 
         return ItemError(menu);
     if (size > 0 && !data)
         return paramErr;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    (*properties)[{creator, tag}].assign(bytes, bytes + size);
+    properties->Set(creator, tag, data, size);
     return noErr;
 }
 
@@ -36,16 +35,15 @@ OSStatus GetMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreator 
     Properties* properties = PropertiesOf(menu, index);
     if (!properties)
         return ItemError(menu);
-    auto found = properties->find({creator, tag});
-    if (found == properties->end())
+    PropertyStore::Found found;
+    if (!properties->Find(creator, tag, found))
         return menuPropertyNotFoundErr;
-    const auto& bytes = found->second;
-    if (bufferSize < bytes.size() || (!bytes.empty() && !buffer))
+    if (bufferSize < found.size || (found.size && !buffer))
         return paramErr;
-    if (!bytes.empty())
-        std::memcpy(buffer, bytes.data(), bytes.size());
+    if (found.size)
+        std::memcpy(buffer, found.data, found.size);
     if (actualSize)
-        *actualSize = bytes.size();
+        *actualSize = found.size;
     return noErr;
 }
 
@@ -57,10 +55,10 @@ OSStatus GetMenuItemPropertySize(MenuRef menu, MenuItemIndex index, PropertyCrea
         return ItemError(menu);
     if (!size)
         return paramErr;
-    auto found = properties->find({creator, tag});
-    if (found == properties->end())
+    PropertyStore::Found found;
+    if (!properties->Find(creator, tag, found))
         return menuPropertyNotFoundErr;
-    *size = found->second.size();
+    *size = found.size;
     return noErr;
 }
 
@@ -69,7 +67,7 @@ OSStatus RemoveMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreat
     Properties* properties = PropertiesOf(menu, index);
     if (!properties)
         return ItemError(menu);
-    if (!properties->erase({creator, tag}))
+    if (!properties->Erase(creator, tag))
         return menuPropertyNotFoundErr;
     return noErr;
 }
