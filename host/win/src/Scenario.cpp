@@ -141,6 +141,98 @@ int ShowOf(const std::string& name)
     throw std::runtime_error("unknown window state " + name);
 }
 
+// The frame's bar as a user sees it, one log line a menu or item ("&" dropped, a shortcut after
+// two spaces, "-" a separator, "(grayed)" a disabled item); a submenu's items indent further.
+void LogMenu(Host& host, HMENU menu, int depth)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[300] = {};
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
+        info.dwTypeData = text;
+        info.cch = sizeof text - 1;
+        GetMenuItemInfoA(menu, UINT(i), TRUE, &info);
+        std::string shown;
+        if (info.fType & MFT_SEPARATOR)
+            shown = "-";
+        for (const char* c = text; *c && !(info.fType & MFT_SEPARATOR); ++c)
+            if (*c == '\t')
+                shown += "  ";
+            else if (*c != '&')
+                shown += *c;
+        if ((info.fState & MFS_GRAYED) && !(info.fType & MFT_SEPARATOR))
+            shown += " (grayed)";
+        host.AddToLog("bar: " + std::string(size_t(depth) * 2, ' ') + shown);
+        if (info.hSubMenu)
+            LogMenu(host, info.hSubMenu, depth + 1);
+    }
+}
+
+// Where a menu title of the frame's bar or an item of one of its menus shows on the screen.
+POINT CenterOf(HWND window, HMENU menu, int position)
+{
+    RECT rect = {};
+    if (!GetMenuItemRect(window, menu, UINT(position), &rect))
+        throw std::runtime_error("menu item " + std::to_string(position) + " is not on the screen");
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// A left click at a screen point, as the mouse sends it.
+void ClickAt(POINT at)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = LONG(at.x * 65535 / (width - 1));
+        input.mi.dy = LONG(at.y * 65535 / (height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    inputs[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+int PositionOfMenu(HMENU bar, const std::string& title)
+{
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        if (GetSubMenu(bar, i) && MenuText(bar, i) == title)
+            return i;
+    throw std::runtime_error("no menu " + title);
+}
+
+// The item the menu click is after, while the menu opened by the click on its title is tracked.
+struct PendingClick {
+    HMENU menu = nullptr;
+    std::string item;
+    bool opened = false;
+    bool clicked = false;
+};
+PendingClick gPending;
+
+// Runs inside the menu's own message loop: once the menu shows, clicks its item.
+void CALLBACK ClickPendingItem(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup || !IsWindowVisible(popup))
+        return;
+    gPending.opened = true;
+    KillTimer(nullptr, timer);
+    for (int k = 0; k < GetMenuItemCount(gPending.menu); ++k) {
+        if (GetSubMenu(gPending.menu, k) || MenuText(gPending.menu, k) != gPending.item)
+            continue;
+        RECT rect = {};
+        if (GetMenuItemRect(nullptr, gPending.menu, UINT(k), &rect)) {
+            ClickAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+            gPending.clicked = true;
+        }
+        return;
+    }
+    PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);  // no such item: the menu closes unchosen
+}
+
 class Runner {
 public:
     explicit Runner(Host& host) : host_(host) {}
@@ -214,12 +306,36 @@ public:
         } else if (what == "pause") {
             need(1);
             Pause(DWORD(std::atoi(a[1].c_str())));
+        } else if (what == "bar") {
+            LogMenu(host_, GetMenu(host_.Frame()), 0);
+        } else if (what == "click") {
+            need(2);
+            Click(a[1], a[2]);
         } else {
             throw std::runtime_error("unknown command " + what);
         }
     }
 
 private:
+    // Chooses an item as a user does: a click on the menu's title in the frame's bar opens it, and
+    // a click on the item once it shows.
+    void Click(const std::string& menuTitle, const std::string& itemTitle)
+    {
+        HWND frame = host_.Frame();
+        HMENU bar = GetMenu(frame);
+        const int position = PositionOfMenu(bar, menuTitle);
+        SetForegroundWindow(frame);
+        Pause(50);
+        gPending = PendingClick{GetSubMenu(bar, position), itemTitle};
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, ClickPendingItem);
+        ClickAt(CenterOf(frame, bar, position));
+        Pause(1000);  // the menu opens, its item is clicked and the choice runs
+        KillTimer(nullptr, timer);
+        if (!gPending.opened)
+            throw std::runtime_error("menu " + menuTitle + " did not open");
+        if (!gPending.clicked)
+            throw std::runtime_error("no item " + menuTitle + " > " + itemTitle);
+    }
     void* Database(const std::string& name)
     {
         auto at = databases_.find(name);

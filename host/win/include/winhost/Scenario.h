@@ -17,6 +17,9 @@
 //   log <text>                              a note in the log
 //   pause <milliseconds>                    the host answers its windows' messages meanwhile;
 //                                           a quit message ends the pause early
+//   bar                                     the frame's bar into the log, "bar: " a line
+//   click <menu> <item>                     choose an item of the frame's bar with the mouse: a
+//                                           click on the menu's title, one on the item
 // Every effect lands in the host's log.
 #pragma once
 
