@@ -207,30 +207,40 @@ int PositionOfMenu(HMENU bar, const std::string& title)
 struct PendingClick {
     HMENU menu = nullptr;
     std::string item;
+    DWORD start = 0;
     bool opened = false;
     bool clicked = false;
+    bool abandoned = false;  // the menu was still open at the deadline and was closed
 };
 PendingClick gPending;
+constexpr DWORD kMenuDeadline = 2000;
 
-// Runs inside the menu's own message loop: once the menu shows, clicks its item.
-void CALLBACK ClickPendingItem(HWND, UINT, UINT_PTR timer, DWORD)
+// Runs inside the menu's own message loop: once the menu shows, clicks its item; a menu without
+// the item, or still open at the deadline, is closed unchosen so the scenario never hangs in it.
+void CALLBACK ClickPendingItem(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND popup = FindWindowA("#32768", nullptr);
     if (!popup || !IsWindowVisible(popup))
         return;
     gPending.opened = true;
-    KillTimer(nullptr, timer);
-    for (int k = 0; k < GetMenuItemCount(gPending.menu); ++k) {
-        if (GetSubMenu(gPending.menu, k) || MenuText(gPending.menu, k) != gPending.item)
-            continue;
-        RECT rect = {};
-        if (GetMenuItemRect(nullptr, gPending.menu, UINT(k), &rect)) {
-            ClickAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-            gPending.clicked = true;
+    if (gPending.clicked) {
+        if (GetTickCount() - gPending.start > kMenuDeadline) {
+            gPending.abandoned = true;
+            EndMenu();
         }
         return;
     }
-    PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);  // no such item: the menu closes unchosen
+    gPending.clicked = true;
+    for (int k = 0; k < GetMenuItemCount(gPending.menu); ++k) {
+        RECT rect = {};
+        if (!GetSubMenu(gPending.menu, k) && MenuText(gPending.menu, k) == gPending.item &&
+            GetMenuItemRect(nullptr, gPending.menu, UINT(k), &rect)) {
+            ClickAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+            return;
+        }
+    }
+    gPending.clicked = false;
+    EndMenu();
 }
 
 class Runner {
@@ -326,7 +336,7 @@ private:
         const int position = PositionOfMenu(bar, menuTitle);
         SetForegroundWindow(frame);
         Pause(50);
-        gPending = PendingClick{GetSubMenu(bar, position), itemTitle};
+        gPending = PendingClick{GetSubMenu(bar, position), itemTitle, GetTickCount()};
         const UINT_PTR timer = SetTimer(nullptr, 0, 20, ClickPendingItem);
         ClickAt(CenterOf(frame, bar, position));
         Pause(1000);  // the menu opens, its item is clicked and the choice runs
@@ -335,7 +345,10 @@ private:
             throw std::runtime_error("menu " + menuTitle + " did not open");
         if (!gPending.clicked)
             throw std::runtime_error("no item " + menuTitle + " > " + itemTitle);
+        if (gPending.abandoned)
+            throw std::runtime_error("the click on " + menuTitle + " > " + itemTitle + " chose nothing");
     }
+
     void* Database(const std::string& name)
     {
         auto at = databases_.find(name);

@@ -55,6 +55,7 @@ TEST(Scenario, TheMissionRunsByKeysAndClicksAndLeavesNothingBehind)
     size_t at = 0;
     for (const char* expected : {
              "WM_MDISETMENU Sales\n",
+             "bar: Sales\nbar:   Add  Ctrl+R\nbar:   Print\n",  // as the frame shows it
              "the user presses Ctrl+R\n",
              "command 103 New Record\tCtrl+N\n",
              "chooses the first item\n",
@@ -63,6 +64,9 @@ TEST(Scenario, TheMissionRunsByKeysAndClicksAndLeavesNothingBehind)
              "answer Report\n",   // the last script
              "outside the hot zone\n",
              "document right click\n",
+             "clicks Sales > Print in the bar\n",
+             "run Sales.fp5/Report",
+             "answer bar\n",
              "FM_MENUSCRIPTITEM ( \"Print\", \"Report\", String:\"bar\" )",
          }) {
         const size_t found = log.find(expected, at);
@@ -92,6 +96,8 @@ TEST(Scenario, MalformedScriptsStopWhereTheyFail)
         {"open A.fp5\nmode A.fp5 sideways\n", 2, "unknown mode sideways"},
         {"open\n", 1, "open needs 1 arguments"},
         {"choose Nowhere Nothing\n", 1, "no item Nowhere > Nothing"},
+        {"click Nowhere Nothing\n", 1, "no menu Nowhere"},
+        {"click Edit Nothing\n", 1, "no item Edit > Nothing"},  // the menu opens and closes unchosen
     };
     for (const Case& c : cases) {
         Host host("Trellium.fmx");

@@ -13,7 +13,6 @@
 //                                           document window, as the keyboard sends them
 //   rightclick <window> <x> <y> [key]...    right click at a client point of the window; the keys
 //                                           wait for the menu it opens ("Down Return")
-//   pause <milliseconds>                    let the windows answer their messages meanwhile
 //   log <text>                              a note in the log
 //   pause <milliseconds>                    the host answers its windows' messages meanwhile;
 //                                           a quit message ends the pause early
