@@ -178,20 +178,19 @@ POINT CenterOf(HWND window, HMENU menu, int position)
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// A left click at a screen point, as the mouse sends it.
+// A left click at a screen point, as the mouse sends it. Each event carries the point, so a
+// pointer moved meanwhile cannot take the button elsewhere.
 void ClickAt(POINT at)
 {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = LONG(at.x * 65535 / (width - 1));
-        input.mi.dy = LONG(at.y * 65535 / (height - 1));
-        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    const DWORD buttons[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = LONG((at.x * 65535 + (width - 1) / 2) / (width - 1));
+        inputs[i].mi.dy = LONG((at.y * 65535 + (height - 1) / 2) / (height - 1));
+        inputs[i].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons[i];
     }
-    inputs[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
     SendInput(3, inputs, sizeof(INPUT));
 }
 
@@ -334,13 +333,22 @@ private:
         HWND frame = host_.Frame();
         HMENU bar = GetMenu(frame);
         const int position = PositionOfMenu(bar, menuTitle);
+        // Other programs' windows share the screen: the frame stays on top while it is clicked,
+        // and a click that would land elsewhere is not made.
         SetForegroundWindow(frame);
+        SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         Pause(50);
+        const POINT title = CenterOf(frame, bar, position);
+        if (GetAncestor(WindowFromPoint(title), GA_ROOT) != frame) {
+            SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            throw std::runtime_error("another window covers the menu " + menuTitle);
+        }
         gPending = PendingClick{GetSubMenu(bar, position), itemTitle, GetTickCount()};
         const UINT_PTR timer = SetTimer(nullptr, 0, 20, ClickPendingItem);
-        ClickAt(CenterOf(frame, bar, position));
+        ClickAt(title);
         Pause(1000);  // the menu opens, its item is clicked and the choice runs
         KillTimer(nullptr, timer);
+        SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         if (!gPending.opened)
             throw std::runtime_error("menu " + menuTitle + " did not open");
         if (!gPending.clicked)
