@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "TRParsing.h"
+
 namespace {
 
 struct NamedKey {
@@ -13,8 +15,9 @@ struct NamedKey {
     int virtualKey;
 };
 
-// Language key codes -1 to -25 in order.
+// Language key codes -1 to -25 in order; F1 to F12 are the last twelve.
 constexpr int kKeyNameCount = 25;
+constexpr int kFirstFunctionKey = 13;
 const NamedKey kKeyNames[kKeyNameCount] = {
     {"Left", 0x25},     {"Right", 0x27}, {"Up", 0x26},    {"Down", 0x28},  {"Page Up", 0x21},
     {"Page Down", 0x22}, {"Home", 0x24}, {"End", 0x23},   {"Esc", 0x1B},   {"Enter", 0x0D},
@@ -64,36 +67,14 @@ const NamedKey kHostKeyNames[] = {
     {"RETURN", 0x0D}, {"DEL", 0x2E},  {"BACKSPACE", 0x08},
 };
 
-// ASCII letters compared without regard to case; other bytes as they are.
-bool SameIgnoringCase(const char* a, const char* b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* word)
-{
-    const size_t n = std::strlen(word);
-    return text.size() - at >= n && SameIgnoringCase(text.c_str() + at, word, n);
-}
-
-bool EqualsIgnoringCase(const std::string& text, const char* word)
-{
-    return text.size() == std::strlen(word) && SameIgnoringCase(text.c_str(), word, text.size());
-}
-
 int HostKeyName(const std::string& key)
 {
     for (const NamedKey& k : kHostKeyNames)
-        if (EqualsIgnoringCase(key, k.name))
+        if (TREqualsIgnoringCase(key, k.name))
             return k.virtualKey;
-    for (int f = 1; f <= 12; ++f)
-        if (EqualsIgnoringCase(key, kKeyNames[13 + f - 1].name))
-            return kKeyNames[13 + f - 1].virtualKey;
+    for (int i = kFirstFunctionKey; i < kKeyNameCount; ++i)
+        if (TREqualsIgnoringCase(key, kKeyNames[i].name))
+            return kKeyNames[i].virtualKey;
     return 0;
 }
 
@@ -129,7 +110,7 @@ bool ParseHostShortcutText(const std::string& text, int& modifiers, int& virtual
     for (bool matched = true; matched;) {
         matched = false;
         for (const ModifierWord& m : kModifierWords) {
-            if (!StartsWithIgnoringCase(text, at, m.word))
+            if (!TRHasWordAtIgnoringCase(text, at, m.word))
                 continue;
             const size_t end = at + std::strlen(m.word);
             if (end >= text.size() || text[end] != '+')
