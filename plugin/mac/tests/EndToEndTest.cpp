@@ -408,13 +408,11 @@ TEST_F(EndToEnd, GoToRequestCommandsBuildInFindMode)
 {
     Objects().SetMode(*window_, 1);
     Idle();
-    int built = 0;
     for (const char* name : {"FM_GO_TO_NEXT_REQUEST", "FM_GO_TO_PREVIOUS_REQUEST", "FM_GO_TO_SPECIFIED_REQUEST"}) {
         uint32_t id = 0;
         int32_t path[4];
         ASSERT_TRUE(TRGetFMMenuItemID(name, &id)) << name;
-        if (!mgr_->DefaultCommandPath(int32_t(id), path))
-            continue;  // not in this version's Find bar
+        ASSERT_TRUE(mgr_->DefaultCommandPath(int32_t(id), path)) << name << " is in every version's Find bar";
         std::string code = std::string("FM_MENUBAR() { FM_MENU(\"T\") { FM_MENUITEM(") + name + ") } }";
         ASSERT_EQ("000 (OK)", Build(code, "Requests", "", kTRModeFind)) << name;
         Host().Log().Clear();
@@ -422,9 +420,7 @@ TEST_F(EndToEnd, GoToRequestCommandsBuildInFindMode)
         std::vector<std::string> ran = Lines("menu");
         ASSERT_EQ(1u, ran.size()) << name << "\n" << Host().Log().Text();
         EXPECT_NE(std::string::npos, ran[0].find(std::string(" (") + name + ")")) << ran[0];
-        ++built;
     }
-    EXPECT_EQ(3, built);
     Objects().SetMode(*window_, 0);
     Idle();
     EXPECT_EQ(hostRoot_, Root()) << "back in Browse mode the host shows its Browse bar";

@@ -1,11 +1,10 @@
 // The MDI client's procedure: document windows are subclassed as they are made, the frame's bar
 // is set through the plug-in's private messages, and the host's own MDI work runs under the lock.
 #include "TRHostHooksState.h"
+#include "TRWinDynamicItems.h"
 #include "TRWinHostWindows.h"
 
 namespace {
-
-constexpr int32_t kOpenWindows = 128;
 
 LRESULT PassOn(HWND client, UINT message, WPARAM w, LPARAM l)
 {
