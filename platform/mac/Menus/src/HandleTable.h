@@ -58,7 +58,7 @@ public:
     size_t size() const { return size_; }
 
 private:
-    static const T* Empty() { return nullptr; }
+    static constexpr const T* Empty() { return nullptr; }
     // A pointer no allocation answers: marks a slot whose handle went, so probes carry on past it.
     static const T* Removed() { return reinterpret_cast<const T*>(uintptr_t(1)); }
 

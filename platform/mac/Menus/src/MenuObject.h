@@ -5,8 +5,8 @@
 
 #include <mac/Menus.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,14 +86,32 @@ Item* ItemAt(MenuRef menu, MenuItemIndex index);
 OSStatus ItemError(MenuRef menu);
 // The root menu, created empty on first use.
 MenuRef Root();
+// The menus a walk has reached: a sorted vector, as a walk meets few menus and a tree would
+// allocate for each.
+class MenuSet {
+public:
+    // False when the menu was there already.
+    bool Insert(MenuRef menu)
+    {
+        auto at = std::lower_bound(menus_.begin(), menus_.end(), menu);
+        if (at != menus_.end() && *at == menu)
+            return false;
+        menus_.insert(at, menu);
+        return true;
+    }
+
+private:
+    std::vector<MenuRef> menus_;
+};
+
 // Calls f(menu, index) for every item of the menu and, depth first, of its submenus; stops when
 // f answers true and answers that. A menu reached twice (shared, or in a cycle) is walked once, and
 // no deeper than kMaxSubmenuDepth.
 constexpr int kMaxSubmenuDepth = 64;
 template <typename F>
-bool ForEachItemDeep(MenuRef menu, F&& f, std::set<MenuRef>& visited, int depth = 0)
+bool ForEachItemDeep(MenuRef menu, F&& f, MenuSet& visited, int depth = 0)
 {
-    if (!Live(menu) || depth > kMaxSubmenuDepth || !visited.insert(menu).second)
+    if (!Live(menu) || depth > kMaxSubmenuDepth || !visited.Insert(menu))
         return false;
     for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
         if (f(menu, i))
@@ -107,7 +125,7 @@ bool ForEachItemDeep(MenuRef menu, F&& f, std::set<MenuRef>& visited, int depth 
 template <typename F>
 bool ForEachItemDeep(MenuRef menu, F&& f)
 {
-    std::set<MenuRef> visited;
+    MenuSet visited;
     return ForEachItemDeep(menu, f, visited);
 }
 // Opening events always carry kEventParamMenuFirstOpen.

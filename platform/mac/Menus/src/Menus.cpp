@@ -11,11 +11,16 @@
 namespace macmenus {
 namespace {
 
-HandleTable<OpaqueMenuRef>& liveMenus()
-{
-    static HandleTable<OpaqueMenuRef> menus;
-    return menus;
-}
+// Set up before any code runs and never torn down: every call checks it, so it is read without a
+// first-use guard, and other modules' teardown may still release menus after this one's.
+union LiveMenus {
+    constexpr LiveMenus() : table() {}
+    ~LiveMenus() {}
+    HandleTable<OpaqueMenuRef> table;
+};
+constinit LiveMenus live;
+
+HandleTable<OpaqueMenuRef>& liveMenus() { return live.table; }
 
 void Destroy(MenuRef menu)
 {

@@ -23,12 +23,11 @@ public:
     {
         Erase(creator, tag);
         Header header{creator, tag, size};
-        bytes_.reserve(bytes_.size() + sizeof header + size);
-        const auto* h = reinterpret_cast<const uint8_t*>(&header);
-        bytes_.insert(bytes_.end(), h, h + sizeof header);
-        const auto* d = static_cast<const uint8_t*>(data);
+        size_t at = bytes_.size();
+        bytes_.resize(at + sizeof header + size);
+        std::memcpy(bytes_.data() + at, &header, sizeof header);
         if (size)
-            bytes_.insert(bytes_.end(), d, d + size);
+            std::memcpy(bytes_.data() + at + sizeof header, data, size);
     }
 
     bool Find(PropertyCreator creator, PropertyTag tag, Found& found) const
