@@ -126,7 +126,8 @@ OSStatus CopyMenuItems(MenuRef sourceMenu, MenuItemIndex firstItem, ItemCount nu
     std::vector<Item> copies(sourceMenu->items.begin() + (firstItem - 1),
                              sourceMenu->items.begin() + (firstItem - 1 + numItems));
     size_t position = std::min<size_t>(insertAfter, destMenu->items.size());
-    destMenu->items.insert(destMenu->items.begin() + position, copies.begin(), copies.end());
+    destMenu->items.insert(destMenu->items.begin() + position, std::make_move_iterator(copies.begin()),
+                           std::make_move_iterator(copies.end()));
     return noErr;
 }
 
