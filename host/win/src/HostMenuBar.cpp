@@ -91,7 +91,7 @@ int32_t HostCommandOfItemID(UINT id)
 {
     if (id >= 100 && id < 100 + 1000)
         return int32_t(id - 100);
-    if (id >= kListEntryBase && id < kListEntryBase + 1000 * kListEntryRange)
+    if (id >= kListEntryBase && id < kPluginItemBase)
         return int32_t((id - kListEntryBase) / kListEntryRange);
     return 0;
 }

@@ -12,7 +12,7 @@ namespace winhost {
 
 // Entries of the host's lists: base + command * range + index.
 // Below the plug-in's own ids (33000 on), so that the host never takes one of them for its own.
-constexpr UINT kListEntryBase = 1200, kListEntryRange = 100;
+constexpr UINT kListEntryBase = 1200, kListEntryRange = 100, kPluginItemBase = 33000;
 
 // The id of the host's item for a command, and the command of an item id (0 for none).
 UINT HostCommandItemID(int32_t command);

@@ -83,6 +83,20 @@ TEST(Scenario, TheMissionRunsByKeysAndClicksAndLeavesNothingBehind)
     SendMessageA(frame, WM_TIMER, 1, 0);
 }
 
+// The plug-in's item ids (33000 on) lie above the host's list entries: one that reaches the
+// host's frame is no command of the host's.
+TEST(Scenario, ThePluginsItemIdsAreNoHostCommands)
+{
+    Host host("Trellium.fmx");
+    for (UINT id : {33000u, 33001u, 40000u})
+        SendMessageA(host.Frame(), WM_COMMAND, id, 0);
+    SendMessageA(host.Frame(), WM_COMMAND, Host::CommandItemID(103), 0);
+    host.Shutdown();
+    const std::string log = LogOf(host);
+    EXPECT_EQ(0u, log.find("command 103 ")) << log;
+    EXPECT_EQ(log.find("command "), log.rfind("command ")) << log;
+}
+
 TEST(Scenario, MalformedScriptsStopWhereTheyFail)
 {
     struct Case {
