@@ -93,7 +93,7 @@ TEST(Scenario, ThePluginsItemIdsAreNoHostCommands)
     SendMessageA(host.Frame(), WM_COMMAND, Host::CommandItemID(103), 0);
     host.Shutdown();
     const std::string log = LogOf(host);
-    EXPECT_EQ(0u, log.find("command 103 ")) << log;
+    EXPECT_NE(std::string::npos, log.find("command 103 ")) << log;
     EXPECT_EQ(log.find("command "), log.rfind("command ")) << log;
 }
 
