@@ -25,9 +25,9 @@ void Write(const TRDumpSource& menu, int depth, std::string& out)
         out += "\"" + e.text + "\"";
         if (e.key != 0) {
             out += ' ';
-            if (e.modifiers & 1)
+            if (e.modifiers & mb_modifier_ctrl)
                 out += "Ctrl+";
-            if (e.modifiers & 2)
+            if (e.modifiers & mb_modifier_alt)
                 out += "Alt+";
             GetKeyCodeAndName(e.key, &out);
         }

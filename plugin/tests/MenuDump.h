@@ -7,11 +7,12 @@
 #include <string>
 
 #include "FMMenuItemData.h"
+#include "FMMenuTypes.h"
 
 struct TRDumpEntry {
     enum Kind { kItem, kSeparator, kMenu } kind = kItem;
     std::string text;       // an item's caption without its shortcut, a menu's title
-    int modifiers = 0;      // menu code's: 1 CTRL, 2 ALT
+    int modifiers = 0;      // menu code's mb_modifier_ctrl, mb_modifier_alt
     int32_t key = 0;        // language key code, 0 without a shortcut
     bool enabled = true;
     bool checked = false;

@@ -188,7 +188,7 @@ public:
         for (const TRShortcut& s : shortcuts_)
             if (UINT(s.itemID) == TRItemID(menu_, index)) {
                 const int modifiers = s.key >> 8;
-                e.modifiers = ((modifiers & kTRCtrl) ? 1 : 0) | ((modifiers & kTRAlt) ? 2 : 0);
+                e.modifiers = ((modifiers & kTRCtrl) ? mb_modifier_ctrl : 0) | ((modifiers & kTRAlt) ? mb_modifier_alt : 0);
                 e.key = VirtualKeyToKeyCode(s.key & 0xFF);
             }
         e.hasData = WinItemData::Probe(menu_, UINT(index), true, e.data);
