@@ -80,9 +80,6 @@ private:
     bool persistentRestored_ = false;  // this instance built the kept alternative menus
 };
 
-// The current plug-in's menu manager, or null (no plug-in, or outside Initialize..Terminate); each
-// build answers its own manager class.
-TRMenuMgr* GetMenuManager();
 // The current plug-in object, or null.
 TRPlugin* TRCurrentPlugin();
 // Whether the current plug-in secured the windows of that file.

@@ -137,3 +137,8 @@ protected:
     std::string lastScript_;
     std::string lastItemString_;
 };
+
+// The current menu manager (the one the host's windows, hooks and handlers talk to), or null while
+// there is none; each build answers its own manager class.
+class TRMenuMgr;
+TRMenuMgr* GetMenuManager();

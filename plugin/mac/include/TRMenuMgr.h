@@ -31,8 +31,6 @@ class TRMenuMgr : public TRXMenuMgr, public TRHostMenus, public TRMenuEventClien
 public:
     explicit TRMenuMgr(TRFrontWindow& front);
     ~TRMenuMgr() override;
-    // The manager the dispose handler of installed copies tells (the last one made).
-    static TRMenuMgr* CurrentManager();
 
     std::unique_ptr<TRRootMenu> CreateMenuBar(const std::string& code, bool noScripts, const std::string& name,
                                               int32_t mode, const std::string& layout, const std::string& file,

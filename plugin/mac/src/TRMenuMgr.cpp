@@ -22,7 +22,7 @@ TRMenuMgr::~TRMenuMgr()
 {
     if (TRGetHostMenus() == this)
         TRSetHostMenus(nullptr);
-    if (CurrentManager() == this)
+    if (GetMenuManager() == this)
         SetCurrentManager(nullptr);
 }
 

@@ -283,6 +283,6 @@ WindowRef TRMenuMgr::FrontDocumentWindow() { return GetFrontDocumentWindowRef();
 
 void TRApplMenuItemUpdate(int index)
 {
-    if (TRMenuMgr* manager = TRMenuMgr::CurrentManager())
+    if (TRMenuMgr* manager = GetMenuManager())
         manager->UpdateApplMenuItem(index);
 }

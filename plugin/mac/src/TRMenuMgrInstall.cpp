@@ -37,7 +37,8 @@ OSStatus InstalledCopyDisposed(EventHandlerCallRef call, EventRef event, void* c
 }  // namespace
 
 void TRMenuMgr::SetCurrentManager(TRMenuMgr* manager) { gManager = manager; }
-TRMenuMgr* TRMenuMgr::CurrentManager() { return gManager; }
+// The last manager made: the one the dispose handler of installed copies tells.
+TRMenuMgr* GetMenuManager() { return gManager; }
 
 void TRMenuMgr::InstalledCopyGone(MenuRef copyMenu)
 {

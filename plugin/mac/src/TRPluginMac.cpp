@@ -121,9 +121,3 @@ bool TRHostProcessName(std::string& name)
     name = buffer;
     return ok && !name.empty();
 }
-
-TRMenuMgr* GetMenuManager()
-{
-    TRPlugin* plugin = TRCurrentPlugin();
-    return plugin ? static_cast<TRMenuMgr*>(plugin->MenuManager()) : nullptr;
-}

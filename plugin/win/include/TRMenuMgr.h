@@ -32,8 +32,6 @@ class TRMenuMgr : public TRXMenuMgr, public TRWinHostMenus {
 public:
     explicit TRMenuMgr(TRFrontWindow& front);
     ~TRMenuMgr() override;
-    // The manager the host's windows and hooks talk to; null while there is none.
-    static TRMenuMgr* Current();
 
     std::unique_ptr<TRRootMenu> CreateMenuBar(const std::string& code, bool noScripts, const std::string& name,
                                               int32_t mode, const std::string& layout, const std::string& file,

@@ -447,13 +447,6 @@ struct ProbeRow {
 
 }  // namespace
 
-// The probe's manager stands for the plug-in's wherever the Windows layer asks for it.
-TRMenuMgr* GetMenuManager()
-{
-    auto* core = dynamic_cast<TestCore*>(PlugIn::Current());
-    return core ? core->Manager() : nullptr;
-}
-
 void CreatePlugIn()
 {
     PlugIn::CreateChainCell();

@@ -59,7 +59,7 @@ bool CustomBarHidden(const TRMenuMgr* manager, HWND frame)
 
 LRESULT EnterIdle(HWND frame, UINT message, WPARAM w, LPARAM l)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     const bool tracking = manager && manager->TrackedMenu();
     if (tracking)
         ArrowCursor();
@@ -90,7 +90,7 @@ LRESULT PaintWithCustomBar(TRMenuMgr& manager, HWND frame, UINT message, WPARAM 
 LRESULT Timer(HWND frame, UINT message, WPARAM w, LPARAM l)
 {
     TRHookState& state = HookState();
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     const bool newHost = fmx::Plugin::GetHostExtnVersion() > 16;
     const bool idle = RunnerIdle();
     if (!manager || (newHost && idle && !state.timerAlternation))
@@ -112,7 +112,7 @@ LRESULT Timer(HWND frame, UINT message, WPARAM w, LPARAM l)
 // Carries out a WM_COMMAND of a custom item; host items go to the host unchanged.
 LRESULT Command(HWND frame, WPARAM w, LPARAM l)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (!manager || w > 0xFFFF)
         return PassOn(frame, WM_COMMAND, w, l);
     HMENU lookup = manager->TakeCommandLookupMenu();
@@ -139,7 +139,7 @@ LRESULT Command(HWND frame, WPARAM w, LPARAM l)
 LRESULT FrameMessage(HWND frame, UINT message, WPARAM w, LPARAM l)
 {
     TRHookState& state = HookState();
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     switch (message) {
     case WM_DESTROY: {
         ReleaseCreationLock();
@@ -231,7 +231,7 @@ LRESULT CALLBACK HostFrameWndProc(HWND frame, UINT message, WPARAM w, LPARAM l)
 // whose item carries no blob) of the tracked pop-up or of the installed bar.
 bool IsOwnMenu(HMENU menu)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (!manager || !menu)
         return false;
     HMENU tracked = manager->TrackedMenu();

@@ -34,7 +34,7 @@ LRESULT CALLBACK HostMDIChildWndProc(HWND window, UINT message, WPARAM w, LPARAM
 // quit handled inside the call): the lock goes back only to a manager that is still current.
 class HostCallLock {
 public:
-    explicit HostCallLock(bool refresh) : manager_(TRMenuMgr::Current())
+    explicit HostCallLock(bool refresh) : manager_(GetMenuManager())
     {
         if (manager_)
             manager_->LockRedraw(refresh);
@@ -47,7 +47,7 @@ public:
     HostCallLock(const HostCallLock&) = delete;
     HostCallLock& operator=(const HostCallLock&) = delete;
     // The manager, while it is still the current one.
-    TRMenuMgr* Manager() const { return manager_ && TRMenuMgr::Current() == manager_ ? manager_ : nullptr; }
+    TRMenuMgr* Manager() const { return manager_ && GetMenuManager() == manager_ ? manager_ : nullptr; }
 
 private:
     TRMenuMgr* manager_;
@@ -56,14 +56,14 @@ private:
 // The manager's key-handling depth raised across a call into the host, with the same care.
 class HostHandling {
 public:
-    HostHandling() : manager_(TRMenuMgr::Current())
+    HostHandling() : manager_(GetMenuManager())
     {
         if (manager_)
             manager_->EnterHostHandling();
     }
     ~HostHandling()
     {
-        if (manager_ && TRMenuMgr::Current() == manager_)
+        if (manager_ && GetMenuManager() == manager_)
             manager_->LeaveHostHandling();
     }
     HostHandling(const HostHandling&) = delete;

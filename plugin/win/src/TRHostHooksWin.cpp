@@ -21,7 +21,7 @@ LRESULT CALLBACK HostMessageHook(int code, WPARAM w, LPARAM l)
                 SubclassHostWindows();
                 gState.retrySubclass = !(gState.frame && gState.client);
             }
-            if (TRMenuMgr* manager = TRMenuMgr::Current())
+            if (TRMenuMgr* manager = GetMenuManager())
                 manager->SendQueuedCommand();
         } catch (...) {
         }
@@ -49,7 +49,7 @@ LRESULT CALLBACK HostKeyboardHook(int code, WPARAM w, LPARAM l)
     if (code == HC_ACTION && !(l & 0x80000000) && !gState.menuLoop) {
         try {
             HWND frame = GetHostFrameWindow();
-            TRMenuMgr* manager = TRMenuMgr::Current();
+            TRMenuMgr* manager = GetMenuManager();
             if (frame && IsWindowEnabled(frame) && manager && manager->HandleKeyDown(int(w), KeyModifiers()))
                 return -1;  // the key goes nowhere else
         } catch (...) {
@@ -203,7 +203,7 @@ void ForgetDocument(HWND document) { gChildProcs.erase(document); }
 
 void TakeCreationLock()
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (gState.creationLock || !manager)
         return;
     manager->LockRedraw(true);
@@ -215,7 +215,7 @@ void ReleaseCreationLock()
     if (!gState.creationLock)
         return;
     gState.creationLock = false;
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (manager && manager->RedrawLocks() > 0)
         manager->UnlockRedraw();
 }

@@ -17,13 +17,13 @@ LRESULT Locked(HWND document, UINT message, WPARAM w, LPARAM l)
 
 void RefreshNeeded()
 {
-    if (TRMenuMgr* manager = TRMenuMgr::Current())
+    if (TRMenuMgr* manager = GetMenuManager())
         manager->SetMenuRefreshNeeded(true);
 }
 
 LRESULT Key(HWND document, UINT message, WPARAM w, LPARAM l)
 {
-    if (!TRMenuMgr::Current())
+    if (!GetMenuManager())
         return PassOn(document, message, w, l);
     HostHandling handling;
     const LRESULT answer = Locked(document, message, w, l);
@@ -36,7 +36,7 @@ LRESULT SystemCommand(HWND document, WPARAM w, LPARAM l)
     if ((w & 0xFFF0) == SC_KEYMENU && !(GetWindowLongA(document, GWL_STYLE) & WS_SYSMENU))
         return 0;  // a secured window has no system menu to open
     const LRESULT answer = PassOn(document, WM_SYSCOMMAND, w, l);
-    if (TRMenuMgr* manager = TRMenuMgr::Current())
+    if (TRMenuMgr* manager = GetMenuManager())
         manager->ReapplySecurity(document);
     if (HWND frame = GetHostFrameWindow())
         DrawMenuBar(frame);
@@ -46,7 +46,7 @@ LRESULT SystemCommand(HWND document, WPARAM w, LPARAM l)
 LRESULT RightClick(HWND document, WPARAM w, LPARAM l)
 {
     TRHookState& state = HookState();
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     state.rightClick = POINT{short(LOWORD(l)), short(HIWORD(l))};
     HMENU popup = CreatePopupMenu();
     bool shown = false;
@@ -56,7 +56,7 @@ LRESULT RightClick(HWND document, WPARAM w, LPARAM l)
     }
     if (!shown)
         Locked(document, WM_RBUTTONDOWN, w, l);
-    if (TRMenuMgr* still = TRMenuMgr::Current())
+    if (TRMenuMgr* still = GetMenuManager())
         still->SetContextClick(false);
     // The copies share the context menu's submenus and item data: take them off, then destroy.
     EmptyMenu(popup);

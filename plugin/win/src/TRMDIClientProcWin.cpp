@@ -14,7 +14,7 @@ LRESULT PassOn(HWND client, UINT message, WPARAM w, LPARAM l)
 LRESULT LockedAndRefresh(HWND client, UINT message, WPARAM w, LPARAM l)
 {
     const LRESULT answer = PassOnLocked(HookState().hostClientProc, client, message, w, l);
-    if (TRMenuMgr* manager = TRMenuMgr::Current())
+    if (TRMenuMgr* manager = GetMenuManager())
         manager->SetMenuRefreshNeeded(true);
     return answer;
 }
@@ -24,7 +24,7 @@ LRESULT LockedAndRefresh(HWND client, UINT message, WPARAM w, LPARAM l)
 HMENU WindowMenu()
 {
     TRHookState& state = HookState();
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (!state.windowMenu && manager) {
         HMENU menu = nullptr;
         int position = -1;

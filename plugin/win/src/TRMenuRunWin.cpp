@@ -168,7 +168,7 @@ int TRMenuMgr::FrameBarRedraws() { return gFrameBarRedraws; }
 void TRMenuMgr::ScriptRunLockCallback(int phase, void*)
 {
     // The manager may have gone between queuing and running the script.
-    TRMenuMgr* manager = Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (!manager)
         return;
     if (phase == 0)
@@ -405,4 +405,4 @@ bool TRMenuMgr::ShowContextMenuAt(HMENU popup, HWND document, POINT client)
     return true;
 }
 
-TRMenuMgr* TRMenuMgr::Current() { return dynamic_cast<TRMenuMgr*>(TRGetWinHostMenus()); }
+TRMenuMgr* GetMenuManager() { return dynamic_cast<TRMenuMgr*>(TRGetWinHostMenus()); }

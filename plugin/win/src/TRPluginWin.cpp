@@ -87,9 +87,3 @@ bool TRHostProcessName(std::string& name)
     name = file;
     return !name.empty();
 }
-
-TRMenuMgr* GetMenuManager()
-{
-    TRPlugin* plugin = TRCurrentPlugin();
-    return plugin ? static_cast<TRMenuMgr*>(plugin->MenuManager()) : nullptr;
-}

@@ -44,7 +44,7 @@ void CopyHostItem(HMENU host, int hostPosition, HMENU menu, int position, bool w
 
 void RefreshPopupFromHost(HWND frame, LPARAM l, HMENU menu)
 {
-    TRMenuMgr* manager = TRMenuMgr::Current();
+    TRMenuMgr* manager = GetMenuManager();
     if (!manager)
         return;
     HostCallLock lock(false);
