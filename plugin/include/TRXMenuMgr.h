@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TRFrontWindow.h"
+#include "TRHostCommandPaths.h"
 #include "TRMenuLists.h"
 #include "TRResults.h"
 #include "TRStatus.h"
@@ -13,7 +14,8 @@
 
 class TRXMenuMgr : public TRMenuLists {
 public:
-    explicit TRXMenuMgr(TRFrontWindow& front) : front_(front) {}
+    // `quitIsLast`: the platform addresses the host's Quit command as the last item of its menu.
+    TRXMenuMgr(TRFrontWindow& front, bool quitIsLast) : front_(front), quitIsLast_(quitIsLast) {}
     TRXMenuMgr(const TRXMenuMgr&) = delete;
     TRXMenuMgr& operator=(const TRXMenuMgr&) = delete;
     virtual ~TRXMenuMgr();
@@ -42,7 +44,10 @@ public:
     virtual void Idle() {}
     // The host's standard bar of the current mode, or null.
     virtual TRRootMenu* GetDefaultMenu();
+    // Builds the standard bars and finds their host commands' paths once (they never change).
     virtual bool CreateDefaultMenus();
+    // The path of a host command in the host's standard bar of the current mode.
+    bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
 
     virtual bool BuildMenu(const std::string& code, const std::string& name, int32_t mode, const std::string& layout,
                            const std::string& file, fmx::Data& result);
@@ -125,12 +130,17 @@ protected:
     // Drops the entry's records and erases it from its list.
     void EraseBar(std::list<TRRootMenu>& list, std::list<TRRootMenu>::iterator at);
     void EraseContextMenu(std::list<TRContextualMenu>& list, std::list<TRContextualMenu>::iterator at);
+    // The host-command paths of the standard bar of the current mode; null in Layout mode.
+    TRHostCommandPaths* CurrentPaths();
 
     TRFrontWindow& front_;
     std::unique_ptr<TRMenu> capturedBar_;   // the host's own bar while a custom one is installed
     std::unique_ptr<TRRootMenu> installed_;  // the copy of the applicable bar that is the root menu
     std::unique_ptr<TRRootMenu> defaultBrowse_;
     std::unique_ptr<TRRootMenu> defaultFind_;
+    const bool quitIsLast_;
+    TRHostCommandPaths browsePaths_;
+    TRHostCommandPaths findPaths_;
     bool frozen_ = false;
     bool copyOutdated_ = false;  // an uninstall came while frozen: the copy goes when the freeze ends
     std::string errorScript_;

@@ -86,7 +86,27 @@ bool TRXMenuMgr::CreateDefaultMenus()
     if (!browse || !(defaultBrowse_ = CreateMenuBarFromText(browse)))
         return false;
     const char* find = TRGetDefaultFindMenuCode();
-    return find && (defaultFind_ = CreateMenuBarFromText(find));
+    if (!find || !(defaultFind_ = CreateMenuBarFromText(find)))
+        return false;
+    browsePaths_.Collect(defaultBrowse_.get(), quitIsLast_);
+    findPaths_.Collect(defaultFind_.get(), quitIsLast_);
+    return true;
+}
+
+TRHostCommandPaths* TRXMenuMgr::CurrentPaths()
+{
+    TRRootMenu* bar = GetDefaultMenu();
+    return !bar ? nullptr : bar == DefaultBrowseMenu() ? &browsePaths_ : bar == DefaultFindMenu() ? &findPaths_ : nullptr;
+}
+
+bool TRXMenuMgr::DefaultCommandPath(int32_t commandID, int32_t path[4])
+{
+    const TRHostCommandPaths* paths = CurrentPaths();
+    const TRHostCommandPaths::Path* found = paths ? paths->Find(commandID) : nullptr;
+    if (!found)
+        return false;
+    std::copy(found->begin(), found->end(), path);
+    return true;
 }
 
 void TRXMenuMgr::Reinstall()

@@ -39,7 +39,6 @@ public:
     std::unique_ptr<TRContextualMenu> CreateContextMenu(const std::string& code, const std::string& name,
                                                         const std::string& layout, const TRRect& zone, int32_t mode,
                                                         const std::string& file, fmx::Data& result) override;
-    bool CreateDefaultMenus() override;
 
     // Runs the reader over a bar's code; writes "OK" or the syntax error.
     bool ParseMenuBar(const std::string& code, bool noScripts, fmx::Data& result, TRParsedBar& out, bool defaults);
@@ -68,9 +67,6 @@ public:
     // An installed copy's menu went away (its hidden submenu was disposed).
     void InstalledCopyGone(MenuRef copyMenu);
 
-    // The path of a host command in the host's standard bar of the current mode (the default bars
-    // never change, so their paths are found once).
-    bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
     TRFileMakerMenu* CapturedBar() const { return static_cast<TRFileMakerMenu*>(capturedBar_.get()); }
 
     // Item locations, editing and read-back.
@@ -111,8 +107,6 @@ public:
 
 private:
     class BuildScope;
-    // The host-command paths of the standard bar of the current mode; null in Layout mode.
-    TRHostCommandPaths* CurrentPaths();
     bool ParseRootMenu(const std::string& code, bool popup, fmx::Data& result, MenuRef& out);
     // Maps a path of the standard bar onto the live bar: the captured one, else the current root.
     bool MapDefaultPath(const int32_t path[4], MenuRef* menu, MenuItemIndex* index, MenuRef* root);
@@ -134,8 +128,6 @@ private:
     void MirrorHostItem(MenuRef menu, MenuItemIndex item, const FMMenuItemData& data, MenuRef hostMenu,
                         MenuItemIndex hostItem);
 
-    TRHostCommandPaths browsePaths_;
-    TRHostCommandPaths findPaths_;
     uint32_t placesStamp_ = 0;  // the build whose places the paths remember; 0 while none runs
     TRHostCommandPaths* buildPaths_ = nullptr;  // the current mode's paths while a build runs
     TRPluginHooks hooks_;

@@ -12,7 +12,7 @@ constexpr int32_t kHelpContents = 135;
 
 }  // namespace
 
-TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front)
+TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front, true)
 {
     TRSetHostMenus(this);
     SetCurrentManager(this);
@@ -154,31 +154,6 @@ std::unique_ptr<TRContextualMenu> TRMenuMgr::CreateContextMenu(const std::string
     ReleaseMenu(menu);
     SetResultText(result, kTROK);
     return entry;
-}
-
-bool TRMenuMgr::CreateDefaultMenus()
-{
-    if (!TRXMenuMgr::CreateDefaultMenus())
-        return false;
-    browsePaths_.Collect(DefaultBrowseMenu(), true);
-    findPaths_.Collect(DefaultFindMenu(), true);
-    return true;
-}
-
-TRHostCommandPaths* TRMenuMgr::CurrentPaths()
-{
-    TRRootMenu* bar = GetDefaultMenu();
-    return !bar ? nullptr : bar == DefaultBrowseMenu() ? &browsePaths_ : bar == DefaultFindMenu() ? &findPaths_ : nullptr;
-}
-
-bool TRMenuMgr::DefaultCommandPath(int32_t commandID, int32_t path[4])
-{
-    TRHostCommandPaths* paths = CurrentPaths();
-    const TRHostCommandPaths::Path* found = paths ? paths->Find(commandID) : nullptr;
-    if (!found)
-        return false;
-    std::copy(found->begin(), found->end(), path);
-    return true;
 }
 
 bool TRMenuMgr::MapDefaultPath(const int32_t path[4], MenuRef* menu, MenuItemIndex* index, MenuRef* root)

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "TRHostCommandPaths.h"
 #include "TRWinMenuBuild.h"
 #include "TRXMenuMgr.h"
 
@@ -40,7 +39,6 @@ public:
     std::unique_ptr<TRContextualMenu> CreateContextMenu(const std::string& code, const std::string& name,
                                                         const std::string& layout, const TRRect& zone, int32_t mode,
                                                         const std::string& file, fmx::Data& result) override;
-    bool CreateDefaultMenus() override;
     void ReleaseMenuBar(TRRootMenu& entry, bool release) override;
     void ReleaseFileMakerMenu() override;
     bool InstallMenu(bool redraw) override;
@@ -136,11 +134,8 @@ private:
     std::unique_ptr<TRRootMenu> AdoptBar(const TRWinParsed& parsed, const std::string& layout, const std::string& file);
     void SaveHostMenuBar();
     void PutHostBarBack();
-    bool DefaultCommandPath(int32_t commandID, int32_t path[4]);
     bool RunShortcut(HMENU root, const std::vector<TRShortcut>& table, int16_t key);
 
-    TRHostCommandPaths browsePaths_;  // the host commands of the standard bars, found once
-    TRHostCommandPaths findPaths_;
     std::deque<uint16_t> queue_;
     const std::map<std::string, std::string>* securedFiles_ = nullptr;
     AlertSink alert_;

@@ -1,6 +1,5 @@
 // Building, finding and reading back menus on Windows.
 #include <array>
-#include <cstring>
 
 #include "FM_MenuBuilder.h"
 #include "TRDynamicItems.h"
@@ -21,7 +20,7 @@ HMENU HostBar(const TRFileMakerMenu* saved)
 
 }  // namespace
 
-TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front)
+TRMenuMgr::TRMenuMgr(TRFrontWindow& front) : TRXMenuMgr(front, false)
 {
     TRSetWinHostMenus(this);
     if (!TRDynamicItems::Exists())
@@ -105,15 +104,6 @@ std::unique_ptr<TRContextualMenu> TRMenuMgr::CreateContextMenu(const std::string
     }
 }
 
-bool TRMenuMgr::CreateDefaultMenus()
-{
-    if (!TRXMenuMgr::CreateDefaultMenus())
-        return false;
-    browsePaths_.Collect(DefaultBrowseMenu(), false);
-    findPaths_.Collect(DefaultFindMenu(), false);
-    return true;
-}
-
 void TRMenuMgr::ReleaseMenuBar(TRRootMenu& entry, bool release)
 {
     TRXMenuMgr::ReleaseMenuBar(entry, release);
@@ -122,19 +112,6 @@ void TRMenuMgr::ReleaseMenuBar(TRRootMenu& entry, bool release)
 }
 
 void TRMenuMgr::ReleaseFileMakerMenu() { capturedBar_.reset(); }
-
-bool TRMenuMgr::DefaultCommandPath(int32_t commandID, int32_t path[4])
-{
-    TRRootMenu* bar = GetDefaultMenu();
-    const auto* paths = bar && bar == DefaultBrowseMenu() ? &browsePaths_
-                        : bar && bar == DefaultFindMenu() ? &findPaths_
-                                                          : nullptr;
-    const TRHostCommandPaths::Path* found = paths ? paths->Find(commandID) : nullptr;
-    if (!found)
-        return false;
-    std::memcpy(path, found->data(), sizeof(int32_t) * 4);
-    return true;
-}
 
 bool TRMenuMgr::ResolveItemPath(HMENU bar, const int32_t path[4], HMENU* menu, int* position)
 {
