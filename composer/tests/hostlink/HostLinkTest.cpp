@@ -27,17 +27,8 @@ std::string Text(const kstd::basic_buffer<char>& buffer)
 
 class HostLink : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/loomwright-registry-XXXXXX";
-        sFolder = mkdtemp(pattern);
-        mac::testing::SetProcessRegistryFolder(sFolder + "/r");
-    }
-    static void TearDownTestSuite()
-    {
-        mac::testing::SetProcessRegistryFolder("");
-        std::filesystem::remove_all(sFolder);
-    }
+    static void SetUpTestSuite() { PrivateProcessRegistry::Begin(); }
+    static void TearDownTestSuite() { PrivateProcessRegistry::End(); }
     void SetUp() override
     {
         TR_GrabberClient::SetLog([this](const std::string& line) { log.push_back(line); });
@@ -45,7 +36,6 @@ protected:
     void TearDown() override { TR_GrabberClient::SetLog(nullptr); }
 
     std::vector<std::string> log;
-    static inline std::string sFolder;
 };
 
 TEST_F(HostLink, DatabasesAndScriptsOfTheRunningHost)

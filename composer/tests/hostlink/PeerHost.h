@@ -5,13 +5,31 @@
 #include <mac/testing/Processes.h>
 
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A process registry of the test suite's own, so that peers of other test runs are not found.
+struct PrivateProcessRegistry {
+    static void Begin()
+    {
+        char pattern[] = "/tmp/loomwright-registry-XXXXXX";
+        folder = mkdtemp(pattern);
+        mac::testing::SetProcessRegistryFolder(folder + "/r");
+    }
+    static void End()
+    {
+        mac::testing::SetProcessRegistryFolder("");
+        std::filesystem::remove_all(folder);
+    }
+    static inline std::string folder;
+};
 
 // The simulated host in a second process, serving until it is destroyed; its log is read as it
 // grows.

@@ -14,17 +14,8 @@ namespace {
 
 class WizardWithHost : public SettingsFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/loomwright-registry-XXXXXX";
-        sFolder = mkdtemp(pattern);
-        mac::testing::SetProcessRegistryFolder(sFolder + "/r");
-    }
-    static void TearDownTestSuite()
-    {
-        mac::testing::SetProcessRegistryFolder("");
-        std::filesystem::remove_all(sFolder);
-    }
+    static void SetUpTestSuite() { PrivateProcessRegistry::Begin(); }
+    static void TearDownTestSuite() { PrivateProcessRegistry::End(); }
     void SetUp() override
     {
         SettingsFixture::SetUp();
@@ -60,7 +51,6 @@ protected:
     }
 
     std::unique_ptr<FM_ComposerApp> mApp;
-    static inline std::string sFolder;
 };
 
 TEST_F(WizardWithHost, TheHostsDatabasesAreListedAndOneIsBroughtForward)
