@@ -3,11 +3,15 @@
 // event loop after the call is left out), and
 // Zelo_BuildMenu of a 12 KB bar from a calculation down to the installed copy, against parsing the
 // same code with callbacks that do nothing and against the host evaluating a call of the same
-// size that does nothing (Zelo_Version with the code as its parameter).
+// size that does nothing (Zelo_Version with the code as its parameter). What the simulated host
+// does after a call only to record it (noticing and logging the installed bar, mirroring it in
+// its AppKit layer) is left out as in the idle call, and its effect log, which keeps every call
+// with its parameters, is emptied after each call so that it does not grow by the bar's text.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -102,15 +106,31 @@ void BM_IdleCallWith15Bars(benchmark::State& state)
 }
 BENCHMARK(BM_IdleCallWith15Bars);
 
+// Leaves out the simulated host's recording after each call while a benchmark runs.
+class WithoutHostRecording {
+public:
+    explicit WithoutHostRecording(host::MacHost& h) : host_(h), saved_(std::move(h.onAfterCall))
+    {
+        h.onAfterCall = nullptr;
+    }
+    ~WithoutHostRecording() { host_.onAfterCall = std::move(saved_); }
+
+private:
+    host::MacHost& host_;
+    std::function<void()> saved_;
+};
+
 void BM_BuildMenu12KB(benchmark::State& state)
 {
     host::MacHost& h = Host().Host();
+    WithoutHostRecording quiet(h);
     const std::string calculation = "Zelo_BuildMenu( " + Literal(Bar12K()) + " ; \"Big\" )";
     for (auto _ : state) {
         std::string result;
         h.EvaluateText(calculation, result);
         if (result != "000 (OK)")
             state.SkipWithError(("not built: " + result).c_str());
+        h.Log().Clear();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
 }
@@ -152,11 +172,13 @@ BENCHMARK(BM_BuildMenu12KBDirect)->Unit(benchmark::kMicrosecond);
 void BM_CallOfTheSameSize(benchmark::State& state)
 {
     host::MacHost& h = Host().Host();
+    WithoutHostRecording quiet(h);
     const std::string calculation = "Zelo_Version( " + Literal(Bar12K()) + " )";
     for (auto _ : state) {
         std::string result;
         h.EvaluateText(calculation, result);
         benchmark::DoNotOptimize(result);
+        h.Log().Clear();
     }
 }
 BENCHMARK(BM_CallOfTheSameSize)->Unit(benchmark::kMicrosecond);

@@ -47,10 +47,20 @@ private:
         return Call(out);
     }
 
+    static bool PlainTextChar(char16_t c) { return c != '"' && c != u'\u00B6' && c != '\\'; }
+
+    // A text literal: its plain runs are copied whole, the few marks between them one by one.
     bool Text(CalcNode& out)
     {
         out = CalcNode{CalcNode::kText, {}, 0, {}};
         for (++pos_; pos_ < s_.size(); ++pos_) {
+            size_t run = pos_;
+            while (run < s_.size() && PlainTextChar(s_[run]))
+                ++run;
+            out.text.append(s_, pos_, run - pos_);
+            pos_ = run;
+            if (pos_ == s_.size())
+                break;
             char16_t c = s_[pos_];
             if (c == '"' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') {
                 ++pos_;  // a doubled quote stands for one quote
