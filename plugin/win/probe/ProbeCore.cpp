@@ -5,19 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <kstd/auto_buffer.h>
 
+#include "ProbeBase.h"
 #include "TRGrabberWin.h"
 #include "TRPlugin.h"
 #include "corvid/FileLocations.h"
-#include "corvid/HostCallRecord.h"
 #include "corvid/Log.h"
-#include "corvid/PlugIn.h"
-#include "fmx/FMX.h"
 #include "fmx/FilePath.h"
 #include "fmx/FmObjects.h"
 #include "fmx/Plugin.h"
@@ -33,25 +30,6 @@
 
 namespace {
 
-using __Corvid__::PlugIn;
-using __Corvid__::RqstHandler;
-
-std::string Bytes(const fmx::Text& text)
-{
-    std::string out(size_t(text.GetSize()) + 1, '\0');
-    text.GetBytes(out.data(), uint32_t(out.size()));
-    out.resize(out.size() - 1);
-    return out;
-}
-
-void Answer(fmx::Data& result, const std::string& text)
-{
-    fmx::TextAutoPtr t;
-    t->AssignWithLength(text.data(), uint32_t(text.size()));
-    fmx::LocaleAutoPtr locale;
-    result.SetAsText(*t, *locale);
-}
-
 std::string Info(uint32_t index)
 {
     char text[300] = {};
@@ -59,8 +37,10 @@ std::string Info(uint32_t index)
     return text;
 }
 
-class TestCore : public PlugIn {
+class TestCore : public ProbeBase {
 public:
+    // The plug-in's texts are the host's single-byte ones.
+    TestCore() : ProbeBase(fmx::kEncoding_Native) {}
     // A plug-in refused by the entry is destroyed without a shutdown call.
     ~TestCore() override { DestroyGrabberWindow(); }
 
@@ -74,7 +54,7 @@ public:
             __Corvid__::SetInitCallResult(message, -1);
         }
         // A refused plug-in is destroyed without a shutdown call: nothing of it may stay behind.
-        if (message.result < PlugIn::MinimumAcceptedInitAnswer())
+        if (message.result < MinimumAcceptedInitAnswer())
             TearDown();
     }
     void Terminate(fmx::ExternCallBlock&) { TearDown(); }
@@ -92,7 +72,7 @@ public:
     {
         std::vector<std::string> args;
         for (uint32_t i = 0; i < params.Size(); ++i)
-            args.push_back(Bytes(params.AtAsText(i)));
+            args.push_back(Text(params.AtAsText(i)));
         args.resize(6);
         if (args[0] == "start") {
             TRUsePluginHostIdentity();
@@ -111,22 +91,6 @@ public:
         return 0;
     }
 
-    TRMenuMgr* Manager() const { return menus_.get(); }
-
-    // The parameters joined by '|'.
-    int16_t Echo(int16_t, const fmx::ExprEnv*, const fmx::DataVect& params, fmx::Data& result)
-    {
-        std::string out;
-        for (uint32_t i = 0; i < params.Size(); ++i)
-            out += (i ? "|" : "") + Bytes(params.AtAsText(i));
-        Answer(result, out);
-        return 0;
-    }
-    int16_t Fail(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data&) { return 7; }
-    int16_t Throw(int16_t, const fmx::ExprEnv*, const fmx::DataVect&, fmx::Data&)
-    {
-        throw std::runtime_error("probe");
-    }
     // Who the host is and who the plug-in is, as the binding layer tells.
     int16_t Host(int16_t, const fmx::ExprEnv* env, const fmx::DataVect&, fmx::Data& result)
     {
@@ -150,7 +114,7 @@ public:
         t->AssignUnicodeWithLength(kUnits, 5);
         uint16_t back[5] = {};
         t->GetUnicode(back, 0, 5);
-        std::string out = Bytes(*t) + "|";
+        std::string out = Text(*t) + "|";
         for (uint16_t u : back)
             out += std::to_string(u) + " ";
         Answer(result, out);
@@ -176,7 +140,7 @@ public:
         put("beyond", bytes);
         fmx::TextAutoPtr part;
         part->SetText(*text, 4, 100);
-        put("settext", Bytes(*part));
+        put("settext", Text(*part));
         fmx::DataVectAutoPtr empty;
         const fmx::Data* none = FM_DataVect_At(*empty, 0, err);
         put("at-empty", std::to_string(err.code) + (none ? " value" : " null"));
@@ -189,7 +153,7 @@ public:
         fmx::TextAutoPtr other;
         other->Assign("zz");
         const_cast<fmx::Data&>(vect->At(0)).SetAsText(*other, *locale);
-        put("copies", Bytes(vect->AtAsText(0)) + "," + Bytes(vect->AtAsText(1)) + "," + std::to_string(vect->Size()));
+        put("copies", Text(vect->AtAsText(0)) + "," + Text(vect->AtAsText(1)) + "," + std::to_string(vect->Size()));
         for (const char* number : {"12.9", "-3.7", "abc", "", "0"}) {
             fmx::TextAutoPtr t;
             t->Assign(number);
@@ -198,7 +162,7 @@ public:
             put(number, std::to_string(d->GetAsNumber().AsLong()) + "," + (d->GetAsBoolean() ? "true" : "false"));
         }
         fmx::FixPtAutoPtr fixed(42, 4);
-        put("fixpt", Bytes(reinterpret_cast<const fmx::Text&>(*fixed)));
+        put("fixpt", Text(reinterpret_cast<const fmx::Text&>(*fixed)));
         fmx::DataAutoPtr cleared;
         cleared->SetAsText(*text, *locale);
         cleared->Clear(fmx::kDTNumber);
@@ -211,14 +175,15 @@ public:
     {
         std::vector<std::string> args;
         for (uint32_t i = 0; i < params.Size(); ++i)
-            args.push_back(Bytes(params.AtAsText(i)));
+            args.push_back(Text(params.AtAsText(i)));
         args.resize(5);
         Answer(result, ObjectsAnswer(args, params));
         return 0;
     }
 
 private:
-    static std::string Text(fmx::Data& data) { return Bytes(data.GetAsText()); }
+    using ProbeBase::Text;
+    std::string Text(fmx::Data& data) const { return Text(data.GetAsText()); }
 
     std::string MenusAnswer(const std::vector<std::string>& a, fmx::Data& result)
     {
@@ -417,7 +382,7 @@ private:
         if (what == "parameter") {
             fmx::DataAutoPtr value;
             const int answer = session.GetScriptParameter(*value);
-            return std::to_string(answer) + " " + Bytes(value->GetAsText()) + " type " +
+            return std::to_string(answer) + " " + Text(value->GetAsText()) + " type " +
                    std::to_string(value->GetNativeType());
         }
         if (what == "perform") {
@@ -437,50 +402,24 @@ private:
     }
 };
 
-struct ProbeRow {
-    int16_t id;
-    __Corvid__::RequestMember member;
-    const char* name;
-    uint16_t minArgs, maxArgs;
-    uint32_t flags;
-};
-
 }  // namespace
 
 void CreatePlugIn()
 {
-    PlugIn::CreateChainCell();
-    try {
-        auto* core = new TestCore;
-        PlugIn::SetCurrent(core);
-        core->AddMessageHandler(fmx::kCallInit, new __Corvid__::MessageHandler(&TestCore::Initialize));
-        core->AddMessageHandler(fmx::kCallShutdown, new __Corvid__::MessageHandler(&TestCore::Terminate));
-        const ProbeRow rows[] = {
-            {0, &PlugIn::VersionRequest, "Zelo_Version", 0, 1, 0xFF01},
-            {1, static_cast<__Corvid__::RequestMember>(&TestCore::Echo), "Zelo_BuildMenu", 0, 0xFFFF,
-             0xFF01 | fmx::kConvertParameterText},
-            {12, static_cast<__Corvid__::RequestMember>(&TestCore::Echo), "Zelo-RemoveItem", 0, 2,
-             0xFF01 | fmx::kConvertResultText},
-            {10, static_cast<__Corvid__::RequestMember>(&TestCore::Fail), "Zelo_ChangeItem", 0, 0, 0xFF01},
-            {11, static_cast<__Corvid__::RequestMember>(&TestCore::Throw), "Zelo_AddItem", 0, 0, 0xFF01},
-            {18, static_cast<__Corvid__::RequestMember>(&TestCore::Host), "Zelo_GetItemString", 0, 0, 0xFF01},
-            {20, static_cast<__Corvid__::RequestMember>(&TestCore::Unicode), "Zelo_GetMenuCode", 0, 0, 0xFF01},
-            {21, static_cast<__Corvid__::RequestMember>(&TestCore::Values), "Zelo_FreezeMenu", 0, 0, 0xFF01},
-            {19, static_cast<__Corvid__::RequestMember>(&TestCore::Objects), "Zelo_GetLastScript", 1, 5, 0xFF01},
-            {2, static_cast<__Corvid__::RequestMember>(&TestCore::Menus), "Zelo_BuildContextMenu", 1, 6, 0xFF01},
-        };
-        for (const ProbeRow& r : rows) {
-            if (!core->AddRequestHandler(r.id, new RqstHandler(r.member, r.name, r.name, r.minArgs, r.maxArgs, r.flags)))
-                throw false;
-        }
+    CreateProbePlugIn<TestCore>([](TestCore& core) {
+        AddProbeRows(core, {
+            {1, ProbeMember(&TestCore::Echo), "Zelo_BuildMenu", 0, 0xFFFF, 0xFF01 | fmx::kConvertParameterText},
+            {12, ProbeMember(&TestCore::Echo), "Zelo-RemoveItem", 0, 2, 0xFF01 | fmx::kConvertResultText},
+            {10, ProbeMember(&TestCore::Fail), "Zelo_ChangeItem", 0, 0, 0xFF01},
+            {11, ProbeMember(&TestCore::Throw), "Zelo_AddItem", 0, 0, 0xFF01},
+            {18, ProbeMember(&TestCore::Host), "Zelo_GetItemString", 0, 0, 0xFF01},
+            {20, ProbeMember(&TestCore::Unicode), "Zelo_GetMenuCode", 0, 0, 0xFF01},
+            {21, ProbeMember(&TestCore::Values), "Zelo_FreezeMenu", 0, 0, 0xFF01},
+            {19, ProbeMember(&TestCore::Objects), "Zelo_GetLastScript", 1, 5, 0xFF01},
+            {2, ProbeMember(&TestCore::Menus), "Zelo_BuildContextMenu", 1, 6, 0xFF01},
+        });
         // A test may have one more name registered, to see how the old host's names are looked up.
-        if (const char* extra = std::getenv("KST_TEST_CORE_EXTRA_NAME")) {
-            if (!core->AddRequestHandler(22, new RqstHandler(static_cast<__Corvid__::RequestMember>(&TestCore::Echo),
-                                                            extra, extra, 0, 1, 0xFF01)))
-                throw false;
-        }
-        core->RequestHandlersAdded();
-    } catch (...) {
-        PlugIn::DestroyAll();
-    }
+        if (const char* extra = std::getenv("KST_TEST_CORE_EXTRA_NAME"))
+            AddProbeRows(core, {{22, ProbeMember(&TestCore::Echo), extra, 0, 1, 0xFF01}});
+    });
 }
