@@ -47,9 +47,11 @@ OSStatus PostEventToQueue(EventQueueRef queue, EventRef event, EventPriority pri
     if (event->queued)
         return eventAlreadyPostedErr;
     auto& entries = queue->entries;
-    auto position = std::find_if(entries.begin(), entries.end(),
-                                 [&](const auto& entry) { return entry.priority < priority; });
-    entries.insert(position, {RetainEvent(event), priority});
+    // After the last entry of the same or a higher priority: searched from the back, where an
+    // event of the lowest priority waiting goes at once however long the queue.
+    auto after = std::find_if(entries.rbegin(), entries.rend(),
+                              [&](const auto& entry) { return entry.priority >= priority; });
+    entries.insert(after.base(), {RetainEvent(event), priority});
     event->queued = true;
     return noErr;
 }

@@ -18,6 +18,13 @@ Item NewItem(CFStringRef text, MenuItemAttributes attributes, MenuCommand comman
     return item;
 }
 
+// Room for a few items at the first insertion: menus are filled an item at a time.
+void MakeRoom(MenuRef menu)
+{
+    if (menu->items.capacity() == 0)
+        menu->items.reserve(8);
+}
+
 bool IsEnabled(const Item& item) { return !(item.attributes & kMenuItemAttrDisabled); }
 
 // Sets one plain field of an item.
@@ -75,6 +82,7 @@ OSStatus AppendMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItem
 {
     if (!Live(menu) || menu->items.size() >= 0xFFFF)
         return paramErr;
+    MakeRoom(menu);
     menu->items.push_back(NewItem(text, attributes, commandID));
     if (outNewItem)
         *outNewItem = static_cast<MenuItemIndex>(menu->items.size());
@@ -87,6 +95,7 @@ OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItem
     if (!Live(menu) || menu->items.size() >= 0xFFFF)
         return paramErr;
     size_t position = std::min<size_t>(afterItem, menu->items.size());
+    MakeRoom(menu);
     menu->items.insert(menu->items.begin() + position, NewItem(text, attributes, commandID));
     return noErr;
 }
@@ -122,12 +131,18 @@ OSStatus CopyMenuItems(MenuRef sourceMenu, MenuItemIndex firstItem, ItemCount nu
         return noErr;
     if (!ItemAt(sourceMenu, firstItem) || numItems > sourceMenu->items.size() - (firstItem - 1))
         return menuItemNotFoundErr;
-    // Copy first: the source and the destination may be the same menu.
-    std::vector<Item> copies(sourceMenu->items.begin() + (firstItem - 1),
-                             sourceMenu->items.begin() + (firstItem - 1 + numItems));
-    size_t position = std::min<size_t>(insertAfter, destMenu->items.size());
-    destMenu->items.insert(destMenu->items.begin() + position, std::make_move_iterator(copies.begin()),
-                           std::make_move_iterator(copies.end()));
+    auto first = sourceMenu->items.begin() + (firstItem - 1);
+    auto& dest = destMenu->items;
+    size_t position = std::min<size_t>(insertAfter, dest.size());
+    if (sourceMenu != destMenu) {
+        MakeRoom(destMenu);
+        dest.insert(dest.begin() + position, first, first + numItems);
+        return noErr;
+    }
+    // Copy first: inserting into the same menu moves the items copied.
+    std::vector<Item> copies(first, first + numItems);
+    dest.insert(dest.begin() + position, std::make_move_iterator(copies.begin()),
+                std::make_move_iterator(copies.end()));
     return noErr;
 }
 

@@ -286,6 +286,50 @@ TEST_F(ItemTest, PropertiesOfItemsAndOfTheMenu)
     EXPECT_EQ(menuPropertyNotFoundErr, GetMenuItemProperty(menu, 1, 'MMgr', 'MMDt', 8, &size, small));
 }
 
+// Several values of small and large sizes on one item: each set, replaced by a value of another
+// size and removed keeps the others whole, in the item and in copies made at each step.
+TEST_F(ItemTest, PropertiesOfManySizesStayWholeThroughReplacementAndCopies)
+{
+    MenuRef menu = NewMenu(1, "M", {"a"});
+    MenuRef copies = NewMenu(2, "C");
+    std::vector<std::string> values(6);
+    auto check = [&](MenuRef m, MenuItemIndex item) {
+        for (size_t tag = 0; tag < values.size(); ++tag) {
+            SCOPED_TRACE(tag);
+            std::vector<char> out(300, '#');
+            ByteCount size = 0xCCCC;
+            OSStatus status = GetMenuItemProperty(m, item, 'test', PropertyTag(tag), out.size(), &size, out.data());
+            if (values[tag].empty()) {
+                EXPECT_EQ(menuPropertyNotFoundErr, status);
+                continue;
+            }
+            ASSERT_EQ(noErr, status);
+            EXPECT_EQ(values[tag], std::string(out.data(), size));
+        }
+    };
+    struct Step {
+        size_t tag;
+        size_t size;  // 0: remove
+    } steps[] = {{0, 3}, {1, 40}, {2, 1}, {1, 200}, {3, 60}, {0, 120}, {1, 0}, {4, 5}, {3, 2}, {0, 0}, {5, 250}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.tag) + " " + std::to_string(step.size));
+        if (step.size) {
+            values[step.tag] = std::string(step.size, char('a' + step.tag + step.size % 7));
+            ASSERT_EQ(noErr, SetMenuItemProperty(menu, 1, 'test', PropertyTag(step.tag), step.size,
+                                                 values[step.tag].data()));
+        } else {
+            values[step.tag].clear();
+            ASSERT_EQ(noErr, RemoveMenuItemProperty(menu, 1, 'test', PropertyTag(step.tag)));
+        }
+        check(menu, 1);
+        ASSERT_EQ(noErr, CopyMenuItems(menu, 1, 1, copies, 0));
+        ASSERT_EQ(noErr, CopyMenuItems(menu, 1, 1, menu, 1));  // within the menu
+        check(copies, 1);
+        check(menu, 2);
+        DeleteMenuItem(menu, 2);
+    }
+}
+
 TEST_F(ItemTest, ItemIndexOutsideTheMenuIsRefused)
 {
     MenuRef menu = NewMenu(1, "M", {"a", "b"});
