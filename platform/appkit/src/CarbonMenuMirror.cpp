@@ -39,7 +39,7 @@ UInt8 CarbonModifiers(const NSMenuItem& item)
     return modifiers;
 }
 
-void AppendMirrorItem(MenuRef carbon, NSMenuItem& item)
+MenuItemAttributes CarbonAttributes(const NSMenuItem& item)
 {
     MenuItemAttributes attributes = 0;
     if (item.isSeparatorItem())
@@ -50,23 +50,75 @@ void AppendMirrorItem(MenuRef carbon, NSMenuItem& item)
         attributes |= kMenuItemAttrHidden;
     if (item.isAlternate())
         attributes |= kMenuItemAttrDynamic;
+    return attributes;
+}
+
+void ReleaseAll(std::vector<CFStringRef>& texts)
+{
+    for (CFStringRef text : texts)
+        if (text)
+            CFRelease(text);
+    texts.clear();
+}
+
+}  // namespace
+
+bool CarbonMirror::Matches(const NSMenu& menu, long count)
+{
+    return menu.carbon_ && !menu.drawnByCarbon_ && !menu.changed_ && long(menu.mirroredTexts_.size()) == count &&
+           CountMenuItems(menu.carbon_) == count;
+}
+
+void CarbonMirror::Invalidate(NSMenu& menu)
+{
+    menu.changed_ = true;
+    if (menu.carbon_ && !menu.drawnByCarbon_)
+        Of(menu);
+}
+
+void CarbonMirror::InsertItem(NSMenu& menu, NSMenuItem& item, long after)
+{
+    MenuRef carbon = menu.carbon_;
+    if (after > long(menu.mirroredTexts_.size()))
+        return;  // an earlier item failed: the next look rewrites them all
     CFStringRef title = Text(item.title());
-    MenuItemIndex index = 0;
-    OSStatus status = AppendMenuItemTextWithCFString(carbon, title, attributes, 0, &index);
-    CFRelease(title);
-    if (status != noErr || item.isSeparatorItem())
+    OSStatus status = InsertMenuItemTextWithCFString(carbon, title, MenuItemIndex(after), CarbonAttributes(item), 0);
+    if (status != noErr) {
+        CFRelease(title);
+        return;
+    }
+    menu.mirroredTexts_.insert(menu.mirroredTexts_.begin() + after, title);
+    MenuItemIndex index = MenuItemIndex(after + 1);
+    if (item.isSeparatorItem())
         return;
     if (!item.keyEquivalent().empty()) {
         SetItemCmd(carbon, index, CharParameter(std::toupper(static_cast<unsigned char>(item.keyEquivalent()[0]))));
         SetMenuItemModifiers(carbon, index, CarbonModifiers(item));
     }
     if (item.submenu())
-        SetMenuItemHierarchicalMenu(carbon, index, CarbonMenuOf(*item.submenu()));
+        SetMenuItemHierarchicalMenu(carbon, index, Of(*item.submenu()));
 }
 
-}  // namespace
+void CarbonMirror::RemoveItem(NSMenu& menu, long index)
+{
+    DeleteMenuItem(menu.carbon_, MenuItemIndex(index + 1));
+    if (CFStringRef text = menu.mirroredTexts_[size_t(index)])
+        CFRelease(text);
+    menu.mirroredTexts_.erase(menu.mirroredTexts_.begin() + index);
+}
 
-MenuRef CarbonMenuOf(NSMenu& menu)
+void CarbonMirror::Rewrite(NSMenu& menu)
+{
+    CFStringRef title = Text(menu.title());
+    SetMenuTitleWithCFString(menu.carbon_, title);
+    CFRelease(title);
+    DeleteMenuItems(menu.carbon_, 1, CountMenuItems(menu.carbon_));
+    ReleaseAll(menu.mirroredTexts_);
+    for (long i = 0; i < menu.numberOfItems(); ++i)
+        InsertItem(menu, *menu.itemAtIndex(i), i);
+}
+
+MenuRef CarbonMirror::Of(NSMenu& menu)
 {
     if (menu.drawnByCarbon_)
         return menu.carbon_;
@@ -74,42 +126,74 @@ MenuRef CarbonMenuOf(NSMenu& menu)
         return nullptr;
     if (menu.changed_) {
         menu.changed_ = false;
-        CFStringRef title = Text(menu.title());
-        SetMenuTitleWithCFString(menu.carbon_, title);
-        CFRelease(title);
-        DeleteMenuItems(menu.carbon_, 1, CountMenuItems(menu.carbon_));
-        for (long i = 0; i < menu.numberOfItems(); ++i)
-            AppendMirrorItem(menu.carbon_, *menu.itemAtIndex(i));
+        Rewrite(menu);
     } else {
         for (long i = 0; i < menu.numberOfItems(); ++i)
             if (auto& sub = menu.itemAtIndex(i)->submenu())
-                CarbonMenuOf(*sub);
+                Of(*sub);
     }
     return menu.carbon_;
 }
 
-void TakeCarbonEdits(NSMenu& menu)
+void CarbonMirror::TakeEdits(NSMenu& menu)
 {
     MenuRef carbon = menu.carbon_;
-    if (!carbon || menu.drawnByCarbon_ || menu.changed_)
-        return;
-    if (CountMenuItems(carbon) != menu.numberOfItems())
-        return;  // items added or removed on the Carbon side only: no longer item for item
-    CFStringRef text = nullptr;
+    if (!Matches(menu, menu.numberOfItems()))
+        return;  // not mirrored yet, or items added or removed on the Carbon side only
     for (long i = 0; i < menu.numberOfItems(); ++i) {
         NSMenuItem& item = *menu.items_[size_t(i)];
         MenuItemIndex index = MenuItemIndex(i + 1);
         MenuItemAttributes attributes = 0;
         if (GetMenuItemAttributes(carbon, index, &attributes) == noErr)
             item.hidden_ = (attributes & kMenuItemAttrHidden) != 0;
-        if (!item.isSeparatorItem() && CopyMenuItemTextAsCFString(carbon, index, &text) == noErr) {
-            item.title_ = Utf8(text);
-            CFRelease(text);
+        CFStringRef text = nullptr;
+        if (item.isSeparatorItem() || CopyMenuItemTextAsCFString(carbon, index, &text) != noErr)
+            continue;
+        CFStringRef& mirrored = menu.mirroredTexts_[size_t(i)];
+        if (text == mirrored) {
+            CFRelease(text);  // the text the mirror gave it: nothing to take
+            continue;
         }
+        item.title_ = Utf8(text);
+        if (mirrored)
+            CFRelease(mirrored);
+        mirrored = text;
     }
 }
 
-std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title)
+void CarbonMirror::ItemInserted(NSMenu& menu, long index)
+{
+    if (!Matches(menu, menu.numberOfItems() - 1))
+        return Invalidate(menu);
+    InsertItem(menu, *menu.itemAtIndex(index), index);
+}
+
+void CarbonMirror::ItemRemoved(NSMenu& menu, long index)
+{
+    if (!Matches(menu, menu.numberOfItems() + 1))
+        return Invalidate(menu);
+    RemoveItem(menu, index);
+}
+
+void CarbonMirror::ItemChanged(NSMenu& menu, long index)
+{
+    if (index < 0 || !Matches(menu, menu.numberOfItems()))
+        return Invalidate(menu);
+    // A fresh Carbon item in its place, as a rewrite of the whole menu would make it.
+    RemoveItem(menu, index);
+    InsertItem(menu, *menu.itemAtIndex(index), index);
+}
+
+void CarbonMirror::TitleChanged(NSMenu& menu)
+{
+    if (!Matches(menu, menu.numberOfItems()))
+        return Invalidate(menu);
+    CFStringRef title = Text(menu.title());
+    SetMenuTitleWithCFString(menu.carbon_, title);
+    CFRelease(title);
+}
+
+std::shared_ptr<NSMenu> CarbonMirror::DrawnByCarbon(MenuRef carbon, const std::string& title)
 {
     auto menu = NSMenu::Make(title);
     RetainMenu(carbon);
@@ -117,6 +201,14 @@ std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& tit
     menu->changed_ = false;
     menu->drawnByCarbon_ = true;
     return menu;
+}
+
+void CarbonMirror::Forget(NSMenu& menu)
+{
+    ReleaseAll(menu.mirroredTexts_);
+    if (menu.carbon_)
+        ReleaseMenu(menu.carbon_);
+    menu.carbon_ = nullptr;
 }
 
 }  // namespace appkit

@@ -40,7 +40,7 @@ void NSMenuItem::willChange()
 void NSMenuItem::changed()
 {
     if (menu_)
-        menu_->changed();
+        CarbonMirror::ItemChanged(*menu_, menu_->indexOfItem(this));
 }
 
 void NSMenuItem::setTitle(const std::string& title)
@@ -103,15 +103,14 @@ NSMenu::~NSMenu()
 {
     for (auto& item : items_)
         item->menu_ = nullptr;
-    if (carbon_)
-        ReleaseMenu(carbon_);
+    CarbonMirror::Forget(*this);
 }
 
 void NSMenu::setTitle(const std::string& title)
 {
     willChange();
     title_ = title;
-    changed();
+    CarbonMirror::TitleChanged(*this);
 }
 
 NSMenuItem* NSMenu::itemAtIndex(long index) const { return sharedItemAtIndex(index).get(); }
@@ -136,7 +135,7 @@ bool NSMenu::insertItem(std::shared_ptr<NSMenuItem> item, long index)
     willChange();
     item->menu_ = this;
     items_.insert(items_.begin() + index, std::move(item));
-    changed();
+    CarbonMirror::ItemInserted(*this, index);
     return true;
 }
 
@@ -147,18 +146,11 @@ bool NSMenu::removeItemAtIndex(long index)
     willChange();
     items_[size_t(index)]->menu_ = nullptr;
     items_.erase(items_.begin() + index);
-    changed();
+    CarbonMirror::ItemRemoved(*this, index);
     return true;
 }
 
-void NSMenu::willChange() { TakeCarbonEdits(*this); }
-
-void NSMenu::changed()
-{
-    changed_ = true;
-    if (carbon_ && !drawnByCarbon_)
-        CarbonMenuOf(*this);
-}
+void NSMenu::willChange() { CarbonMirror::TakeEdits(*this); }
 
 void NSMenu::update()
 {

@@ -135,7 +135,7 @@ void SetMainMenuCarbonMenus(const std::vector<MenuRef>& menus)
             CFRelease(cfTitle);
         }
         auto item = NSMenuItem::Make(title, "", "");
-        item->setSubmenu(MenuDrawnByCarbon(carbon, title));
+        item->setSubmenu(CarbonMirror::DrawnByCarbon(carbon, title));
         main->addItem(item);
     }
 }

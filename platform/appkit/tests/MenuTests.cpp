@@ -6,6 +6,8 @@
 #include <mac/DynamicLoader.h>
 #include <mac/Menus.h>
 
+#include <functional>
+
 using namespace appkit;
 namespace kit = appkit::testing;
 
@@ -289,6 +291,66 @@ TEST_F(MenuTest, TheCarbonMenuAndTheAppKitMenuAreOneMenu)
     GetMenuItemHierarchicalMenu(carbon, 5, &sub);
     parent->submenu()->addItem(NSMenuItem::Make("y", "", ""));
     EXPECT_EQ(2, CountMenuItems(sub));
+}
+
+// Every item of a Carbon menu as Carbon calls see it, submenus by their first item's text.
+std::string CarbonItems(MenuRef menu)
+{
+    std::string all;
+    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+        CharParameter key = 0;
+        GetItemCmd(menu, i, &key);
+        UInt8 modifiers = 0;
+        GetMenuItemModifiers(menu, i, &modifiers);
+        MenuRef sub = nullptr;
+        GetMenuItemHierarchicalMenu(menu, i, &sub);
+        all += CarbonText(menu, i) + " attrs=" + std::to_string(CarbonAttributes(menu, i)) + " key=" +
+               std::to_string(key) + " mods=" + std::to_string(modifiers) +
+               (sub ? " sub=" + CarbonText(sub, 1) : "") + "\n";
+    }
+    return all;
+}
+
+// Each AppKit change reaches the Carbon menu at once, and leaves it as a mirror made afresh of
+// the same AppKit menu would be.
+TEST_F(MenuTest, AfterEachChangeTheCarbonMenuIsWhatAFreshMirrorWouldBe)
+{
+    auto menu = MenuOf({"a", "b", "c"});
+    MenuRef carbon = kit::CarbonMenu(*menu);
+    auto item = [&](long i) { return menu->itemAtIndex(i); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"insert first", [&] { menu->insertItem(NSMenuItem::Make("new", "", "n"), 0); }},
+        {"insert last", [&] { menu->addItem(NSMenuItem::SeparatorItem()); }},
+        {"remove middle", [&] { menu->removeItemAtIndex(2); }},
+        {"title", [&] { item(1)->setTitle("A"); }},
+        {"key", [&] { item(1)->setKeyEquivalent("q"); }},
+        {"modifiers", [&] { item(1)->setKeyEquivalentModifierMask(NSAlternateKeyMask | NSShiftKeyMask); }},
+        {"disable", [&] { item(2)->setEnabled(false); }},
+        {"hide", [&] { item(0)->setHidden(true); }},
+        {"alternate", [&] { item(2)->setAlternate(true); }},
+        {"submenu", [&] { item(2)->setSubmenu(MenuOf({"inner"})); }},
+        {"no submenu", [&] { item(2)->setSubmenu(nullptr); }},
+        {"menu title", [&] { menu->setTitle("Renamed"); }},
+        {"remove first", [&] { menu->removeItemAtIndex(0); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        auto fresh = NSMenu::Make(menu->title());
+        for (long i = 0; i < menu->numberOfItems(); ++i)
+            fresh->addItem(item(i)->copy());
+        ASSERT_EQ(carbon, kit::CarbonMenu(*menu));
+        EXPECT_EQ(CarbonItems(kit::CarbonMenu(*fresh)), CarbonItems(carbon));
+        CFStringRef title = nullptr;
+        ASSERT_EQ(noErr, CopyMenuTitleAsCFString(carbon, &title));
+        char buffer[64] = {};
+        CFStringGetCString(title, buffer, sizeof buffer, kCFStringEncodingUTF8);
+        CFRelease(title);
+        EXPECT_EQ(menu->title(), buffer);
+    }
 }
 
 TEST_F(MenuTest, ThePrivateLookupIsThereOnlyOnceItsImageIsLoaded)

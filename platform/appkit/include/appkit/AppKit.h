@@ -73,7 +73,7 @@ public:
 
 private:
     friend class NSMenu;
-    friend void TakeCarbonEdits(NSMenu& menu);
+    friend class CarbonMirror;
     void willChange();
     void changed();
 
@@ -128,19 +128,17 @@ public:
 
 private:
     friend class NSMenuItem;
-    friend MenuRef CarbonMenuOf(NSMenu& menu);
-    friend void TakeCarbonEdits(NSMenu& menu);
-    friend std::shared_ptr<NSMenu> MenuDrawnByCarbon(MenuRef carbon, const std::string& title);
+    friend class CarbonMirror;
     explicit NSMenu(const std::string& title) : title_(title) {}
-    // Around every change: the Carbon side's edits are taken in before, and its items rewritten
-    // after, so that both sides stay one menu.
+    // Around every change: the Carbon side's edits are taken in before, and the Carbon side
+    // changed alike after, so that both sides stay one menu.
     void willChange();
-    void changed();
 
     std::string title_;
     std::vector<std::shared_ptr<NSMenuItem>> items_;
     NSMenuDelegate* delegate_ = nullptr;
     MenuRef carbon_ = nullptr;
+    std::vector<CFStringRef> mirroredTexts_;  // retained: the text each Carbon item was given
     bool changed_ = true;
     bool drawnByCarbon_ = false;  // carbon_ is an existing menu that the AppKit side never rewrites
 };
