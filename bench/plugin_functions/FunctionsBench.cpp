@@ -17,6 +17,7 @@
 
 #include "FMMenuCreate.h"
 #include "host/SimulatedHost.h"
+#include "mac/testing/CarbonEvents.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ BENCHMARK(BM_BuildMenu12KB)->Unit(benchmark::kMicrosecond);
 
 // The same call handed straight to the function the plug-in registered, without the host's
 // calculation: the plug-in's part from its parameters to the installed copy (the heap allocations
-// counted are those made through operator new, the stand-ins' included).
+// counted are those made through operator new, the stand-ins' included). The Carbon events the
+// call posts are dispatched after it, untimed and uncounted, as the host's event loop would: left
+// in the queue they would pile up and slow every later call.
 void BM_BuildMenu12KBDirect(benchmark::State& state)
 {
     host::MacHost& h = Host().Host();
@@ -156,15 +159,22 @@ void BM_BuildMenu12KBDirect(benchmark::State& state)
         d->SetAsText(*t, *locale);
         params->PushBack(*d);
     }
+    mac::testing::PumpEvents();
     long before = gAllocations.load();
+    long untimed = 0;
     for (auto _ : state) {
         fmx::DataAutoPtr result;
         if (registration->callback(registration->functionId, nullptr, *params, *result) != 0)
             state.SkipWithError("the call failed");
+        state.PauseTiming();
+        long pumping = gAllocations.load();
+        mac::testing::PumpEvents();
+        untimed += gAllocations.load() - pumping;
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
     state.counters["allocs/call"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(gAllocations.load() - before - untimed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BuildMenu12KBDirect)->Unit(benchmark::kMicrosecond);
 

@@ -39,6 +39,10 @@ public:
 
     // The stored form.
     std::vector<uint8_t> CreateFlattenData(Form form = Form::kCarbon) const;
+    // The stored form's size in bytes, and the stored form written into `out`, which holds that
+    // many bytes (for callers that keep it in storage of their own).
+    size_t FlattenedSize(Form form = Form::kCarbon) const;
+    void FlattenInto(uint8_t* out, Form form = Form::kCarbon) const;
     // Reads a stored form of `size` bytes; false (and nothing changed) when the signature or the
     // kind is not ours, or when the record does not fit in the size.
     bool GetMenuItemData(const void* blob, size_t size, Form form = Form::kCarbon);

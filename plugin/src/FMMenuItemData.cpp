@@ -1,21 +1,23 @@
 #include "FMMenuItemData.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "FMMenuTypes.h"
 
 namespace {
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
+uint8_t* PutU32(uint8_t* out, uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(value >> shift));
+        *out++ = uint8_t(value >> shift);
+    return out;
 }
 
-void PutText(std::vector<uint8_t>& out, const std::string& text)
+uint8_t* PutText(uint8_t* out, const std::string& text)
 {
-    PutU32(out, uint32_t(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
+    out = PutU32(out, uint32_t(text.size()));
+    return std::copy(text.begin(), text.end(), out);
 }
 
 // Reads a stored record front to back; every read is checked against the record's size.
@@ -106,27 +108,45 @@ FMMenuItemData::FMMenuItemData(const uint8_t* blob, size_t size)
         throw std::invalid_argument("foreign data");
 }
 
-std::vector<uint8_t> FMMenuItemData::CreateFlattenData(Form form) const
+size_t FMMenuItemData::FlattenedSize(Form form) const
 {
     const bool carbon = form == Form::kCarbon;
-    std::vector<uint8_t> out;
-    out.reserve(25 + scriptName.size() + userString.size());
-    PutU32(out, kSignature);
-    PutU32(out, uint32_t(kind));
-    out.push_back(enabled);
-    out.push_back(checked);
-    out.push_back(ownCaption);
+    size_t size = 11 + (carbon ? 2 : 0);
+    if (kind == kHostCommand)
+        size += 4;
+    else if (kind == kScript)
+        size += 4 + scriptName.size();
+    size += 4 + userString.size();
+    if (carbon && kind != kScript)
+        size += 4;
+    return size;
+}
+
+void FMMenuItemData::FlattenInto(uint8_t* out, Form form) const
+{
+    const bool carbon = form == Form::kCarbon;
+    out = PutU32(out, kSignature);
+    out = PutU32(out, uint32_t(kind));
+    *out++ = enabled;
+    *out++ = checked;
+    *out++ = ownCaption;
     if (carbon) {
-        out.push_back(uint8_t(listIndex));
-        out.push_back(uint8_t(listIndex >> 8));
+        *out++ = uint8_t(listIndex);
+        *out++ = uint8_t(listIndex >> 8);
     }
     if (kind == kHostCommand)
-        PutU32(out, uint32_t(commandID));
+        out = PutU32(out, uint32_t(commandID));
     else if (kind == kScript)
-        PutText(out, scriptName);
-    PutText(out, userString);
+        out = PutText(out, scriptName);
+    out = PutText(out, userString);
     if (carbon && kind != kScript)
         PutU32(out, 0);
+}
+
+std::vector<uint8_t> FMMenuItemData::CreateFlattenData(Form form) const
+{
+    std::vector<uint8_t> out(FlattenedSize(form));
+    FlattenInto(out.data(), form);
     return out;
 }
 

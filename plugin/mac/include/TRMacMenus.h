@@ -17,7 +17,7 @@ inline MenuRef AsMenuRef(TRMenuHandle menu) { return static_cast<MenuRef>(menu);
 extern const char kTRAppleMenuTitle[];
 
 // A new CFString of UTF-8 text (never null for valid UTF-8); the caller releases it.
-CFStringRef TRCreateCFString(const std::string& utf8);
+CFStringRef TRCreateCFString(std::string_view utf8);
 std::string TRToUtf8(CFStringRef text);
 std::string TRItemText(MenuRef menu, MenuItemIndex item);
 bool TRSetItemText(MenuRef menu, MenuItemIndex item, const std::string& utf8);

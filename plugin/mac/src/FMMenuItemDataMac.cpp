@@ -47,9 +47,17 @@ bool FMMenuItemData::Probe(TRMenuHandle menu, uint16_t index, FMMenuItemData& ou
 bool FMMenuItemData::SetMenuItemData(TRMenuHandle menu, uint16_t index) const
 {
     try {
-        std::vector<uint8_t> blob = CreateFlattenData();
-        return SetMenuItemProperty(AsMenuRef(menu), index, kPropertyCreator, kPropertyTag, blob.size(), blob.data()) ==
-               noErr;
+        // Most records are a few dozen bytes: they are written on the stack, the item keeps a copy.
+        const size_t size = FlattenedSize();
+        uint8_t local[256];
+        std::vector<uint8_t> large;
+        uint8_t* blob = local;
+        if (size > sizeof local) {
+            large.resize(size);
+            blob = large.data();
+        }
+        FlattenInto(blob);
+        return SetMenuItemProperty(AsMenuRef(menu), index, kPropertyCreator, kPropertyTag, size, blob) == noErr;
     } catch (...) {
         return false;
     }

@@ -196,8 +196,33 @@ bool CopyHostItem(MenuRef host, MenuItemIndex k, MenuRef menu, MenuItemIndex at)
 
 enum class Placed { kFailed, kItem, kList };
 
+// The item's text as a CFString, made on first use: an item copied from the host without a
+// caption of its own keeps the host's text and needs none.
+class ItemText {
+public:
+    explicit ItemText(const char* utf8) : utf8_(utf8) {}
+    ItemText(const ItemText&) = delete;
+    ItemText& operator=(const ItemText&) = delete;
+    ~ItemText()
+    {
+        if (text_)
+            CFRelease(text_);
+    }
+    // Null when the text cannot be made (it is no UTF-8).
+    CFStringRef Get()
+    {
+        if (!text_)
+            text_ = TRCreateCFString(utf8_);
+        return text_;
+    }
+
+private:
+    const char* utf8_;
+    CFStringRef text_ = nullptr;
+};
+
 // Places a host command or script item; `at` is the new item's index.
-Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const tag_item_info& info, CFStringRef text,
+Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const tag_item_info& info, ItemText& text,
                         bool live, MenuItemIndex& at)
 {
     TRDynamicItems* lists = live && TRDynamicItems::Exists() ? &TRDynamicItems::GetInstance() : nullptr;
@@ -216,18 +241,18 @@ Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const t
     }
     if (host && k) {
         at = std::min<MenuItemIndex>(stored, CountMenuItems(menu) + 1);
-        if (!CopyHostItem(host, k, menu, at) && !InsertPlainItem(menu, text, stored, at))
+        if (!CopyHostItem(host, k, menu, at) && !(text.Get() && InsertPlainItem(menu, text.Get(), stored, at)))
             return Placed::kFailed;
         if (lists)
             lists->ShiftItems(menu, visible);
         ChangeMenuItemAttributes(menu, at, 0, kMenuItemAttrHidden);
         if (info.caption)
-            SetMenuItemTextWithCFString(menu, at, text);
+            SetMenuItemTextWithCFString(menu, at, text.Get());
         SetMenuItemCommandID(menu, at, kCustomCommand);
         gHostMenus->AttachFMSubmenu(menu, at);
         return Placed::kItem;
     }
-    if (!InsertPlainItem(menu, text, stored, at))
+    if (!text.Get() || !InsertPlainItem(menu, text.Get(), stored, at))
         return Placed::kFailed;
     if (lists)
         lists->ShiftItems(menu, visible);
@@ -240,15 +265,14 @@ bool InsertCommandItem(MenuRef menu, uint16_t visible, const tag_item_info& info
     const char* caption = info.caption;
     if (!caption && info.kind == mb_item_kind_menuitem)
         TRGetFMMenuItemDefaultCaption(info.item_data.fmaker.item_name_id, &caption);
-    CFStringRef text = TRCreateCFString(caption ? caption : "");
-    if (!text)
-        return false;
+    ItemText text(caption ? caption : "");
+    if (info.caption && !text.Get())
+        return false;  // no UTF-8
     uint16_t stored = visible;
     if (live && TRDynamicItems::Exists())
         TRDynamicItems::GetInstance().ToStoredIndex(menu, stored);
     MenuItemIndex at = 0;
     Placed placed = PlaceCommandItem(menu, visible, stored, info, text, live, at);
-    CFRelease(text);
     if (placed != Placed::kItem)
         return placed == Placed::kList;
     if (!FMMenuItemData(info).SetMenuItemData(menu, at) || !SetShortcut(menu, at, info)) {
@@ -270,11 +294,9 @@ bool InsertSeparator(MenuRef menu, uint16_t visible, bool live)
         lists.ToStoredIndex(menu, stored);
         lists.ShiftItems(menu, visible);
     }
-    CFStringRef dash = TRCreateCFString("-");
+    static const CFStringRef kDash = CFSTR("-");  // lives for the process
     MenuItemIndex at = std::min<MenuItemIndex>(stored, CountMenuItems(menu) + 1);
-    bool ok = InsertMenuItemTextWithCFString(menu, dash, at - 1, kMenuItemAttrSeparator, 0) == noErr;
-    CFRelease(dash);
-    return ok;
+    return InsertMenuItemTextWithCFString(menu, kDash, at - 1, kMenuItemAttrSeparator, 0) == noErr;
 }
 
 bool KeepAppItem(const tag_item_info& info)

@@ -1,12 +1,13 @@
 #include "TRMacMenus.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "FMMenuItemData.h"
 
 const char kTRAppleMenuTitle[] = "\xEF\xA3\xBF";
 
-CFStringRef TRCreateCFString(const std::string& utf8)
+CFStringRef TRCreateCFString(std::string_view utf8)
 {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()), CFIndex(utf8.size()),
                                    kCFStringEncodingUTF8, false);
@@ -64,10 +65,17 @@ bool CopiedTextIs(OSStatus copied, CFStringRef text, std::string_view utf8)
 {
     if (copied != noErr || !text)
         return utf8.empty();
+    // A text of another length needs no conversion: an ASCII text has one unit a byte, any other
+    // UTF-8 text no more units than bytes and at least a third as many.
+    const CFIndex length = CFStringGetLength(text);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; });
+    if (ascii ? size_t(length) != utf8.size() : size_t(length) > utf8.size() || size_t(length) * 3 < utf8.size()) {
+        CFRelease(text);
+        return false;
+    }
     // A text that does not fit the buffer whole is longer than the one looked for.
     UInt8 buffer[32];
     CFIndex used = 0;
-    const CFIndex length = CFStringGetLength(text);
     const bool whole = CFStringGetBytes(text, CFRange{0, length}, kCFStringEncodingUTF8, 0, false, buffer,
                                         CFIndex(sizeof buffer), &used) == length;
     CFRelease(text);
