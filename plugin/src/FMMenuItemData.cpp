@@ -9,9 +9,11 @@ namespace {
 
 uint8_t* PutU32(uint8_t* out, uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        *out++ = uint8_t(value >> shift);
-    return out;
+    out[0] = uint8_t(value);
+    out[1] = uint8_t(value >> 8);
+    out[2] = uint8_t(value >> 16);
+    out[3] = uint8_t(value >> 24);
+    return out + 4;
 }
 
 uint8_t* PutText(uint8_t* out, const std::string& text)

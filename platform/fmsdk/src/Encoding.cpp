@@ -3,6 +3,9 @@
 #include "fmx/FMXBase.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace fmsdk {
 namespace {
@@ -95,15 +98,36 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
     return out;
 }
 
+// Four little-endian UTF-16 units below 0x100 as four bytes, in the low half.
+uint64_t Narrow(uint64_t units)
+{
+    return (units & 0xFF) | (units >> 8 & 0xFF00) | (units >> 16 & 0xFF0000) | (units >> 24 & 0xFF000000);
+}
+
 // UTF-8 straight into the caller's buffer, stopping before a character that does not fit; a lone
 // surrogate has no UTF-8 form and becomes '?'.
 size_t EncodeUtf8(const char16_t* units, size_t count, char* out, size_t capacity)
 {
     size_t used = 0;
     for (size_t i = 0; i < count;) {
-        // A run of ASCII, the common case, is narrowed as it is.
+        // A run of ASCII, the common case, is narrowed as it is, eight units at a time while the
+        // units and the room allow.
         const size_t run = std::min(count - i, capacity - used);
         size_t k = 0;
+        while (k + 8 <= run) {
+            uint64_t four[2];
+            std::memcpy(four, units + i + k, sizeof four);
+            if ((four[0] | four[1]) & 0xFF80FF80FF80FF80u)
+                break;
+            if constexpr (std::endian::native == std::endian::little) {
+                const uint64_t eight = Narrow(four[0]) | Narrow(four[1]) << 32;
+                std::memcpy(out + used + k, &eight, sizeof eight);
+            } else {
+                for (size_t j = 0; j < 8; ++j)
+                    out[used + k + j] = char(units[i + k + j]);
+            }
+            k += 8;
+        }
         while (k < run && units[i + k] < 0x80) {
             out[used + k] = char(units[i + k]);
             ++k;

@@ -109,7 +109,8 @@ bool decodeUTF8(const UInt8* bytes, size_t length, bool external, std::u16string
         return false;
     }
     if (std::all_of(bytes, bytes + length, [](UInt8 b) { return b < 0x80; })) {
-        out.assign(bytes, bytes + length);  // ASCII, the common case: one unit a byte
+        out.resize(length);  // ASCII, the common case: one unit a byte
+        std::copy(bytes, bytes + length, out.begin());
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;

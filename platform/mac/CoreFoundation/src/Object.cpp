@@ -15,9 +15,7 @@
 namespace cf {
 namespace {
 
-constexpr std::uint32_t kLiveMark = 0x43466f62;  // "CFob"
 constexpr std::uint32_t kDeadMark = 0x64656164;  // "dead"
-constexpr size_t kMarkOffset = sizeof(void*);
 
 std::atomic<long> gLiveObjects{0};
 
@@ -42,7 +40,6 @@ Misuses& misuses() {
 struct Failures {
     std::mutex lock;
     std::map<std::string, int> pending;  // function -> calls to let pass first
-    std::atomic<bool> any{false};        // spares every creation the lock when nothing is pending
 };
 Failures& failures() {
     static Failures* f = new Failures;
@@ -51,11 +48,13 @@ Failures& failures() {
 
 }  // namespace
 
-bool failureInjected(const char* function) {
+namespace detail {
+
+// Spares every call the lock while nothing is pending.
+std::atomic<bool> failuresPending{false};
+
+bool takeInjectedFailure(const char* function) {
     Failures& f = failures();
-    if (!f.any.load(std::memory_order_acquire)) {
-        return false;
-    }
     std::lock_guard<std::mutex> guard(f.lock);
     auto found = f.pending.find(function);
     if (found == f.pending.end()) {
@@ -66,9 +65,16 @@ bool failureInjected(const char* function) {
         return false;
     }
     f.pending.erase(found);
-    f.any.store(!f.pending.empty(), std::memory_order_release);
+    failuresPending.store(!f.pending.empty(), std::memory_order_release);
     return true;
 }
+
+const Object* badReference(CFTypeRef ref, const char* function) {
+    reportMisuse(function, ref ? "not a CF object" : "null reference");
+    return nullptr;
+}
+
+}  // namespace detail
 
 Object::Object(CFTypeID type) : mark_(kLiveMark), processLifetime_(false), type_(type), refs_(1) {
     assert(reinterpret_cast<const char*>(&mark_) - reinterpret_cast<const char*>(this) == kMarkOffset);
@@ -118,16 +124,6 @@ CFIndex Object::retainCount() const {
     return processLifetime_ ? CFIndex(0x7fffffff) : refs_.load(std::memory_order_relaxed);
 }
 
-bool Object::looksLikeObject(const void* p) {
-    // Read as raw bytes: p may not point to an object at all. The mark follows the vtable pointer.
-    if (!p) {
-        return false;
-    }
-    std::uint32_t mark;
-    std::memcpy(&mark, static_cast<const char*>(p) + kMarkOffset, sizeof mark);
-    return mark == kLiveMark;
-}
-
 CFTypeID registerType(const char* name) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -155,18 +151,6 @@ void reportMisuse(const char* function, const std::string& what) {
     Misuses& m = misuses();
     std::lock_guard<std::mutex> guard(m.lock);
     m.lines.push_back(std::move(line));
-}
-
-const Object* object(CFTypeRef ref, const char* function) {
-    if (!ref) {
-        reportMisuse(function, "null reference");
-        return nullptr;
-    }
-    if (!Object::looksLikeObject(ref)) {
-        reportMisuse(function, "not a CF object");
-        return nullptr;
-    }
-    return static_cast<const Object*>(ref);
 }
 
 }  // namespace cf
@@ -288,12 +272,12 @@ void CFTestFailNextCall(const char* function, int callsToSkip) {
     cf::Failures& f = cf::failures();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pending[function] = callsToSkip;
-    f.any.store(true, std::memory_order_release);
+    cf::detail::failuresPending.store(true, std::memory_order_release);
 }
 
 void CFTestClearFailures(void) {
     cf::Failures& f = cf::failures();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pending.clear();
-    f.any.store(false, std::memory_order_release);
+    cf::detail::failuresPending.store(false, std::memory_order_release);
 }

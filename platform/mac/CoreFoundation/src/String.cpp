@@ -15,11 +15,6 @@
 
 namespace cf {
 
-CFTypeID String::staticTypeID() {
-    static const CFTypeID id = registerType("CFString");
-    return id;
-}
-
 String::String(std::u16string units, bool isMutable)
     : Object(staticTypeID()), units_(std::move(units)), mutable_(isMutable) {}
 
@@ -44,8 +39,11 @@ const char* String::cStringPtr(CFStringEncoding encoding) const {
     }
     static std::mutex cacheLock;  // immutable strings may be shared between threads
     std::lock_guard<std::mutex> guard(cacheLock);
-    auto found = cStrings_.find(encoding);
-    if (found != cStrings_.end()) {
+    if (!cStrings_) {
+        cStrings_ = std::make_unique<CStrings>();
+    }
+    auto found = cStrings_->find(encoding);
+    if (found != cStrings_->end()) {
         return found->second ? found->second->c_str() : nullptr;
     }
     auto bytes = std::make_unique<std::string>();
@@ -62,7 +60,7 @@ const char* String::cStringPtr(CFStringEncoding encoding) const {
         bytes->append(reinterpret_cast<const char*>(out), n);
     }
     const char* result = bytes ? bytes->c_str() : nullptr;
-    cStrings_.emplace(encoding, std::move(bytes));
+    cStrings_->emplace(encoding, std::move(bytes));
     return result;
 }
 

@@ -12,7 +12,10 @@ namespace cf {
 
 class String : public Object {
 public:
-    static CFTypeID staticTypeID();
+    static CFTypeID staticTypeID() {
+        static const CFTypeID id = registerType("CFString");
+        return id;
+    }
 
     String(std::u16string units, bool isMutable);
     String(std::u16string units, ProcessLifetime);
@@ -40,9 +43,11 @@ public:
     static String* fromMutable(CFTypeRef ref, const char* function);
 
 private:
+    using CStrings = std::map<CFStringEncoding, std::unique_ptr<std::string>>;
+
     std::u16string units_;
     bool mutable_;
-    mutable std::map<CFStringEncoding, std::unique_ptr<std::string>> cStrings_;
+    mutable std::unique_ptr<CStrings> cStrings_;  // made by the first cStringPtr call
 };
 
 // UTF-8 of UTF-16 units; lone surrogates become U+FFFD.

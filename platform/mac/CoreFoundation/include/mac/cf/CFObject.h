@@ -17,7 +17,9 @@
 #include <mac/CFBase.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace cf {
@@ -48,7 +50,15 @@ public:
 
     // True when the pointer carries the mark every live object has (a cheap guard against
     // non-CF pointers passed as references; it cannot catch freed objects).
-    static bool looksLikeObject(const void* p);
+    static bool looksLikeObject(const void* p) {
+        // Read as raw bytes: p may not point to an object at all. The mark follows the vtable pointer.
+        if (!p) {
+            return false;
+        }
+        std::uint32_t mark;
+        std::memcpy(&mark, static_cast<const char*>(p) + kMarkOffset, sizeof mark);
+        return mark == kLiveMark;
+    }
 
 protected:
     explicit Object(CFTypeID type);
@@ -56,6 +66,9 @@ protected:
     virtual ~Object();
 
 private:
+    static constexpr std::uint32_t kLiveMark = 0x43466f62;  // "CFob"
+    static constexpr std::size_t kMarkOffset = sizeof(void*);
+
     std::uint32_t mark_;
     bool processLifetime_;
     CFTypeID type_;
@@ -72,9 +85,19 @@ const char* typeName(CFTypeID type);
 // index out of range, changing an immutable object), with one line on the error stream.
 void reportMisuse(const char* function, const std::string& what);
 
+namespace detail {
+// Set while a test has asked for a failure that has not happened yet.
+extern std::atomic<bool> failuresPending;
+bool takeInjectedFailure(const char* function);
+// Records a null or foreign reference and answers null.
+const Object* badReference(CFTypeRef ref, const char* function);
+}  // namespace detail
+
 // True when a test asked this call of the named function to fail (CFTestFailNextCall); the
 // function then answers its failure result. Create and Copy functions of new types call it too.
-bool failureInjected(const char* function);
+inline bool failureInjected(const char* function) {
+    return detail::failuresPending.load(std::memory_order_acquire) && detail::takeInjectedFailure(function);
+}
 
 // Reference of an object, typed as the caller's CF reference type.
 template <class Ref>
@@ -84,7 +107,9 @@ Ref toRef(const Object* object) {
 
 // The object behind a reference, or null (with a recorded misuse) when the reference is null or
 // not a CF object.
-const Object* object(CFTypeRef ref, const char* function);
+inline const Object* object(CFTypeRef ref, const char* function) {
+    return Object::looksLikeObject(ref) ? static_cast<const Object*>(ref) : detail::badReference(ref, function);
+}
 
 // The object behind a reference when it is of type T (T::staticTypeID()); null otherwise, with
 // a recorded misuse naming the function.
