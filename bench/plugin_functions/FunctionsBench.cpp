@@ -132,6 +132,9 @@ void BM_BuildMenu12KB(benchmark::State& state)
         if (result != "000 (OK)")
             state.SkipWithError(("not built: " + result).c_str());
         h.Log().Clear();
+        state.PauseTiming();
+        mac::testing::PumpEvents();  // as after the direct call below
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
 }
