@@ -52,16 +52,6 @@ void AppendEscape(PathString& out, unsigned char byte)
     out += kHexDigits[byte & 15];
 }
 
-// The byte of the escape at text[at], or -1 when no "%" and two hex digits stand there.
-int EscapedByte(std::string_view text, size_t at)
-{
-    if (at + 2 >= text.size() || text[at] != '%')
-        return -1;
-    int hi = HexValue(text[at + 1]);
-    int lo = HexValue(text[at + 2]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
 // The byte count of a UTF-8 character whose bytes are all escaped from text[at] on, else 0.
 size_t EscapedCharLength(std::string_view text, size_t at, char* bytes)
 {
@@ -136,20 +126,25 @@ void AppendEscaped(PathString& out, std::string_view name, char separator)
     }
 }
 
+int EscapedByte(std::string_view text, size_t at)
+{
+    if (at + 2 >= text.size() || text[at] != '%')
+        return -1;
+    int hi = HexValue(text[at + 1]);
+    int lo = HexValue(text[at + 2]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
 void AppendUnescaped(std::string& out, std::string_view text, char slashReplacement)
 {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = HexValue(text[i + 1]);
-            int lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                char byte = char(hi * 16 + lo);
-                out += byte == '/' ? slashReplacement : byte;
-                i += 2;
-                continue;
-            }
+        const int byte = EscapedByte(text, i);
+        if (byte < 0) {
+            out += text[i];
+        } else {
+            out += byte == '/' ? slashReplacement : char(byte);
+            i += 2;
         }
-        out += text[i];
     }
 }
 

@@ -14,6 +14,8 @@ bool IsValidComponent(std::string_view text);
 // Escaping of names taken from the file system: "%" as "%25", the given separator (":" in POSIX
 // names, "/" in volume names) as "%2F", bytes 1 to 31 as "%" and two hex digits.
 void AppendEscaped(PathString& out, std::string_view name, char separator);
+// The byte of the escape at text[at]: "%" and two hex digits (either case); -1 when none stands there.
+int EscapedByte(std::string_view text, size_t at);
 // Each "%" and two hex digits (either case) becomes that byte, "%2F" becomes slashReplacement;
 // other "%" stay.
 void AppendUnescaped(std::string& out, std::string_view text, char slashReplacement);

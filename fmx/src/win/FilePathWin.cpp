@@ -51,26 +51,16 @@ public:
     }
 };
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A path's text: '/' becomes '\', "%" and two hex digits becomes that byte.
 void AppendSystemForm(std::string& out, std::string_view text)
 {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
+        const int byte = EscapedByte(text, i);
+        if (byte < 0) {
             out += text[i] == '/' ? '\\' : text[i];
+        } else {
+            out += char(byte);
+            i += 2;
         }
     }
 }
