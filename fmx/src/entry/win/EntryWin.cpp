@@ -58,13 +58,3 @@ void HandleExternCall(ExternCallBlock* block)
 }
 
 }  // namespace fmx
-
-void FMExternCallProc(fmx::ExternCallBlock* block)
-{
-    if (!block || block->skip)
-        return;
-    try {
-        fmx::HandleExternCall(block);
-    } catch (...) {
-    }
-}
