@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "HostFixture.h"
+#include "PluginBundleFixture.h"
 #include "PluginOfProfile.h"
 #include "TRFileMakerMenu.h"
 #include "TRHostWindows.h"
@@ -38,43 +38,12 @@ std::string Variant()
 bool WindowsThere() { return Variant() != "absent"; }
 bool MenusThere() { return Variant() == "full"; }
 
-CFBundleRef MakePluginBundle(const fs::path& root)
-{
-    fs::path macos = root / "Trellium.fmplugin" / "Contents" / "MacOS";
-    fs::create_directories(macos);
-    std::ofstream(root / "Trellium.fmplugin" / "Contents" / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleExecutable</key><string>Trellium</string></dict></plist>\n";
-    std::ofstream(macos / "Trellium") << "executable";
-    if (Variant() != "absent")
-        fs::copy_file(Variant() == "full" ? FULL_SHIM : PARTIAL_SHIM, macos / "libappshim.dylib",
-                      fs::copy_options::overwrite_existing);
-    std::string path = (root / "Trellium.fmplugin").string();
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
-                                                           CFIndex(path.size()), true);
-    CFBundleRef bundle = CFBundleCreate(nullptr, url);
-    CFRelease(url);
-    return bundle;
-}
-
-class BindingTest : public HostTest {
+class BindingTest : public PluginBundleTest {
 protected:
     static void SetUpTestSuite()
     {
-        HostTest::SetUpTestSuite();
-        root_ = fs::temp_directory_path() / ("kst-appshim-binding-" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        bundle_ = MakePluginBundle(root_);
-    }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(root_);
-        HostTest::TearDownTestSuite();
-    }
-    void SetUp() override
-    {
-        DestroyManagers();
-        CreateManagers(bundle_);
+        const char* shim = Variant() == "full" ? FULL_SHIM : PARTIAL_SHIM;
+        SetUpHostAndBundle("kst-appshim-binding-", Variant() == "absent" ? nullptr : shim);
     }
     void TearDown() override
     {
@@ -87,13 +56,7 @@ protected:
         const auto& lines = Host().Log().Topic(topic);
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
-
-    static fs::path root_;
-    static CFBundleRef bundle_;
 };
-
-fs::path BindingTest::root_;
-CFBundleRef BindingTest::bundle_ = nullptr;
 
 TEST_F(BindingTest, TheHostsAppKitSideByVersion)
 {

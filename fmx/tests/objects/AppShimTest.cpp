@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "HostFixture.h"
+#include "PluginBundleFixture.h"
 #include "fmx/AppShim.h"
-#include "mac/CFBundle.h"
 #include "mac/MacWindows.h"
 
 namespace fmx::testing {
@@ -22,44 +21,9 @@ bool ShimPresent()
     return mode && std::string(mode) == "present";
 }
 
-// A plug-in bundle in a fresh folder: Info.plist and an executable, with or without the library.
-CFBundleRef MakePluginBundle(const fs::path& root, bool withShim)
-{
-    fs::path macos = root / "Trellium.fmplugin" / "Contents" / "MacOS";
-    fs::create_directories(macos);
-    std::ofstream(root / "Trellium.fmplugin" / "Contents" / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleExecutable</key><string>Trellium</string></dict></plist>\n";
-    std::ofstream(macos / "Trellium") << "executable";
-    if (withShim)
-        fs::copy_file(RECORDING_SHIM, macos / "libappshim.dylib", fs::copy_options::overwrite_existing);
-    std::string path = (root / "Trellium.fmplugin").string();
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
-                                                           CFIndex(path.size()), true);
-    CFBundleRef bundle = CFBundleCreate(nullptr, url);
-    CFRelease(url);
-    return bundle;
-}
-
-class AppShimTest : public HostTest {
+class AppShimTest : public PluginBundleTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        HostTest::SetUpTestSuite();
-        root_ = fs::temp_directory_path() / ("kst-appshim-" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        bundle_ = MakePluginBundle(root_, ShimPresent());
-    }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(root_);
-        HostTest::TearDownTestSuite();
-    }
-    void SetUp() override
-    {
-        DestroyManagers();
-        CreateManagers(bundle_);
-    }
+    static void SetUpTestSuite() { SetUpHostAndBundle("kst-appshim-", ShimPresent() ? RECORDING_SHIM : nullptr); }
 
     static WindowAttributes Attributes(WindowRef w)
     {
@@ -67,13 +31,7 @@ protected:
         GetWindowAttributes(w, &a);
         return a;
     }
-
-    static fs::path root_;
-    static CFBundleRef bundle_;
 };
-
-fs::path AppShimTest::root_;
-CFBundleRef AppShimTest::bundle_ = nullptr;
 
 TEST_F(AppShimTest, WindowsAreSecuredThroughTheLibraryFromVersion52)
 {
