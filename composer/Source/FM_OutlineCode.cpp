@@ -106,6 +106,16 @@ FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind,
     return result;
 }
 
+std::optional<FM_DocumentKind> FM_ReadOutlineOfAnyKind(FM_ComposerTreeView& outline, const char* text, size_t length)
+{
+    using Kind = FM_DocumentKind;
+    for (Kind kind : {Kind::kMenuBar, Kind::kContextMenu, Kind::kPopupMenu}) {
+        if (FM_ReadOutline(outline, kind, text, length).code == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm)
 {
     std::unique_ptr<tag_opaque_mbuilder, void (*)(tag_opaque_mbuilder*)> builder(CreateWriter(kind, calcForm),

@@ -22,6 +22,9 @@ struct FM_ReadResult {
 // Reads the code into a scratch outline and, only when the whole code reads, puts its rows in
 // place of the outline's rows; otherwise the outline keeps what it held.
 FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, const char* text, size_t length);
+// Tries the kinds in the order a file is tried (menu bar, context menu, pop-up menu): the first
+// whose reading takes the whole code, its rows then in the outline; nothing when none does.
+std::optional<FM_DocumentKind> FM_ReadOutlineOfAnyKind(FM_ComposerTreeView& outline, const char* text, size_t length);
 
 // The outline as menu code; nothing when the writer refuses a row. The calculation form ends
 // each line with the pilcrow U+00B6 in UTF-8 before the CR.

@@ -5,6 +5,7 @@
 #include "FM_ComposerTreeView.h"
 #include "FM_OutlineCode.h"
 #include "FM_QtPreview.h"
+#include "FM_ViewerCommandLine.h"
 #include "UFM_PreviewDialog.h"
 #include "pp/qt/UQtApplication.h"
 
@@ -14,57 +15,16 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-namespace {
-
-bool ReadWholeFile(const char* path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    *text = content.str();
-    return !in.bad();
-}
-
-// The kind whose reading takes the whole code.
-bool KindOf(const std::string& code, FM_DocumentKind* kind)
-{
-    for (FM_DocumentKind candidate :
-         {FM_DocumentKind::kMenuBar, FM_DocumentKind::kContextMenu, FM_DocumentKind::kPopupMenu}) {
-        FM_ComposerTreeView outline;
-        if (FM_ReadOutline(outline, candidate, code.data(), code.size()).code == 0) {
-            *kind = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* screenshot = nullptr;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            screenshot = argv[++i];
-        else
-            path = argv[i];
-    }
-    std::string code;
-    FM_DocumentKind kind = FM_DocumentKind::kMenuBar;
-    if (path == nullptr || !ReadWholeFile(path, &code)) {
-        std::fprintf(stderr, "usage: %s [--screenshot <png>] <menu code file>\n", argv[0]);
+    FM_ViewerCommandLine line;
+    if (!FM_ReadViewerCommandLine(argc, argv, line))
         return 2;
-    }
-    if (!KindOf(code, &kind)) {
+    FM_ComposerTreeView scratch;
+    const std::optional<FM_DocumentKind> kind = FM_ReadOutlineOfAnyKind(scratch, line.code.data(), line.code.size());
+    if (!kind) {
         std::fprintf(stderr, "Can not open document\n");
         return 1;
     }
@@ -72,7 +32,7 @@ int main(int argc, char** argv)
     UQtApplication app(argc, argv);
     FM_InstallQtPreview();
     int exitCode = 0;
-    if (screenshot != nullptr) {
+    if (line.screenshot != nullptr) {
         // Instead of waiting for the user: the preview with its first menu open, then the picture.
         FM_Preview::SetHolder([&](LCommander*) {
             QWidget window;
@@ -86,18 +46,18 @@ int main(int argc, char** argv)
                 if (!bar->actions().isEmpty())
                     bar->setActiveAction(bar->actions().front());
             });
-            app.ScreenshotAndQuit(screenshot, 1500);
+            app.ScreenshotAndQuit(line.screenshot, 1500);
             exitCode = app.Run();
             return MessageT(msg_OK);
         });
         FM_Preview::SetMenuPresenter([&](MenuRef menu, Point where) {
             QMenu* shown = FM_QtMenuOf(menu, nullptr);
             shown->popup(QPoint(where.h, where.v));
-            app.ScreenshotAndQuit(screenshot, 1500);
+            app.ScreenshotAndQuit(line.screenshot, 1500);
             exitCode = app.Run();
             delete shown;
         });
     }
-    FM_Preview::Show(kind, code, Point{120, 160}, nullptr);
+    FM_Preview::Show(*kind, line.code, Point{120, 160}, nullptr);
     return exitCode;
 }
