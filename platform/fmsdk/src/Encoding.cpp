@@ -101,7 +101,8 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
 // Four little-endian UTF-16 units below 0x100 as four bytes, in the low half.
 uint64_t Narrow(uint64_t units)
 {
-    return (units & 0xFF) | (units >> 8 & 0xFF00) | (units >> 16 & 0xFF0000) | (units >> 24 & 0xFF000000);
+    units = (units | units >> 8) & 0x0000FFFF0000FFFFu;
+    return (units | units >> 16) & 0xFFFFFFFFu;
 }
 
 // UTF-8 straight into the caller's buffer, stopping before a character that does not fit; a lone

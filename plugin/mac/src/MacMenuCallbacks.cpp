@@ -181,11 +181,55 @@ bool InsertPlainItem(MenuRef menu, CFStringRef text, MenuItemIndex stored, MenuI
     return InsertMenuItemTextWithCFString(menu, text, at - 1, kMenuItemAttrCustomDraw, kCustomCommand) == noErr;
 }
 
+// Whether a host menu is its application menu (Services is its fifth item). While one text is
+// read the host's menus stay as they are, so the answers for the few menus met are kept until
+// it is read; outside a reading each question looks again.
+class ApplicationMenus {
+public:
+    bool Is(MenuRef host)
+    {
+        for (size_t i = 0; i < count_; ++i)
+            if (known_[i].menu == host)
+                return known_[i].application;
+        const bool application = CountMenuItems(host) >= 5 && TRItemTextIs(host, 5, "Services");
+        if (reading_ && count_ < kKept)
+            known_[count_++] = {host, application};
+        return application;
+    }
+    // Keeps answers from now until the reading ends.
+    class Reading {
+    public:
+        explicit Reading(ApplicationMenus& menus) : menus_(menus) { menus_.Reset(true); }
+        ~Reading() { menus_.Reset(false); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        ApplicationMenus& menus_;
+    };
+
+private:
+    void Reset(bool reading)
+    {
+        count_ = 0;
+        reading_ = reading;
+    }
+    static constexpr size_t kKept = 8;
+    struct Known {
+        MenuRef menu;
+        bool application;
+    };
+    Known known_[kKept];
+    size_t count_ = 0;
+    bool reading_ = false;
+};
+ApplicationMenus gApplicationMenus;
+
 // Copies the host's item into the menu; from version 55 on the application menu's items come
 // from its AppKit side.
 bool CopyHostItem(MenuRef host, MenuItemIndex k, MenuRef menu, MenuItemIndex at)
 {
-    if (TRHostVersion() >= 55 && CountMenuItems(host) >= 5 && TRItemTextIs(host, 5, "Services")) {
+    if (TRHostVersion() >= 55 && gApplicationMenus.Is(host)) {
         for (MenuRef source : {fmx::ShimGetCarbonAppleMenu(), fmx::ShimGetCarbonHelpMenu()})
             if (source && CopyMenuItems(source, k, 1, menu, at - 1) == noErr)
                 return true;
@@ -429,6 +473,7 @@ menu_callbacks_t TRMacMenuCallbacks(bool defaults, bool withInsertion)
 int TRParseMenuBarCode(const std::string& code, bool noScripts, bool defaults, TRParsedBar& out, int& line)
 {
     menu_callbacks_t table = TRMacMenuCallbacks(defaults, false);
+    ApplicationMenus::Reading reading(gApplicationMenus);
     tag_opaque_mbar* bar = nullptr;
     line = 0;
     int result = mbar_create(&table, code.data(), code.size(), mb_platform_maccarbon, noScripts, &bar, &line);
@@ -450,6 +495,7 @@ int TRParseMenuBarCode(const std::string& code, bool noScripts, bool defaults, T
 int TRParseContextMenuCode(const std::string& code, bool popup, MenuRef& out, int& line)
 {
     menu_callbacks_t table = TRMacMenuCallbacks(false, true);
+    ApplicationMenus::Reading reading(gApplicationMenus);
     tag_opaque_menu* menu = nullptr;
     line = 0;
     auto parse = popup ? popup_menu_create : context_menu_create;

@@ -1,5 +1,6 @@
 // The menu model's native menus on the Mac: Carbon menus.
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "TRMacMenus.h"
 #include "TRNativeMenu.h"
@@ -9,9 +10,26 @@ namespace {
 EventHandlerUPP gCommandHandler = nullptr;
 void* gCommandHandlerData = nullptr;
 
-void VisitSubmenus(MenuRef menu, void (*f)(TRMenuHandle, void*), void* argument, std::set<MenuRef>& seen)
+// The menus a walk has reached, sorted: a bar has a few dozen, and a tree would allocate for each.
+class SeenMenus {
+public:
+    // False when the menu was there already.
+    bool Insert(MenuRef menu)
+    {
+        auto at = std::lower_bound(menus_.begin(), menus_.end(), menu);
+        if (at != menus_.end() && *at == menu)
+            return false;
+        menus_.insert(at, menu);
+        return true;
+    }
+
+private:
+    std::vector<MenuRef> menus_;
+};
+
+void VisitSubmenus(MenuRef menu, void (*f)(TRMenuHandle, void*), void* argument, SeenMenus& seen)
 {
-    if (!IsValidMenu(menu) || !seen.insert(menu).second)
+    if (!IsValidMenu(menu) || !seen.Insert(menu))
         return;  // a menu shared or reached again is visited once
     f(menu, argument);
     for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i)
@@ -49,7 +67,7 @@ std::string MenuTitle(TRMenuHandle menu)
 
 void ForEachSubmenu(TRMenuHandle menu, void (*f)(TRMenuHandle, void*), void* argument)
 {
-    std::set<MenuRef> seen;
+    SeenMenus seen;
     VisitSubmenus(AsMenuRef(menu), f, argument, seen);
 }
 

@@ -11,9 +11,77 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace cf {
+namespace {
+
+// Strings come and go by the hundred when menus are built and released, and the heap keeps only
+// a few blocks of one size at hand: each thread keeps the string blocks it frees, up to a bound,
+// for its next strings. Builds with the address sanitizer use the heap alone, which then sees
+// every use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kKeptStrings = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kKeptStrings = 0;
+#else
+constexpr size_t kKeptStrings = 1024;
+#endif
+#else
+constexpr size_t kKeptStrings = 1024;
+#endif
+
+struct KeptBlock {
+    KeptBlock* next;
+};
+// Plain data, so that it can be used at any time of the thread's life.
+struct KeptBlocks {
+    KeptBlock* first;
+    size_t count;
+    bool closed;  // the thread is ending: blocks go back to the heap
+};
+thread_local KeptBlocks tKept{nullptr, 0, false};
+
+// Gives the kept blocks back when the thread ends.
+struct KeptBlocksCloser {
+    ~KeptBlocksCloser() {
+        tKept.closed = true;
+        while (KeptBlock* block = tKept.first) {
+            tKept.first = block->next;
+            ::operator delete(block);
+        }
+        tKept.count = 0;
+    }
+};
+thread_local KeptBlocksCloser tKeptCloser;
+
+}  // namespace
+
+void* String::operator new(std::size_t size) {
+    KeptBlocks& kept = tKept;
+    if (size == sizeof(String) && kept.first) {
+        KeptBlock* block = kept.first;
+        kept.first = block->next;
+        --kept.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void String::operator delete(void* p, std::size_t size) {
+    KeptBlocks& kept = tKept;
+    if (p && size == sizeof(String) && !kept.closed && kept.count < kKeptStrings) {
+        if (kept.count == 0) {
+            (void)&tKeptCloser;  // set up the thread's closer with its first kept block
+        }
+        kept.first = new (p) KeptBlock{kept.first};
+        ++kept.count;
+        return;
+    }
+    ::operator delete(p);
+}
 
 String::String(std::u16string units, bool isMutable)
     : Object(staticTypeID()), units_(std::move(units)), mutable_(isMutable) {}

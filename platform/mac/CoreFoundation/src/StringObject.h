@@ -4,6 +4,7 @@
 #include <mac/CFString.h>
 #include <mac/cf/CFObject.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ public:
 
     String(std::u16string units, bool isMutable);
     String(std::u16string units, ProcessLifetime);
+
+    // Freed strings are kept for reuse by the thread that frees them (see String.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     const std::u16string& units() const { return units_; }
     std::u16string& mutableUnits() { return units_; }
