@@ -32,7 +32,8 @@ void VisitSubmenus(MenuRef menu, void (*f)(TRMenuHandle, void*), void* argument,
     if (!IsValidMenu(menu) || !seen.Insert(menu))
         return;  // a menu shared or reached again is visited once
     f(menu, argument);
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i)
+    const MenuItemIndex count = CountMenuItems(menu);
+    for (MenuItemIndex i = 1; i <= count; ++i)
         if (MenuRef submenu = TRItemSubmenu(menu, i))
             VisitSubmenus(submenu, f, argument, seen);
 }

@@ -22,12 +22,16 @@ bool IsListCopy(MenuRef menu, MenuItemIndex item)
 
 uint16_t TRDynamicItems::CountItems(TRMenuHandle menu)
 {
+    if (records_.empty() && filled_.empty())
+        return CountMenuItems(AsMenuRef(menu));  // no lists anywhere, the common case
     StripItems(menu);
     return uint16_t(CountMenuItems(AsMenuRef(menu)) + CountRecords(menu));
 }
 
 bool TRDynamicItems::ToStoredIndex(TRMenuHandle menu, uint16_t& index)
 {
+    if (records_.empty() && filled_.empty())
+        return true;  // no lists anywhere: every position is stored as it is
     StripItems(menu);
     bool list = NamesList(menu, index);
     index = StoredIndexOf(menu, index);
