@@ -2,23 +2,16 @@
 #pragma once
 
 #include <mac/CarbonEvents.h>
-
-#include <cstdint>
-#include <map>
-#include <vector>
+#include <mac/carbonevents/PackedValues.h>
 
 struct OpaqueEventRef {
-    struct Parameter {
-        EventParamType type;
-        std::vector<uint8_t> bytes;
-    };
     UInt32 retainCount = 1;
     UInt32 eventClass = 0;
     UInt32 eventKind = 0;
     EventTime when = 0;
     EventAttributes attributes = 0;
     bool queued = false;
-    std::map<EventParamName, Parameter> parameters;
+    mac::PackedValues parameters;  // by name, tagged with their type
 };
 
 namespace macevents {

@@ -41,10 +41,7 @@ OSStatus SetEventParameter(EventRef event, EventParamName name, EventParamType t
 {
     if (!event || (size > 0 && !data))
         return paramErr;
-    auto& parameter = event->parameters[name];
-    parameter.type = type;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    parameter.bytes.assign(bytes, bytes + size);
+    event->parameters.SetKey(name, type, data, size);
     return noErr;
 }
 
@@ -54,20 +51,19 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
 {
     if (!event)
         return paramErr;
-    auto found = event->parameters.find(name);
-    if (found == event->parameters.end())
+    mac::PackedValues::Found parameter;
+    if (!event->parameters.FindKey(name, parameter))
         return eventParameterNotFoundErr;
-    const auto& parameter = found->second;
-    if (desiredType != typeWildCard && desiredType != parameter.type)
+    if (desiredType != typeWildCard && desiredType != parameter.tag)
         return errAECoercionFail;
     if (outActualType)
-        *outActualType = parameter.type;
+        *outActualType = parameter.tag;
     if (outActualSize)
-        *outActualSize = static_cast<UInt32>(parameter.bytes.size());
+        *outActualSize = static_cast<UInt32>(parameter.size);
     if (outData) {
-        size_t count = parameter.bytes.size() < bufferSize ? parameter.bytes.size() : bufferSize;
+        size_t count = parameter.size < bufferSize ? parameter.size : bufferSize;
         if (count)
-            std::memcpy(outData, parameter.bytes.data(), count);
+            std::memcpy(outData, parameter.data, count);
     }
     return noErr;
 }
@@ -76,7 +72,7 @@ OSStatus RemoveEventParameter(EventRef event, EventParamName name)
 {
     if (!event)
         return paramErr;
-    if (!event->parameters.erase(name))
+    if (!event->parameters.EraseKey(name))
         return eventParameterNotFoundErr;
     return noErr;
 }

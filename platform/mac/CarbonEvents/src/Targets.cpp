@@ -1,13 +1,13 @@
 // Targets, handler stacks and the dispatch of one event along its handler chain.
 #include "EventObject.h"
 
+#include <mac/carbonevents/HandleTable.h>
 #include <mac/carbonevents/ObjectTargets.h>
 #include <mac/testing/CarbonEvents.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <unordered_set>
 
 namespace {
 
@@ -32,9 +32,47 @@ enum class TargetKind { Dispatcher, Application, Window, Object };
 struct Target {
     TargetKind kind;
     const void* object;
-    EventTargetRef parent;
+    EventTargetRef parent = nullptr;
     std::vector<InstallationPtr> handlers;  // latest installed first
-    std::unordered_set<EventTargetRef> children;  // targets whose parent this is
+    size_t children = 0;  // targets whose parent this is
+};
+
+// Object targets are found by their object.
+struct ObjectOf {
+    const void* operator()(const Target* target) const { return target->object; }
+};
+
+// The latest events that reached the end of a chain: a process that runs for long keeps a
+// bounded log, and adding to it stays cheap.
+class DefaultLog {
+public:
+    static constexpr size_t kLimit = 1024;
+
+    void Add(const mac::testing::DefaultHandledEvent& event)
+    {
+        if (events_.size() < kLimit) {
+            events_.push_back(event);
+            return;
+        }
+        events_[oldest_] = event;
+        oldest_ = (oldest_ + 1) % kLimit;
+    }
+    // Oldest first.
+    std::vector<mac::testing::DefaultHandledEvent> Events() const
+    {
+        std::vector<mac::testing::DefaultHandledEvent> ordered(events_.begin() + long(oldest_), events_.end());
+        ordered.insert(ordered.end(), events_.begin(), events_.begin() + long(oldest_));
+        return ordered;
+    }
+    void Clear()
+    {
+        events_.clear();
+        oldest_ = 0;
+    }
+
+private:
+    std::vector<mac::testing::DefaultHandledEvent> events_;
+    size_t oldest_ = 0;  // where the next event goes once the log is full
 };
 
 // One dispatch in progress: the matching handlers in order, then the end of the chain.
@@ -47,16 +85,21 @@ struct CallState {
 };
 
 struct State {
-    std::map<EventTargetRef, std::unique_ptr<Target>> targets;
-    std::map<const void*, EventTargetRef> objectTargets;
+    mac::HandleTable<Target> targets;  // owned
+    mac::HandleTable<Target, ObjectOf> objectTargets;
     std::map<WindowRef, EventTargetRef> windowTargets;
-    std::map<EventHandlerRef, InstallationPtr> installations;
+    mac::HandleTable<Installation> installations;  // owned by their targets' handler lists
     std::vector<CallState*> activeCalls;
     EventTargetRef dispatcher = nullptr;
     EventTargetRef application = nullptr;
     mac::testing::DefaultEventHandler defaultHandler;
-    std::vector<mac::testing::DefaultHandledEvent> defaultLog;
+    DefaultLog defaultLog;
     int installationsBeforeFailure = -1;  // -1: none fails
+
+    ~State()
+    {
+        targets.ForEach([](Target* target) { delete target; });
+    }
 };
 
 State& state()
@@ -65,46 +108,41 @@ State& state()
     return s;
 }
 
-Target* Lookup(EventTargetRef ref)
-{
-    auto found = state().targets.find(ref);
-    return found == state().targets.end() ? nullptr : found->second.get();
-}
+Target* Lookup(EventTargetRef ref) { return state().targets.Find(ref); }
+EventTargetRef RefOf(Target* target) { return reinterpret_cast<EventTargetRef>(target); }
 
-// Parent links are kept both ways, so that disposing of a target finds its children at once.
-void SetParent(EventTargetRef ref, Target& target, EventTargetRef parent)
+// A target counts its children, so that disposing of one without children looks at no other.
+void SetParent(Target& target, EventTargetRef parent)
 {
     if (Target* old = Lookup(target.parent))
-        old->children.erase(ref);
+        --old->children;
     target.parent = parent;
     if (Target* now = Lookup(parent))
-        now->children.insert(ref);
+        ++now->children;
 }
 
-EventTargetRef NewTarget(TargetKind kind, const void* object, EventTargetRef parent)
+Target* NewTarget(TargetKind kind, const void* object, EventTargetRef parent)
 {
-    auto target = std::make_unique<Target>(Target{kind, object, nullptr, {}, {}});
-    auto ref = reinterpret_cast<EventTargetRef>(target.get());
-    Target& made = *target;
-    state().targets.emplace(ref, std::move(target));
-    SetParent(ref, made, parent);
-    return ref;
+    auto* target = new Target{kind, object, nullptr, {}, 0};
+    state().targets.Insert(target);
+    SetParent(*target, parent);
+    return target;
 }
 
 void EnsureStandardTargets()
 {
     State& s = state();
     if (!s.application)
-        s.application = NewTarget(TargetKind::Application, nullptr, nullptr);
+        s.application = RefOf(NewTarget(TargetKind::Application, nullptr, nullptr));
     if (!s.dispatcher)
-        s.dispatcher = NewTarget(TargetKind::Dispatcher, nullptr, nullptr);
+        s.dispatcher = RefOf(NewTarget(TargetKind::Dispatcher, nullptr, nullptr));
 }
 
 void DropHandlers(Target& target)
 {
     for (auto& installation : target.handlers) {
         installation->removed = true;
-        state().installations.erase(reinterpret_cast<EventHandlerRef>(installation.get()));
+        state().installations.Erase(installation.get());
     }
     target.handlers.clear();
 }
@@ -116,15 +154,21 @@ void DisposeTarget(EventTargetRef ref)
         return;
     DropHandlers(*target);
     // Children keep working: their events now stop at the application.
-    std::unordered_set<EventTargetRef> children = std::move(target->children);
-    target->children.clear();
-    for (EventTargetRef child : children)
-        if (Target* entry = Lookup(child)) {
-            entry->parent = nullptr;
-            SetParent(child, *entry, ref == state().application ? nullptr : state().application);
+    if (target->children) {
+        std::vector<Target*> children;
+        state().targets.ForEach([&](Target* t) {
+            if (t->parent == ref)
+                children.push_back(t);
+        });
+        target->children = 0;
+        for (Target* child : children) {
+            child->parent = nullptr;
+            SetParent(*child, ref == state().application ? nullptr : state().application);
         }
-    SetParent(ref, *target, nullptr);
-    state().targets.erase(ref);
+    }
+    SetParent(*target, nullptr);
+    state().targets.Erase(target);
+    delete target;
 }
 
 // Where the dispatcher sends an event that its own handlers passed on.
@@ -149,8 +193,7 @@ OSStatus RunChainEnd(CallState& call, EventRef event)
     if (call.kind == TargetKind::Dispatcher)
         return SendEventToEventTarget(event, DestinationOf(event));
     State& s = state();
-    s.defaultLog.push_back({GetEventClass(event), GetEventKind(event), macevents::CommandIDOf(event),
-                            call.target});
+    s.defaultLog.Add({GetEventClass(event), GetEventKind(event), macevents::CommandIDOf(event), call.target});
     if (s.defaultHandler) {
         auto handler = s.defaultHandler;  // the handler may replace itself
         return handler(event, call.target);
@@ -202,7 +245,7 @@ EventTargetRef GetWindowEventTarget(WindowRef window)
     auto found = windows.find(window);
     if (found != windows.end())
         return found->second;
-    EventTargetRef target = NewTarget(TargetKind::Window, window, state().application);
+    EventTargetRef target = RefOf(NewTarget(TargetKind::Window, window, state().application));
     windows.emplace(window, target);
     return target;
 }
@@ -220,47 +263,50 @@ OSStatus InstallEventHandler(EventTargetRef targetRef, EventHandlerUPP handler, 
     auto installation = std::make_shared<Installation>(
         Installation{targetRef, handler, userData, std::vector<EventTypeSpec>(list, list + numTypes)});
     target->handlers.insert(target->handlers.begin(), installation);
-    auto ref = reinterpret_cast<EventHandlerRef>(installation.get());
-    state().installations.emplace(ref, installation);
+    state().installations.Insert(installation.get());
     if (outRef)
-        *outRef = ref;
+        *outRef = reinterpret_cast<EventHandlerRef>(installation.get());
     return noErr;
 }
 
 OSStatus RemoveEventHandler(EventHandlerRef ref)
 {
     auto& installations = state().installations;
-    auto found = installations.find(ref);
-    if (found == installations.end())
+    Installation* installation = installations.Find(ref);
+    if (!installation)
         return paramErr;
-    InstallationPtr installation = found->second;
     installation->removed = true;
-    installations.erase(found);
+    installations.Erase(installation);
     if (Target* target = Lookup(installation->target)) {
         auto& handlers = target->handlers;
-        handlers.erase(std::remove(handlers.begin(), handlers.end(), installation), handlers.end());
+        auto found = std::find_if(handlers.begin(), handlers.end(),
+                                  [&](const InstallationPtr& h) { return h.get() == installation; });
+        if (found != handlers.end()) {
+            InstallationPtr keep = *found;  // a dispatch in progress may hold the last other reference
+            handlers.erase(found);
+        }
     }
     return noErr;
 }
 
 OSStatus AddEventTypesToHandler(EventHandlerRef ref, ItemCount numTypes, const EventTypeSpec* list)
 {
-    auto found = state().installations.find(ref);
-    if (found == state().installations.end() || !ValidTypes(numTypes, list))
+    Installation* installation = state().installations.Find(ref);
+    if (!installation || !ValidTypes(numTypes, list))
         return paramErr;
-    auto& types = found->second->types;
+    auto& types = installation->types;
     for (ItemCount i = 0; i < numTypes; ++i)
-        if (!found->second->Takes(list[i].eventClass, list[i].eventKind))
+        if (!installation->Takes(list[i].eventClass, list[i].eventKind))
             types.push_back(list[i]);
     return noErr;
 }
 
 OSStatus RemoveEventTypesFromHandler(EventHandlerRef ref, ItemCount numTypes, const EventTypeSpec* list)
 {
-    auto found = state().installations.find(ref);
-    if (found == state().installations.end() || !ValidTypes(numTypes, list))
+    Installation* installation = state().installations.Find(ref);
+    if (!installation || !ValidTypes(numTypes, list))
         return paramErr;
-    auto& types = found->second->types;
+    auto& types = installation->types;
     for (ItemCount i = 0; i < numTypes; ++i)
         types.erase(std::remove_if(types.begin(), types.end(),
                                    [&](const EventTypeSpec& spec) {
@@ -312,9 +358,9 @@ EventTargetRef CreateObjectEventTarget(const void* object, EventTargetRef parent
         return nullptr;
     if (EventTargetRef existing = FindObjectEventTarget(object))
         return existing;
-    EventTargetRef target = NewTarget(TargetKind::Object, object, Lookup(parent) ? parent : nullptr);
-    state().objectTargets.emplace(object, target);
-    return target;
+    Target* target = NewTarget(TargetKind::Object, object, Lookup(parent) ? parent : nullptr);
+    state().objectTargets.Insert(target);
+    return RefOf(target);
 }
 
 void DisposeObjectEventTarget(EventTargetRef ref)
@@ -322,15 +368,11 @@ void DisposeObjectEventTarget(EventTargetRef ref)
     Target* target = Lookup(ref);
     if (!target || target->kind != TargetKind::Object)
         return;
-    state().objectTargets.erase(target->object);
+    state().objectTargets.Erase(target);
     DisposeTarget(ref);
 }
 
-EventTargetRef FindObjectEventTarget(const void* object)
-{
-    auto found = state().objectTargets.find(object);
-    return found == state().objectTargets.end() ? nullptr : found->second;
-}
+EventTargetRef FindObjectEventTarget(const void* object) { return RefOf(state().objectTargets.Find(object)); }
 
 bool IsLiveEventTarget(EventTargetRef target) { return Lookup(target) != nullptr; }
 
@@ -352,7 +394,7 @@ void SetEventTargetParent(EventTargetRef ref, EventTargetRef parent)
     for (EventTargetRef p = parent; p; p = Lookup(p) ? Lookup(p)->parent : nullptr)
         if (p == ref)
             return;  // no cycles
-    SetParent(ref, *target, Lookup(parent) ? parent : nullptr);
+    SetParent(*target, Lookup(parent) ? parent : nullptr);
 }
 
 EventTargetRef GetEventTargetParent(EventTargetRef ref)
@@ -366,8 +408,8 @@ EventTargetRef GetEventTargetParent(EventTargetRef ref)
 namespace mac::testing {
 
 void SetDefaultEventHandler(DefaultEventHandler handler) { state().defaultHandler = std::move(handler); }
-std::vector<DefaultHandledEvent> DefaultHandledEvents() { return state().defaultLog; }
-void ClearDefaultHandledEvents() { state().defaultLog.clear(); }
+std::vector<DefaultHandledEvent> DefaultHandledEvents() { return state().defaultLog.Events(); }
+void ClearDefaultHandledEvents() { state().defaultLog.Clear(); }
 
 ItemCount CountEventHandlers(EventTargetRef ref)
 {
@@ -393,10 +435,9 @@ void ForgetWindowEventTarget(WindowRef window) { macevents::DisposeWindowEventTa
 void ResetTargets()
 {
     State& s = state();
-    for (auto& [ref, target] : s.targets)
-        DropHandlers(*target);
+    s.targets.ForEach([](Target* target) { DropHandlers(*target); });
     s.defaultHandler = nullptr;
-    s.defaultLog.clear();
+    s.defaultLog.Clear();
     s.installationsBeforeFailure = -1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,29 @@ TEST_F(DispatchTest, StandardHandlingAnswersWhatTheHostAnswers)
     mac::testing::SetDefaultEventHandler([](EventRef, EventTargetRef) { return OSStatus(noErr); });
     EXPECT_EQ(noErr, SendEventToEventTarget(Command(kEventCommandProcess, 'quit'), GetApplicationEventTarget()));
     EXPECT_EQ('quit', mac::testing::DefaultHandledEvents().at(0).commandID);
+}
+
+// A long-running process keeps the latest events that reached the standard handling, in order,
+// however many went before.
+TEST_F(DispatchTest, TheStandardHandlingLogKeepsTheLatestEventsInOrder)
+{
+    const UInt32 kLimit = 1024;
+    for (UInt32 rounds : {kLimit - 1, kLimit, kLimit + 5, 3 * kLimit + 1}) {
+        SCOPED_TRACE(rounds);
+        mac::testing::ClearDefaultHandledEvents();
+        for (UInt32 i = 1; i <= rounds; ++i) {
+            EventRef event = nullptr;
+            CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &event);
+            HICommand command{0, i, {nullptr, 0}};
+            SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+            SendEventToEventTarget(event, GetApplicationEventTarget());
+            ReleaseEvent(event);
+        }
+        auto defaults = mac::testing::DefaultHandledEvents();
+        ASSERT_EQ(std::min(rounds, kLimit), defaults.size());
+        for (size_t i = 0; i < defaults.size(); ++i)
+            ASSERT_EQ(rounds - defaults.size() + 1 + i, defaults[i].commandID) << i;
+    }
 }
 
 TEST_F(DispatchTest, HandlersSeeOnlyTheirClassAndKind)

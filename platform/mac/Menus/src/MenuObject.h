@@ -1,9 +1,9 @@
 // The records behind MenuRef and its items, and the checks every call makes.
 #pragma once
 
-#include "PropertyStore.h"
-
 #include <mac/Menus.h>
+#include <mac/carbonevents/HandleTable.h>
+#include <mac/carbonevents/PackedValues.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,8 @@
 
 namespace macmenus {
 
-using Properties = PropertyStore;
+// Item properties by creator and tag.
+using Properties = mac::PackedValues;
 
 // Owns a retained CFString.
 class Text {
@@ -78,10 +79,25 @@ struct OpaqueMenuRef {
 
 namespace macmenus {
 
+// The live menus. Set up before any code runs and never torn down: every call checks it, so it
+// is read without a first-use guard, and other modules' teardown may still release menus after
+// this one's.
+union LiveMenus {
+    constexpr LiveMenus() : table() {}
+    ~LiveMenus() {}
+    mac::HandleTable<OpaqueMenuRef> table;
+};
+extern constinit LiveMenus liveMenus;
+
 // The menu when it is alive, else null.
-MenuRef Live(MenuRef menu);
+inline MenuRef Live(MenuRef menu) { return liveMenus.table.Contains(menu) ? menu : nullptr; }
 // The item when the menu is alive and the index names one, else null.
-Item* ItemAt(MenuRef menu, MenuItemIndex index);
+inline Item* ItemAt(MenuRef menu, MenuItemIndex index)
+{
+    if (!Live(menu) || index < 1 || index > menu->items.size())
+        return nullptr;
+    return &menu->items[index - 1];
+}
 // The status for a failed ItemAt.
 OSStatus ItemError(MenuRef menu);
 // The root menu, created empty on first use.

@@ -1,48 +1,26 @@
 // Menus: creation, reference counts with the dispose event, ID, attributes, title and target.
 #include "MenuObject.h"
 
-#include "HandleTable.h"
-
 #include <mac/carbonevents/ObjectTargets.h>
 #include <mac/testing/Menus.h>
 
 #include <vector>
 
 namespace macmenus {
+
+constinit LiveMenus liveMenus;
+
 namespace {
-
-// Set up before any code runs and never torn down: every call checks it, so it is read without a
-// first-use guard, and other modules' teardown may still release menus after this one's.
-union LiveMenus {
-    constexpr LiveMenus() : table() {}
-    ~LiveMenus() {}
-    HandleTable<OpaqueMenuRef> table;
-};
-constinit LiveMenus live;
-
-HandleTable<OpaqueMenuRef>& liveMenus() { return live.table; }
 
 void Destroy(MenuRef menu)
 {
     SendMenuEvent(menu, kEventMenuDispose, 0);
     macevents::DisposeObjectEventTarget(menu->target);
-    liveMenus().Erase(menu);
+    liveMenus.table.Erase(menu);
     delete menu;  // items release their submenus
 }
 
 } // namespace
-
-MenuRef Live(MenuRef menu)
-{
-    return liveMenus().Contains(menu) ? menu : nullptr;
-}
-
-Item* ItemAt(MenuRef menu, MenuItemIndex index)
-{
-    if (!Live(menu) || index < 1 || index > menu->items.size())
-        return nullptr;
-    return &menu->items[index - 1];
-}
 
 OSStatus ItemError(MenuRef menu) { return Live(menu) ? OSStatus(menuItemNotFoundErr) : OSStatus(paramErr); }
 
@@ -139,7 +117,7 @@ OSStatus CreateNewMenu(MenuID menuID, MenuAttributes attributes, MenuRef* outMen
     menu->id = menuID;
     menu->attributes = attributes;
     menu->target = macevents::CreateObjectEventTarget(menu, GetApplicationEventTarget());
-    liveMenus().Insert(menu);
+    liveMenus.table.Insert(menu);
     *outMenu = menu;
     return noErr;
 }
@@ -208,7 +186,7 @@ EventTargetRef GetMenuEventTarget(MenuRef menu) { return Live(menu) ? menu->targ
 
 namespace mac::testing {
 
-size_t LiveMenuCount() { return liveMenus().size(); }
+size_t LiveMenuCount() { return liveMenus.table.size(); }
 
 int InvalidateMenuEnablingCount(MenuRef menu) { return Live(menu) ? menu->enablingInvalidations : 0; }
 

@@ -35,7 +35,7 @@ OSStatus GetMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreator 
     Properties* properties = PropertiesOf(menu, index);
     if (!properties)
         return ItemError(menu);
-    PropertyStore::Found found;
+    Properties::Found found;
     if (!properties->Find(creator, tag, found))
         return menuPropertyNotFoundErr;
     if (bufferSize < found.size || (found.size && !buffer))
@@ -55,7 +55,7 @@ OSStatus GetMenuItemPropertySize(MenuRef menu, MenuItemIndex index, PropertyCrea
         return ItemError(menu);
     if (!size)
         return paramErr;
-    PropertyStore::Found found;
+    Properties::Found found;
     if (!properties->Find(creator, tag, found))
         return menuPropertyNotFoundErr;
     *size = found.size;

@@ -19,6 +19,7 @@ struct DefaultHandledEvent {
 // What the host does with an event nobody else handled; without one the answer is eventNotHandledErr.
 using DefaultEventHandler = std::function<OSStatus(EventRef event, EventTargetRef target)>;
 void SetDefaultEventHandler(DefaultEventHandler handler);
+// The latest 1024 such events since the last clearing, oldest first.
 std::vector<DefaultHandledEvent> DefaultHandledEvents();
 void ClearDefaultHandledEvents();
 
