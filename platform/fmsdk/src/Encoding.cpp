@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fmsdk {
 namespace {
 
@@ -105,30 +109,48 @@ uint64_t Narrow(uint64_t units)
     return (units | units >> 16) & 0xFFFFFFFFu;
 }
 
+// Copies the ASCII units at the start of a run as bytes, a block at a time (sixteen units with
+// SSE2, else eight), and answers how many it copied; the caller goes on unit by unit.
+size_t NarrowAsciiBlocks(const char16_t* units, size_t n, char* out)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k + 8));
+        const __m128i above = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; k + 8 <= n; k += 8) {
+        uint64_t four[2];
+        std::memcpy(four, units + k, sizeof four);
+        if ((four[0] | four[1]) & 0xFF80FF80FF80FF80u)
+            break;
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint64_t eight = Narrow(four[0]) | Narrow(four[1]) << 32;
+            std::memcpy(out + k, &eight, sizeof eight);
+        } else {
+            for (size_t j = 0; j < 8; ++j)
+                out[k + j] = char(units[k + j]);
+        }
+    }
+    return k;
+}
+
 // UTF-8 straight into the caller's buffer, stopping before a character that does not fit; a lone
 // surrogate has no UTF-8 form and becomes '?'.
 size_t EncodeUtf8(const char16_t* units, size_t count, char* out, size_t capacity)
 {
     size_t used = 0;
     for (size_t i = 0; i < count;) {
-        // A run of ASCII, the common case, is narrowed as it is, eight units at a time while the
-        // units and the room allow.
+        // A run of ASCII, the common case, is narrowed as it is, in blocks while the units and
+        // the room allow.
         const size_t run = std::min(count - i, capacity - used);
-        size_t k = 0;
-        while (k + 8 <= run) {
-            uint64_t four[2];
-            std::memcpy(four, units + i + k, sizeof four);
-            if ((four[0] | four[1]) & 0xFF80FF80FF80FF80u)
-                break;
-            if constexpr (std::endian::native == std::endian::little) {
-                const uint64_t eight = Narrow(four[0]) | Narrow(four[1]) << 32;
-                std::memcpy(out + used + k, &eight, sizeof eight);
-            } else {
-                for (size_t j = 0; j < 8; ++j)
-                    out[used + k + j] = char(units[i + k + j]);
-            }
-            k += 8;
-        }
+        size_t k = NarrowAsciiBlocks(units + i, run, out + used);
         while (k < run && units[i + k] < 0x80) {
             out[used + k] = char(units[i + k]);
             ++k;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fmx/FMX.h"
 
@@ -46,6 +47,40 @@ TEST(Text, AssignsAndReadsEachEncoding)
         EXPECT_EQ(got, c.units) << c.in;
         if (c.units.find(u'\uFFFD') == std::u16string::npos) {
             EXPECT_EQ(Bytes(*t, 64, 0, fmx::kTextEnd, c.enc), c.in);
+        }
+    }
+}
+
+// Long runs of ASCII are narrowed in blocks: another character anywhere in a run, and a
+// capacity that ends anywhere, give the same bytes as one character at a time would.
+TEST(Text, GetBytesKeepsOtherCharactersWithinAsciiRuns)
+{
+    const char16_t others[] = {0x80, 0xE9, 0x100, 0x7FF, 0x20AC};
+    for (size_t at : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 39}) {
+        for (char16_t other : others) {
+            std::vector<uint16_t> units;
+            std::string utf8;
+            for (size_t i = 0; i < 40; ++i) {
+                char16_t u = i == at ? other : char16_t(i % 2 ? 0x7F : 'a' + i % 26);
+                units.push_back(u);
+                if (u < 0x80) {
+                    utf8 += char(u);
+                } else if (u < 0x800) {
+                    utf8 += char(0xC0 | u >> 6);
+                    utf8 += char(0x80 | (u & 0x3F));
+                } else {
+                    utf8 += char(0xE0 | u >> 12);
+                    utf8 += char(0x80 | (u >> 6 & 0x3F));
+                    utf8 += char(0x80 | (u & 0x3F));
+                }
+            }
+            units.push_back(0);
+            fmx::TextAutoPtr t;
+            t->AssignUnicode(units.data());
+            SCOPED_TRACE("other character " + std::to_string(int(other)) + " at " + std::to_string(at));
+            EXPECT_EQ(Bytes(*t, 64), utf8);
+            const size_t cut = at + 1;  // room up to the other character's first byte only
+            EXPECT_EQ(Bytes(*t, uint32_t(cut + 1)), utf8.substr(0, at));
         }
     }
 }

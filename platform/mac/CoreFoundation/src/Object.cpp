@@ -17,7 +17,64 @@ namespace {
 
 constexpr std::uint32_t kDeadMark = 0x64656164;  // "dead"
 
-std::atomic<long> gLiveObjects{0};
+// The live objects, counted by each thread without a locked instruction (objects come and go by
+// the thousand when menus are built); the live count adds up the threads' counts and what the
+// threads that ended left.
+struct ThreadObjects {
+    std::atomic<long> count;  // changed by its own thread only, read by any
+    bool listed;              // in the list of counting threads
+    bool ended;               // the thread is ending: its changes go to the ended count
+};
+thread_local ThreadObjects tObjects{{0}, false, false};
+
+struct ObjectCounts {
+    std::mutex lock;
+    std::vector<ThreadObjects*> threads;
+    std::atomic<long> ended{0};
+};
+ObjectCounts& objectCounts() {
+    static ObjectCounts* c = new ObjectCounts;  // outlives every static object that may still count
+    return *c;
+}
+
+// Hands the thread's count over when the thread ends.
+struct ThreadObjectsCloser {
+    ~ThreadObjectsCloser() {
+        ObjectCounts& c = objectCounts();
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.ended.fetch_add(tObjects.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        tObjects.count.store(0, std::memory_order_relaxed);
+        std::erase(c.threads, &tObjects);
+        tObjects.ended = true;
+    }
+};
+thread_local ThreadObjectsCloser tObjectsCloser;
+
+void countObjects(long change) {
+    ThreadObjects& t = tObjects;
+    if (t.ended) {
+        objectCounts().ended.fetch_add(change, std::memory_order_relaxed);
+        return;
+    }
+    if (!t.listed) {
+        (void)&tObjectsCloser;  // set up the thread's closer with its first object
+        ObjectCounts& c = objectCounts();
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.threads.push_back(&t);
+        t.listed = true;
+    }
+    t.count.store(t.count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
+
+long liveObjects() {
+    ObjectCounts& c = objectCounts();
+    std::lock_guard<std::mutex> guard(c.lock);
+    long n = c.ended.load(std::memory_order_relaxed);
+    for (const ThreadObjects* t : c.threads) {
+        n += t->count.load(std::memory_order_relaxed);
+    }
+    return n;
+}
 
 struct Registry {
     std::mutex lock;
@@ -78,7 +135,7 @@ const Object* badReference(CFTypeRef ref, const char* function) {
 
 Object::Object(CFTypeID type) : mark_(kLiveMark), processLifetime_(false), type_(type), refs_(1) {
     assert(reinterpret_cast<const char*>(&mark_) - reinterpret_cast<const char*>(this) == kMarkOffset);
-    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+    countObjects(1);
 }
 
 Object::Object(CFTypeID type, ProcessLifetime) : mark_(kLiveMark), processLifetime_(true), type_(type), refs_(1) {}
@@ -86,7 +143,7 @@ Object::Object(CFTypeID type, ProcessLifetime) : mark_(kLiveMark), processLifeti
 Object::~Object() {
     mark_ = kDeadMark;
     if (!processLifetime_) {
-        gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+        countObjects(-1);
     }
 }
 
@@ -115,7 +172,9 @@ void Object::release() const {
     if (processLifetime_) {
         return;
     }
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Holding the only reference, no other thread can change the count meanwhile: the object
+    // goes without a locked decrement.
+    if (refs_.load(std::memory_order_acquire) == 1 || refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         delete this;
     }
 }
@@ -257,7 +316,7 @@ void CFShow(CFTypeRef obj) {
 }
 
 long CFTestGetLiveObjectCount(void) {
-    return cf::gLiveObjects.load();
+    return cf::liveObjects();
 }
 
 std::vector<std::string> CFTestTakeMisuses(void) {
