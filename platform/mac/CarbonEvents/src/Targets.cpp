@@ -3,20 +3,28 @@
 
 #include <mac/carbonevents/HandleTable.h>
 #include <mac/carbonevents/ObjectTargets.h>
+#include <mac/carbonevents/SmallVector.h>
 #include <mac/testing/CarbonEvents.h>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace {
 
+// An installed handler. Held by its target's list and by every dispatch that is to run it, so a
+// handler removed during a dispatch stays readable until that dispatch ends.
 struct Installation {
     EventTargetRef target;
     EventHandlerUPP proc;
     void* userData;
-    std::vector<EventTypeSpec> types;
+    mac::SmallVector<EventTypeSpec, 4> types;
     bool removed = false;
+    int references = 1;
+
+    Installation(EventTargetRef target, EventHandlerUPP proc, void* userData)
+        : target(target), proc(proc), userData(userData)
+    {
+    }
 
     bool Takes(UInt32 eventClass, UInt32 eventKind) const
     {
@@ -25,7 +33,13 @@ struct Installation {
         });
     }
 };
-using InstallationPtr = std::shared_ptr<Installation>;
+
+void Retain(Installation* installation) { ++installation->references; }
+void Release(Installation* installation)
+{
+    if (--installation->references == 0)
+        delete installation;
+}
 
 enum class TargetKind { Dispatcher, Application, Window, Object };
 
@@ -33,8 +47,15 @@ struct Target {
     TargetKind kind;
     const void* object;
     EventTargetRef parent = nullptr;
-    std::vector<InstallationPtr> handlers;  // latest installed first
+    mac::SmallVector<Installation*, 2> handlers;  // latest installed first; each held
     size_t children = 0;  // targets whose parent this is
+
+    Target(TargetKind kind, const void* object) : kind(kind), object(object) {}
+    ~Target()
+    {
+        for (Installation* installation : handlers)
+            Release(installation);
+    }
 };
 
 // Object targets are found by their object.
@@ -77,11 +98,17 @@ private:
 
 // One dispatch in progress: the matching handlers in order, then the end of the chain.
 struct CallState {
-    std::vector<InstallationPtr> chain;
+    mac::SmallVector<Installation*, 8> chain;  // each held
     size_t next = 0;
     bool endReached = false;
     EventTargetRef target;
     TargetKind kind;
+
+    ~CallState()
+    {
+        for (Installation* installation : chain)
+            Release(installation);
+    }
 };
 
 struct State {
@@ -123,7 +150,7 @@ void SetParent(Target& target, EventTargetRef parent)
 
 Target* NewTarget(TargetKind kind, const void* object, EventTargetRef parent)
 {
-    auto* target = new Target{kind, object, nullptr, {}, 0};
+    auto* target = new Target(kind, object);
     state().targets.Insert(target);
     SetParent(*target, parent);
     return target;
@@ -140,9 +167,10 @@ void EnsureStandardTargets()
 
 void DropHandlers(Target& target)
 {
-    for (auto& installation : target.handlers) {
+    for (Installation* installation : target.handlers) {
         installation->removed = true;
-        state().installations.Erase(installation.get());
+        state().installations.Erase(installation);
+        Release(installation);
     }
     target.handlers.clear();
 }
@@ -204,7 +232,7 @@ OSStatus RunChainEnd(CallState& call, EventRef event)
 OSStatus RunChain(CallState& call, EventRef event)
 {
     while (call.next < call.chain.size()) {
-        InstallationPtr installation = call.chain[call.next++];
+        Installation* installation = call.chain[call.next++];
         if (installation->removed)
             continue;
         OSStatus result = installation->proc(reinterpret_cast<EventHandlerCallRef>(&call), event,
@@ -260,12 +288,13 @@ OSStatus InstallEventHandler(EventTargetRef targetRef, EventHandlerUPP handler, 
         return paramErr;
     if (int& left = state().installationsBeforeFailure; left >= 0 && left-- == 0)
         return memFullErr;
-    auto installation = std::make_shared<Installation>(
-        Installation{targetRef, handler, userData, std::vector<EventTypeSpec>(list, list + numTypes)});
+    auto* installation = new Installation(targetRef, handler, userData);
+    for (ItemCount i = 0; i < numTypes; ++i)
+        installation->types.push_back(list[i]);
     target->handlers.insert(target->handlers.begin(), installation);
-    state().installations.Insert(installation.get());
+    state().installations.Insert(installation);
     if (outRef)
-        *outRef = reinterpret_cast<EventHandlerRef>(installation.get());
+        *outRef = reinterpret_cast<EventHandlerRef>(installation);
     return noErr;
 }
 
@@ -279,11 +308,10 @@ OSStatus RemoveEventHandler(EventHandlerRef ref)
     installations.Erase(installation);
     if (Target* target = Lookup(installation->target)) {
         auto& handlers = target->handlers;
-        auto found = std::find_if(handlers.begin(), handlers.end(),
-                                  [&](const InstallationPtr& h) { return h.get() == installation; });
+        Installation** found = std::find(handlers.begin(), handlers.end(), installation);
         if (found != handlers.end()) {
-            InstallationPtr keep = *found;  // a dispatch in progress may hold the last other reference
             handlers.erase(found);
+            Release(installation);  // a dispatch in progress may still hold it
         }
     }
     return noErr;
@@ -328,9 +356,11 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef targetRef)
     UInt32 eventClass = GetEventClass(event);
     UInt32 eventKind = GetEventKind(event);
     for (Target* t = target; t; t = Lookup(t->parent))
-        for (const auto& installation : t->handlers)
-            if (installation->Takes(eventClass, eventKind))
+        for (Installation* installation : t->handlers)
+            if (installation->Takes(eventClass, eventKind)) {
+                Retain(installation);
                 call.chain.push_back(installation);
+            }
     RetainEvent(event);  // a handler may release the caller's reference
     auto& active = state().activeCalls;
     active.push_back(&call);
@@ -423,7 +453,7 @@ ItemCount CountEventHandlers(EventTargetRef ref, UInt32 eventClass, UInt32 event
     if (!target)
         return 0;
     return std::count_if(target->handlers.begin(), target->handlers.end(),
-                         [&](const InstallationPtr& h) { return h->Takes(eventClass, eventKind); });
+                         [&](const Installation* h) { return h->Takes(eventClass, eventKind); });
 }
 
 ItemCount CountAllEventHandlers() { return state().installations.size(); }

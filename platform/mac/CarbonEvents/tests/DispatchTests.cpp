@@ -240,6 +240,41 @@ TEST_F(DispatchTest, HandlerRemovedDuringDispatchIsSkipped)
     EXPECT_EQ(1u, mac::testing::DefaultHandledEvents().size());
 }
 
+// Many handlers on a target and its parent, each taking many kinds: all run latest first along
+// the chain, those removed by an earlier one during the dispatch are skipped, and every one goes
+// with its target.
+TEST_F(DispatchTest, LongChainsRunInOrderAndSkipWhatADispatchRemoved)
+{
+    EventTargetRef window = GetWindowEventTarget(kWindow);
+    std::vector<EventTypeSpec> kinds;
+    for (UInt32 kind = 100; kind < 110; ++kind)
+        kinds.push_back({kEventClassCommand, kind});
+    kinds.push_back(kProcess);
+    std::vector<Behaviour> behaviours(30);
+    std::vector<std::string> names(30), expected;
+    std::vector<EventHandlerRef> refs(30);
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        names[i] = (i < 15 ? "app " : "window ") + std::to_string(i);
+        behaviours[i] = {names[i].c_str(), Behaviour::PassOn};
+        ASSERT_EQ(noErr, InstallEventHandler(i < 15 ? GetApplicationEventTarget() : window,
+                                             NewEventHandlerUPP(Record), kinds.size(), kinds.data(),
+                                             &behaviours[i], &refs[i]));
+    }
+    behaviours[29].action = Behaviour::RemoveOther;  // the first to run takes out a later one
+    behaviours[29].other = refs[20];
+    for (int i = 29; i >= 15; --i)
+        if (i != 20)
+            expected.push_back(names[size_t(i)]);
+    for (int i = 14; i >= 0; --i)
+        expected.push_back(names[size_t(i)]);
+    EXPECT_EQ(eventNotHandledErr, SendEventToEventTarget(Command(kEventCommandProcess, 'long'), window));
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(29u, mac::testing::CountAllEventHandlers());
+    EXPECT_EQ(14u, mac::testing::CountEventHandlers(window, kEventClassCommand, 105));
+    mac::testing::ForgetWindowEventTarget(kWindow);
+    EXPECT_EQ(15u, mac::testing::CountAllEventHandlers());
+}
+
 TEST_F(DispatchTest, AddedAndRemovedTypesChangeWhatAHandlerSees)
 {
     Behaviour handler{"handler", Behaviour::Handle};

@@ -4,6 +4,7 @@
 #include <mac/Menus.h>
 #include <mac/carbonevents/HandleTable.h>
 #include <mac/carbonevents/PackedValues.h>
+#include <mac/carbonevents/SmallVector.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,14 +103,14 @@ inline Item* ItemAt(MenuRef menu, MenuItemIndex index)
 OSStatus ItemError(MenuRef menu);
 // The root menu, created empty on first use.
 MenuRef Root();
-// The menus a walk has reached: a sorted vector, as a walk meets few menus and a tree would
-// allocate for each.
+// The menus a walk has reached, sorted: a walk meets few menus, so they sit in the set itself
+// until there are many.
 class MenuSet {
 public:
     // False when the menu was there already.
     bool Insert(MenuRef menu)
     {
-        auto at = std::lower_bound(menus_.begin(), menus_.end(), menu);
+        MenuRef* at = std::lower_bound(menus_.begin(), menus_.end(), menu);
         if (at != menus_.end() && *at == menu)
             return false;
         menus_.insert(at, menu);
@@ -117,7 +118,7 @@ public:
     }
 
 private:
-    std::vector<MenuRef> menus_;
+    mac::SmallVector<MenuRef, 64> menus_;
 };
 
 // Calls f(menu, index) for every item of the menu and, depth first, of its submenus; stops when

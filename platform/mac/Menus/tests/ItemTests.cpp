@@ -194,6 +194,32 @@ TEST_F(ItemTest, CommandSearchIsDepthFirstInItemOrderWithInstances)
     }
 }
 
+// A search through a wide tree reaches many menus and counts a submenu shared by all of them once.
+TEST_F(ItemTest, CommandSearchCountsASharedSubmenuOnceInAWideTree)
+{
+    for (int width : {10, 200}) {
+        SCOPED_TRACE(width);
+        MenuRef shared = NewMenu(2, "shared", {"deep"});
+        SetMenuItemCommandID(shared, 1, 'deep');
+        MenuRef top = NewMenu(1, "top");
+        for (int i = 0; i < width; ++i) {
+            MenuRef branch = NewMenu(MenuID(100 + i), "branch", {"via", "own"});
+            SetMenuItemHierarchicalMenu(branch, 1, shared);
+            SetMenuItemCommandID(branch, 2, 'own ');
+            AppendMenuItemTextWithCFString(top, S("branch"), 0, 0, nullptr);
+            SetMenuItemHierarchicalMenu(top, CountMenuItems(top), branch);
+        }
+        MenuRef found = nullptr;
+        MenuItemIndex index = 0;
+        EXPECT_EQ(noErr, GetIndMenuItemWithCommandID(top, 'deep', 1, &found, &index));
+        EXPECT_EQ(shared, found);
+        EXPECT_EQ(menuItemNotFoundErr, GetIndMenuItemWithCommandID(top, 'deep', 2, &found, &index));
+        EXPECT_EQ(noErr, GetIndMenuItemWithCommandID(top, 'own ', UInt32(width), &found, &index));
+        EXPECT_EQ(MenuID(100 + width - 1), GetMenuID(found));
+        EXPECT_EQ(menuItemNotFoundErr, GetIndMenuItemWithCommandID(top, 'own ', UInt32(width) + 1, &found, &index));
+    }
+}
+
 TEST_F(ItemTest, NullMenuSearchesTheRootMenu)
 {
     MenuRef bar = NewMenu(0, "bar", {"Quit"});
