@@ -12,12 +12,7 @@ class FMTokenReader;
 
 // Where token reading stands besides the cursor, kept between statements.
 struct FMTokenState {
-    int lineStarts = 0;            // positions up to the cursor with a line end before and none at them
-    const char* wordAt = nullptr;  // the word whose keywords the masks hold
-    const char* wordEnd = nullptr;
-    uint64_t wordExact = 0;
-    uint64_t wordFolded = 0;
-    uint64_t wordWhole = 0;  // rows as long as the word
+    int lineStarts = 0;  // positions up to the cursor with a line end before and none at them
 };
 
 class FMSyntaxParser : public FMSyntaxParserBase {

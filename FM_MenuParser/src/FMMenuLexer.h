@@ -1,5 +1,6 @@
 // What the parser needs to read menu code a token at a time: the class of every byte, and the
-// keywords a word at the cursor begins with, found with one lookup per word.
+// keyword at the cursor, found by comparing the few rows that begin with its first byte a word at
+// a time.
 #pragma once
 
 #include "FMSyntaxParserBase.h"
@@ -18,7 +19,6 @@ public:
     using Token = FMSyntaxParserBase::eKeyWordValue;
 
     static constexpr int kMaxRows = 64;
-    static constexpr int kMaxLength = 32;
 
     // Byte classes.
     enum : uint8_t {
@@ -27,13 +27,6 @@ public:
         kWord = 4,     // letters, digits and every byte of a keyword that is longer than one byte
     };
     static constexpr uint8_t kDelimiter = kBlank | kLineEnd;
-
-    // The keywords of a word: rows, as bits, whose keyword the text at the word's start begins with,
-    // compared exactly and without regard to ASCII case.
-    struct WordRows {
-        uint64_t exact = 0;
-        uint64_t folded = 0;
-    };
 
     // The table has at most kMaxRows rows.
     FMMenuLexer(const Row* rows, int count);
@@ -55,11 +48,6 @@ public:
     // Rows, as bits, whose keyword begins with the byte (exactly).
     uint64_t RowsStartingWith(char c) const { return mRowsByFirstByte[static_cast<unsigned char>(c)]; }
     int Length(int row) const { return mLengths[row]; }
-    // Rows, as bits, whose keyword is that many bytes long.
-    uint64_t RowsOfLength(std::ptrdiff_t length) const
-    {
-        return length >= 0 && length < kMaxLength ? mRowsOfLength[length] : 0;
-    }
     // The byte of a token whose one row is one byte long, or -1.
     int ByteOf(Token token) const { return mByteOfToken[token]; }
 
@@ -80,15 +68,16 @@ public:
         return p;
     }
 
-    // The rows that the text at p begins with; the word is [p, wordEnd) and the text ends at end.
-    // A word that is a keyword is found with one hashed load; any other word by comparing every row.
-    WordRows RowsAt(const char* p, const char* wordEnd, const char* end) const
+    // The first row, in table order, of the rows given as bits whose keyword the text at p begins
+    // with (compared exactly or without regard to ASCII case), or -1. The text ends at end.
+    int RowAt(const char* p, const char* end, uint64_t rows, bool ignoreCase) const
     {
-        size_t length = static_cast<size_t>(wordEnd - p);
-        if (length < 2)
-            return {};  // every keyword of a word is two bytes or longer
-        if (length > kLongestKeyword)
-            return RowsByScan(p, wordEnd);
+        if (p == end)
+            return -1;
+        rows &= (ignoreCase ? mRowsByFoldedFirstByte : mRowsByFirstByte)[static_cast<unsigned char>(*p)];
+        if (rows == 0)
+            return -1;
+        // Zeros beyond the end of the text match no keyword byte.
         Words text;
         if (end - p >= static_cast<std::ptrdiff_t>(sizeof(Words))) {
             std::memcpy(text.word, p, sizeof(text.word));
@@ -96,19 +85,22 @@ public:
             text = Words{};
             std::memcpy(text.word, p, static_cast<size_t>(end - p));
         }
-        const Words& mask = mLengthMasks[length];
-        for (int i = 0; i < 3; ++i)
-            text.word[i] &= mask.word[i];
-        const Entry& entry = mEntries[SlotOf(text, length)];
-        // Keywords are mostly written as the table writes them.
-        if (((text.word[0] ^ entry.exact.word[0]) | (text.word[1] ^ entry.exact.word[1]) |
-             (text.word[2] ^ entry.exact.word[2])) == 0)
-            return {entry.exactPrefixes, entry.foldedPrefixes};
-        return RowsOfOtherCase(p, wordEnd, text, entry);
+        const Words* keywords = mExact;
+        if (ignoreCase) {
+            for (uint64_t& word : text.word)
+                word = FoldWord(word);
+            keywords = mFolded;
+        }
+        for (; rows != 0; rows &= rows - 1) {
+            int row = __builtin_ctzll(rows);
+            const Words& keyword = keywords[row];
+            const Words& mask = mMasks[row];
+            if ((((text.word[0] ^ keyword.word[0]) & mask.word[0]) | ((text.word[1] ^ keyword.word[1]) & mask.word[1]) |
+                 ((text.word[2] ^ keyword.word[2]) & mask.word[2])) == 0)
+                return row;
+        }
+        return -1;
     }
-
-    // Whether every keyword of a word has a slot of its own (else some are found by the scan).
-    bool EveryKeywordHashed() const { return mEveryKeywordHashed; }
 
 private:
 #if defined(__SSE2__)
@@ -130,24 +122,7 @@ private:
     // Whether the word bytes are the usual ones that UsualWordBytes knows.
     bool WordBytesAreUsual() const;
 
-    static constexpr size_t kLongestKeyword = sizeof(Row::keyword) - 1;
-    static constexpr int kSlotBits = 7;
-
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-    static bool Equal(const char* p, const char* keyword, size_t length)
-    {
-        unsigned char differ = 0;
-        for (size_t i = 0; i < length; ++i)
-            differ |= static_cast<unsigned char>(p[i] ^ keyword[i]);
-        return differ == 0;
-    }
-    static bool EqualFolded(const char* p, const char* keyword, size_t length)
-    {
-        for (size_t i = 0; i < length; ++i)
-            if (Fold(static_cast<unsigned char>(p[i])) != static_cast<unsigned char>(keyword[i]))
-                return false;
-        return true;
-    }
     // ASCII letters a to z of eight bytes made capitals.
     static uint64_t FoldWord(uint64_t x)
     {
@@ -160,44 +135,20 @@ private:
         return x - (lower >> 2);
     }
 
+    // A keyword of the table fills at most three words.
     struct Words {
         uint64_t word[3];
     };
-    // A keyword's slot: its words, zero beyond its length, and the rows it begins with.
-    struct alignas(64) Entry {
-        Words exact;                  // as the table writes it; all ones in an empty slot
-        Words folded;
-        uint64_t exactPrefixes = 0;   // rows whose keyword begins it exactly
-        uint64_t foldedPrefixes = 0;  // and without regard to case
-        int row = -1;                 // -1 in an empty slot
-    };
 
-    // The slot of a word from its length and first eight bytes, zero beyond its length: case
-    // variants share it (setting the 0x20 bit of every byte merges capitals with small letters;
-    // the compares sort out the rest, and keywords alike in both are left to the scan).
-    unsigned SlotOf(const Words& text, size_t length) const
-    {
-        const uint64_t kCaseBits = 0x2020202020202020ull;
-        uint64_t mixed = (text.word[0] | kCaseBits) ^ (length * 0x9E3779B97F4A7C15ull);
-        return static_cast<unsigned>((mixed * mMultiplier) >> (64 - kSlotBits));
-    }
-    void PlaceKeywords();
-    WordRows RowsOfOtherCase(const char* p, const char* wordEnd, const Words& text, const Entry& entry) const;
-    WordRows RowsByScan(const char* p, const char* wordEnd) const;
-
-    const Row* mRows;
     int mCount;
     int mLengths[kMaxRows] = {};
-    char mFoldedKeywords[kMaxRows][sizeof(Row::keyword)] = {};
-    Words mLengthMasks[sizeof(Row::keyword)] = {};  // by length: bytes of that many bytes set
+    Words mExact[kMaxRows] = {};   // the keyword as the table writes it, zero beyond its length
+    Words mFolded[kMaxRows] = {};  // the same in capitals
+    Words mMasks[kMaxRows] = {};   // bytes of the keyword's length set
     uint64_t mRowsOfToken[64] = {};
     uint64_t mRowsByFirstByte[256] = {};
+    uint64_t mRowsByFoldedFirstByte[256] = {};  // rows whose first byte is this one in either case
     int mByteOfToken[64];
-    uint64_t mWordRows = 0;  // rows longer than one byte
-    uint64_t mRowsOfLength[kMaxLength] = {};
-    uint64_t mMultiplier = 0;
-    bool mEveryKeywordHashed = false;
-    Entry mEntries[1 << kSlotBits];  // word rows by SlotOf their keyword
     uint8_t mClass[256] = {};
     bool mWordBytesAreUsual = false;
 };

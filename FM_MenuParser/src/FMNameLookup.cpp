@@ -35,48 +35,66 @@ uint64_t Load4(const char* p)
     return word;
 }
 
-// A hash that case variants share: every byte has its 0x20 bit set before mixing (other bytes may
-// collide too; the compare sorts them out). Eight bytes at a time, the last eight overlapping the
-// word before them, so that no byte is read alone.
-uint32_t HashIgnoringCase(const char* name, size_t length)
+// Whether the n bytes at a and b are the same, compared eight bytes at a time (the last eight
+// overlapping the word before them), so that no byte is read alone and nothing outside is read.
+inline bool SameBytes(const char* a, const char* b, size_t n)
 {
-    const uint64_t kCaseBits = 0x2020202020202020ull;
-    const uint64_t kMix = 0xFF51AFD7ED558CCDull;
-    uint64_t hash = length * 0x9E3779B97F4A7C15ull;
-    if (length >= 8) {
-        for (size_t i = 0; i + 8 < length; i += 8)
-            hash = (hash ^ (Load8(name + i) | kCaseBits)) * kMix;
-        hash = (hash ^ (Load8(name + length - 8) | kCaseBits)) * kMix;
-    } else if (length >= 4) {
-        hash = (hash ^ ((Load4(name) | (Load4(name + length - 4) << 32)) | kCaseBits)) * kMix;
-    } else if (length > 0) {
-        uint64_t bytes = static_cast<unsigned char>(name[0]) | (static_cast<unsigned char>(name[length / 2]) << 8) |
-                         (static_cast<unsigned char>(name[length - 1]) << 16);
-        hash = (hash ^ (bytes | kCaseBits)) * kMix;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (Load8(a + i) != Load8(b + i))
+                return false;
+        return Load8(a + n - 8) == Load8(b + n - 8);
     }
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
+    if (n >= 4)
+        return Load4(a) == Load4(b) && Load4(a + n - 4) == Load4(b + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
-// Open-addressing table of rows; a slot holds row + 1 (0 when empty) with the name's hash and
-// length, so that only the true match is compared byte by byte.
+// A hash that case variants share: every byte has its 0x20 bit set before mixing (other bytes may
+// collide too; the compare sorts them out). It mixes the length with the first and the last eight
+// bytes only: names differ mostly there, and a longer name is compared whole anyway.
+inline uint64_t HashIgnoringCase(const char* name, size_t length)
+{
+    const uint64_t kCaseBits = 0x2020202020202020ull;
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (length >= 8) {
+        head = Load8(name);
+        tail = Load8(name + length - 8);
+    } else if (length >= 4) {
+        head = Load4(name);
+        tail = Load4(name + length - 4);
+    } else if (length > 0) {
+        head = static_cast<unsigned char>(name[0]) | (static_cast<unsigned char>(name[length / 2]) << 8) |
+               (static_cast<unsigned char>(name[length - 1]) << 16);
+    }
+    uint64_t hash = ((head | kCaseBits) * 0xFF51AFD7ED558CCDull) ^ ((tail | kCaseBits) * 0xC4CEB9FE1A85EC53ull) ^
+                    (length * 0x9E3779B97F4A7C15ull);
+    return hash ^ (hash >> 29);
+}
+
+// Open-addressing table of rows by hash; a slot holds its row's name, length and hash, so that a
+// probe compares only the true match byte by byte.
 class NameIndex {
 public:
-    NameIndex(const FMNameIDMap* table, size_t rows) : mTable(table), mSlots(SlotCount(rows))
+    NameIndex(const FMNameIDMap* table, size_t rows) : mSlots(SlotCount(rows)), mShift(64 - SlotBits(mSlots.size()))
     {
         for (size_t row = 0; row < rows; ++row) {
             const char* name = table[row].name;
             size_t length = std::strlen(name);
-            uint32_t hash = HashIgnoringCase(name, length);
+            uint64_t hash = HashIgnoringCase(name, length);
             Slot& slot = mSlots[Probe(name, length, hash)];
-            if (slot.row == 0)
-                slot = Slot{static_cast<uint32_t>(row + 1), hash, length};
+            if (slot.row == nullptr)  // the first of rows equal but for case keeps the slot
+                slot = Slot{&table[row], name, static_cast<uint32_t>(hash), static_cast<uint32_t>(length)};
         }
     }
 
     const FMNameIDMap* Find(const char* name, size_t length) const
     {
-        const Slot& slot = mSlots[Probe(name, length, HashIgnoringCase(name, length))];
-        return slot.row == 0 ? nullptr : &mTable[slot.row - 1];
+        return mSlots[Probe(name, length, HashIgnoringCase(name, length))].row;
     }
 
 private:
@@ -87,31 +105,39 @@ private:
             count *= 2;
         return count;
     }
+    static int SlotBits(size_t count)
+    {
+        int bits = 0;
+        while ((size_t(1) << bits) < count)
+            ++bits;
+        return bits;
+    }
 
     struct Slot {
-        uint32_t row = 0;
+        const FMNameIDMap* row = nullptr;  // null when empty
+        const char* name = nullptr;
         uint32_t hash = 0;
-        size_t length = 0;
+        uint32_t length = 0;
     };
 
     // The slot that holds the name, or the empty slot where it would go.
-    size_t Probe(const char* name, size_t length, uint32_t hash) const
+    size_t Probe(const char* name, size_t length, uint64_t hash) const
     {
         size_t mask = mSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = mSlots[i];
-            if (slot.row == 0)
+        const Slot* slots = mSlots.data();
+        for (size_t i = static_cast<size_t>(hash >> mShift);; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.row == nullptr)
                 return i;
             // Names are mostly written as the table writes them: try the plain compare first.
-            const char* rowName = mTable[slot.row - 1].name;
-            if (slot.hash == hash && slot.length == length &&
-                (std::memcmp(name, rowName, length) == 0 || EqualIgnoringCase(name, length, rowName)))
+            if (slot.hash == static_cast<uint32_t>(hash) && slot.length == length &&
+                (SameBytes(name, slot.name, length) || EqualIgnoringCase(name, length, slot.name)))
                 return i;
         }
     }
 
-    const FMNameIDMap* mTable;
     std::vector<Slot> mSlots;
+    int mShift;
 };
 
 const NameIndex& ItemIndex()

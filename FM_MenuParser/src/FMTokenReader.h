@@ -1,7 +1,6 @@
 // A cursor over menu code that reads it a token at a time: every move passes through it, counting
-// the line starts it passes, and the keywords of a word are found once however often they are
-// asked for. A plain value: whoever reads a whole statement takes a copy, which the compiler keeps
-// in registers, and hands it back at the end.
+// the line starts it passes. A plain value: whoever reads a whole statement takes a copy, which the
+// compiler keeps in registers, and hands it back at the end.
 #pragma once
 
 #include "FMByteScan.h"
@@ -31,27 +30,17 @@ public:
           mText(text),
           mEnd(text + length),
           mAt(at),
-          mLineStarts(state.lineStarts),
-          mWordAt(state.wordAt),
-          mWordEnd(state.wordEnd),
-          mWordExact(state.wordExact),
-          mWordFolded(state.wordFolded),
-          mWordWhole(state.wordWhole)
+          mLineStarts(state.lineStarts)
     {
     }
 
     const char* At() const { return mAt; }
     const char* End() const { return mEnd; }
-    // Hands the cursor and the state back field by field (a copy as a whole goes through memory).
+    // Hands the cursor and the state back.
     void Store(const char** at, FMTokenState* state) const
     {
         *at = mAt;
         state->lineStarts = mLineStarts;
-        state->wordAt = mWordAt;
-        state->wordEnd = mWordEnd;
-        state->wordExact = mWordExact;
-        state->wordFolded = mWordFolded;
-        state->wordWhole = mWordWhole;
     }
 
     // Places the cursor, counting the line starts before it.
@@ -59,11 +48,6 @@ public:
     {
         mAt = at;
         mLineStarts = 0;
-        mWordAt = nullptr;
-        mWordEnd = nullptr;
-        mWordExact = 0;
-        mWordFolded = 0;
-        mWordWhole = 0;
         if (mText == nullptr || at <= mText)
             return;
         const char* limit = at < mEnd ? at + 1 : mEnd;
@@ -116,31 +100,9 @@ public:
     FM_ALWAYS_INLINE int AcceptKeyword(uint64_t rows, bool ignoreCase)
     {
         SkipDelimiters();
-        if (mAt != mWordAt) {
-            // A keyword of a row longer than one byte is made of word bytes only.
-            mWordAt = mAt;
-            mWordEnd = mAt;
-            mWordExact = 0;
-            mWordFolded = 0;
-            mWordWhole = 0;
-            if (mAt != mEnd && (mLexer->Class(*mAt) & FMMenuLexer::kWord) != 0) {
-                mWordEnd = mLexer->WordEnd(mAt, mEnd);
-                FMMenuLexer::WordRows found = LookUpWord(*mLexer, mAt, mWordEnd, mEnd);
-                mWordExact = found.exact;
-                mWordFolded = found.folded;
-                mWordWhole = mLexer->RowsOfLength(mWordEnd - mAt);
-            }
-        }
-        rows &= ignoreCase ? mWordFolded : mWordExact;
-        if (rows == 0)
-            return -1;
-        int row = __builtin_ctzll(rows);
-        // Mostly the keyword is the whole word, whose end is known before its keyword is: the
-        // cursor need not wait for the lookup.
-        if (((mWordWhole >> row) & 1) != 0)
-            mAt = mWordEnd;
-        else
-            mAt = PastKeyword(*mLexer, mAt, row);
+        int row = mLexer->RowAt(mAt, mEnd, rows, ignoreCase);
+        if (row >= 0)
+            mAt += mLexer->Length(row);  // a keyword holds no line end
         return row;
     }
 
@@ -179,21 +141,9 @@ public:
     }
 
 private:
-    // The keywords of the word [p, wordEnd); out of line, as it is called once per word.
-    static FMMenuLexer::WordRows LookUpWord(const FMMenuLexer& lexer, const char* p, const char* wordEnd,
-                                            const char* end);
-    // The position after the row's keyword at p; out of line, so that the cursor is not made to
-    // wait for the row on the usual path.
-    static const char* PastKeyword(const FMMenuLexer& lexer, const char* p, int row);
-
     const FMMenuLexer* mLexer;
     const char* mText;
     const char* mEnd;
     const char* mAt;
     int mLineStarts;
-    const char* mWordAt;  // the word whose keywords the masks hold
-    const char* mWordEnd;
-    uint64_t mWordExact;
-    uint64_t mWordFolded;
-    uint64_t mWordWhole;  // rows as long as the word
 };

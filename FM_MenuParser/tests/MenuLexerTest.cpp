@@ -1,11 +1,12 @@
-// The lexer's word scans answer what the byte classes and a keyword-by-keyword compare answer,
-// whichever path they take: sixteen bytes at a time or one by one, folding eight bytes together or
-// one by one near the end of the text.
+// The lexer's scans answer what the byte classes and a keyword-by-keyword compare answer, whichever
+// path they take: sixteen bytes at a time or one by one, word by word far from the end of the text
+// or near it.
 #include "FMMenuLexer.h"
 #include "FMSyntaxParser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,42 +37,36 @@ TEST(MenuLexer, WordEndStopsAtTheFirstByteOutsideWords)
     }
 }
 
-// Rows, as bits, whose keyword the text begins with, by comparing every row.
-FMMenuLexer::WordRows RowsByCompare(const std::string& word)
+// The first row of the given rows whose keyword the text begins with, by comparing byte by byte.
+int RowByCompare(const std::string& text, uint64_t rows, bool ignoreCase)
 {
-    FMMenuLexer::WordRows rows;
     for (int row = 0; row < FMSyntaxParser::kKeyWordCount; ++row) {
         const char* keyword = FMSyntaxParser::sKeyWordMap[row].keyword;
         size_t n = std::strlen(keyword);
-        if (n < 2 || n > word.size())
+        if ((rows >> row & 1) == 0 || n > text.size())
             continue;
-        bool exact = true;
-        bool folded = true;
-        for (size_t i = 0; i < n; ++i) {
-            char c = word[i];
-            exact = exact && c == keyword[i];
-            char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-            folded = folded && upper == keyword[i];
+        bool same = true;
+        for (size_t i = 0; i < n && same; ++i) {
+            char c = text[i];
+            if (ignoreCase && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            same = c == keyword[i];
         }
-        rows.exact |= exact ? uint64_t(1) << row : 0;
-        rows.folded |= folded ? uint64_t(1) << row : 0;
+        if (same)
+            return row;
     }
-    return rows;
+    return -1;
 }
 
-TEST(MenuLexer, EveryKeywordHasASlotOfItsOwn)
+// Every keyword in four cases, followed by what may follow it, at the end of the text and far from
+// it, looked up among every row, among the rows of its own token and among the rows of the others.
+TEST(MenuLexer, KeywordAtTheCursorInAnyCaseNearAndFarFromTheEnd)
 {
-    // Else the keywords that lost their slot are still found, but by comparing every row.
-    EXPECT_TRUE(Lexer().EveryKeywordHashed());
-}
-
-TEST(MenuLexer, KeywordsOfAWordInAnyCaseNearAndFarFromTheEnd)
-{
-    const char* const kTails[] = {"", "D", "X", "ITEM", "x9", "_"};
+    const uint64_t kEveryRow = (uint64_t(1) << FMSyntaxParser::kKeyWordCount) - 1;
+    const char* const kTails[] = {"", "D", "X", "ITEM", "x9", "_", "SEPARATOR", "\x80"};
     for (int row = 0; row < FMSyntaxParser::kKeyWordCount; ++row) {
         std::string keyword = FMSyntaxParser::sKeyWordMap[row].keyword;
-        if (keyword.size() < 2)
-            continue;
+        uint64_t ownRows = Lexer().RowsOfToken(FMSyntaxParser::sKeyWordMap[row].token);
         for (int variant = 0; variant < 4; ++variant) {
             std::string word = keyword;
             for (size_t i = 0; i < word.size(); ++i)
@@ -79,19 +74,32 @@ TEST(MenuLexer, KeywordsOfAWordInAnyCaseNearAndFarFromTheEnd)
                                                          (variant == 3 && i + 1 == word.size())))
                     word[i] = static_cast<char>(word[i] - 'A' + 'a');
             for (const char* tail : kTails) {
-                std::string text = word + tail;
-                FMMenuLexer::WordRows expected = RowsByCompare(text);
-                for (const std::string& after : {std::string(), std::string("(\"x\")                        ")}) {
-                    std::string whole = text + after;
-                    const char* begin = whole.data();
-                    const char* end = begin + whole.size();
-                    FMMenuLexer::WordRows rows = Lexer().RowsAt(begin, Lexer().WordEnd(begin, end), end);
-                    EXPECT_EQ(rows.exact, expected.exact) << whole;
-                    EXPECT_EQ(rows.folded, expected.folded) << whole;
+                for (size_t cut : {size_t(0), size_t(1)}) {
+                    std::string text = word + tail;
+                    text.resize(text.size() - std::min(cut, text.size()));  // a keyword cut short
+                    for (const std::string& after : {std::string(), std::string("(\"x\")                        ")}) {
+                        std::string whole = text + after;
+                        const char* begin = whole.data();
+                        const char* end = begin + whole.size();
+                        for (uint64_t rows : {kEveryRow, ownRows, kEveryRow & ~ownRows})
+                            for (bool ignoreCase : {false, true})
+                                EXPECT_EQ(Lexer().RowAt(begin, end, rows, ignoreCase),
+                                          RowByCompare(whole, rows, ignoreCase))
+                                    << whole << " rows " << rows << (ignoreCase ? " ignoring case" : "");
+                    }
                 }
             }
         }
     }
+}
+
+TEST(MenuLexer, NoKeywordAtTheEndOfTheText)
+{
+    const char text[] = "FM_MENU";
+    EXPECT_EQ(Lexer().RowAt(text + 7, text + 7, ~uint64_t(0), false), -1);
+    EXPECT_EQ(Lexer().RowAt(text, text + 6, ~uint64_t(0), false), -1);
+    EXPECT_EQ(FMSyntaxParser::sKeyWordMap[Lexer().RowAt(text, text + 7, ~uint64_t(0), false)].token,
+              FMSyntaxParserBase::eMenu);
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ TEST(NameLookup, SameAnswerAsTheLinearSearch)
                                Table{kFMMenuNames, kFMMenuNamesCount, TRGetFMMenuID}}) {
         for (size_t i = 0; i < table.count; ++i) {
             std::string name = table.rows[i].name;
-            for (const std::string& variant :
-                 {name, Lower(name), Mixed(name), name + "X", name.substr(0, name.size() - 1), " " + name}) {
+            std::string middle = name;  // differs only inside, where a long name's hash does not look
+            middle[middle.size() / 2] = '#';
+            for (const std::string& variant : {name, Lower(name), Mixed(name), name + "X",
+                                               name.substr(0, name.size() - 1), " " + name, middle}) {
                 uint32_t expected = 0xDEADu;
                 uint32_t actual = 0xDEADu;
                 bool found = GetIDFromMapping(variant.c_str(), &expected, table.rows, table.count);
