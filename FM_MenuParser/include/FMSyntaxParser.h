@@ -8,6 +8,7 @@
 #include <string>
 
 class FMMenuLexer;
+class FMNameIndex;
 class FMTokenReader;
 
 // Where token reading stands besides the cursor, kept between statements.
@@ -126,5 +127,7 @@ private:
     const menu_callbacks_t* mCallbacks = nullptr;
     std::string mItemTexts;  // the texts of the item being handed over, reused
     const FMMenuLexer& mLexer;
+    const FMNameIndex& mItemNames;
+    const FMNameIndex& mMenuNames;
     FMTokenState mTokens;
 };

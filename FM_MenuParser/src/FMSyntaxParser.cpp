@@ -3,6 +3,7 @@
 #include "FMByteScan.h"
 #include "FMKeywordIndex.h"
 #include "FMMenuLexer.h"
+#include "FMNameIndex.h"
 #include "FMNameTables.h"
 #include "FMTokenReader.h"
 
@@ -187,16 +188,17 @@ struct FMSyntaxParser::ItemRecord {
     Range scriptName;
     Range userString;
 
-    // Copies the texts, NUL-terminated, into storage and points the record at them.
-    void Finish(std::string* storage)
+    // Copies the texts, NUL-terminated, into storage and points the record at them. textEnd is the
+    // end of the caller's text.
+    FM_ALWAYS_INLINE void Finish(std::string* storage, const char* textEnd)
     {
-        size_t needed = Length(caption) + Length(scriptName) + Length(userString) + 3;
+        size_t needed = Length(caption) + Length(scriptName) + Length(userString) + 3 + kBlock;
         if (storage->size() < needed)
             storage->resize(needed);  // grows only: the texts overwrite what the last item left
         char* out = &(*storage)[0];
-        const char* captionText = Put(caption, &out);
-        const char* scriptText = Put(scriptName, &out);
-        const char* userText = Put(userString, &out);
+        const char* captionText = Put(caption, textEnd, &out);
+        const char* scriptText = Put(scriptName, textEnd, &out);
+        const char* userText = Put(userString, textEnd, &out);
         info.caption = caption.begin != nullptr ? captionText : nullptr;
         switch (info.kind) {
         case mb_item_kind_menuitem:
@@ -216,13 +218,19 @@ struct FMSyntaxParser::ItemRecord {
     }
 
 private:
+    // Texts are mostly short: one of up to kBlock bytes is copied as a whole block where that many
+    // bytes can be read, which the storage has room for after the last text.
+    static constexpr size_t kBlock = 32;
+
     static size_t Length(const Range& range) { return static_cast<size_t>(range.end - range.begin); }
     // Writes the range's bytes and a NUL at *out, moves *out past them and answers where they are.
-    static const char* Put(const Range& range, char** out)
+    static FM_ALWAYS_INLINE const char* Put(const Range& range, const char* textEnd, char** out)
     {
         char* text = *out;
         size_t length = Length(range);
-        if (length != 0)
+        if (length - 1 < kBlock && textEnd - range.begin >= static_cast<std::ptrdiff_t>(kBlock))
+            std::memcpy(text, range.begin, kBlock);
+        else if (length != 0)
             std::memcpy(text, range.begin, length);
         text[length] = '\0';
         *out = text + length + 1;
@@ -234,7 +242,9 @@ FMSyntaxParser::FMSyntaxParser(const char* text, size_t length, e_platform_value
     : FMSyntaxParserBase(text, length, KeywordIndex()),
       mPlatform(platform),
       mNoScripts(noScripts ? 1 : 0),
-      mLexer(Lexer())
+      mLexer(Lexer()),
+      mItemNames(FMItemNameIndex()),
+      mMenuNames(FMMenuNameIndex())
 {
 }
 
@@ -864,7 +874,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     info.key = options.key;
     info.modifiers = options.modifiers;
     item->userString = {options.userStringBegin, options.userStringEnd};
-    item->Finish(&mItemTexts);
+    item->Finish(&mItemTexts, in.End());
     return mb_parse_ok;
 }
 
@@ -1031,9 +1041,10 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetFMConstantID(FMTokenReader& in, bool isI
             --nameEnd;
     }
     size_t length = static_cast<size_t>(nameEnd - name);
-    bool found = isItem ? TRGetFMMenuItemID(name, length, id) : TRGetFMMenuID(name, length, id);
-    if (!found)
+    const FMNameIDMap* row = (isItem ? mItemNames : mMenuNames).Find(name, length);
+    if (row == nullptr)
         return isItem ? mb_parse_unknown_command : mb_parse_unknown_menu;
+    *id = row->id;
     in.MoveTo(nameEnd);  // a name in the tables holds no line end
     return mb_parse_ok;
 }
