@@ -60,8 +60,8 @@ public:
 private:
     // Bytes of the caller's text.
     struct TextRange {
-        const char* begin = nullptr;
-        const char* end = nullptr;
+        const char* begin;
+        const char* end;
     };
     struct MenuHeader;
     struct StatementList;

@@ -183,7 +183,9 @@ struct FMSyntaxParser::MenuHeader {
 struct FMSyntaxParser::ItemRecord {
     using Range = TextRange;
 
-    tag_item_info info{};
+    // Filled field by field as the item is read: clearing the record as a whole would cost a string
+    // instruction per item.
+    tag_item_info info;
     Range caption;
     Range scriptName;
     Range userString;
@@ -829,11 +831,22 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
 {
     tag_item_info& info = item->info;
     info.platform = StatementPlatform();
+    info.kind = static_cast<e_item_kind_t>(0);
+    info.caption = nullptr;
+    info.modifiers = mb_modifier_none;
+    info.key = 0;
+    info.enabled = 0;
+    info.user_string = nullptr;
+    info.item_data.script_name = nullptr;
+    info.checked = 0;
+    item->caption = {nullptr, nullptr};
+    item->scriptName = {nullptr, nullptr};
+    item->userString = {nullptr, nullptr};
     if (!in.Accept(eOpenParen))
         return mb_parse_missing_token;
     int result = mb_parse_ok;
 
-    OptionalParameter_t options{};
+    OptionalParameter_t options;  // ReadOptions fills it
     uint32_t popupMask = mPopup ? uint32_t(OptionalParameter_t::kShortcut) : 0u;
     switch (keyword) {
     case eMenuItemSeparator:
@@ -906,6 +919,11 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadOptions(FMTokenReader& in, uint32_t giv
 {
     options->given = given;
     options->enabled = 1;
+    options->checked = 0;
+    options->key = 0;
+    options->modifiers = mb_modifier_none;
+    options->userStringBegin = nullptr;
+    options->userStringEnd = nullptr;
     while (in.Accept(eComma)) {
         int result = GetOptionalParameter(in, options);
         if (result != mb_parse_ok)
