@@ -3,9 +3,6 @@
 FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mCount(count < kMaxRows ? count : kMaxRows)
 {
     static_assert(sizeof(Words) == sizeof(Row::keyword), "a keyword fills three words");
-    for (int c = 0; c < 256; ++c)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            mClass[c] = kWord;
     for (int row = 0; row < mCount; ++row) {
         const char* keyword = rows[row].keyword;
         int length = static_cast<int>(strnlen(keyword, sizeof(rows[row].keyword)));
@@ -35,29 +32,10 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mCount(count < kMaxRows ?
             mClass[first] |= kBlank;
         if (length == 1 && token == FMSyntaxParserBase::eLineEnd)
             mClass[first] |= kLineEnd;
-        if (length == 1)
-            continue;
-        // A host name that is made of word bytes is delimited by one scan.
-        for (int i = 0; i < length; ++i) {
-            mClass[exact[i]] |= kWord;
-            mClass[folded[i]] |= kWord;
-        }
     }
-    mWordBytesAreUsual = WordBytesAreUsual();
     for (int token = 0; token < 64; ++token) {
         uint64_t tokenRows = mRowsOfToken[token];
         bool oneByte = tokenRows != 0 && (tokenRows & (tokenRows - 1)) == 0 && mLengths[__builtin_ctzll(tokenRows)] == 1;
         mByteOfToken[token] = oneByte ? static_cast<unsigned char>(rows[__builtin_ctzll(tokenRows)].keyword[0]) : -1;
     }
-}
-
-bool FMMenuLexer::WordBytesAreUsual() const
-{
-    for (int c = 0; c < 256; ++c) {
-        bool usual = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= ':') || c == '_' ||
-                     c == '#' || c == '-';
-        if (usual != ((mClass[c] & kWord) != 0))
-            return false;
-    }
-    return true;
 }

@@ -9,10 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 class FMMenuLexer {
 public:
     using Row = FMSyntaxParserBase::KeyWordMapItem_t;
@@ -24,7 +20,6 @@ public:
     enum : uint8_t {
         kBlank = 1,    // blank row of the table
         kLineEnd = 2,  // line-end row
-        kWord = 4,     // letters, digits and every byte of a keyword that is longer than one byte
     };
     static constexpr uint8_t kDelimiter = kBlank | kLineEnd;
 
@@ -50,23 +45,6 @@ public:
     int Length(int row) const { return mLengths[row]; }
     // The byte of a token whose one row is one byte long, or -1.
     int ByteOf(Token token) const { return mByteOfToken[token]; }
-
-    // The end of the word that starts at p (p itself when no word starts there).
-    const char* WordEnd(const char* p, const char* end) const
-    {
-#if defined(__SSE2__)
-        if (mWordBytesAreUsual) {
-            for (; end - p >= 16; p += 16) {
-                int words = UsualWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-                if (words != 0xFFFF)
-                    return p + __builtin_ctz(static_cast<unsigned>(~words));
-            }
-        }
-#endif
-        while (p < end && (Class(*p) & kWord) != 0)
-            ++p;
-        return p;
-    }
 
     // The first row, in table order, of the rows given as bits whose keyword the text at p begins
     // with (compared exactly or without regard to ASCII case), or -1. The text ends at end.
@@ -103,25 +81,6 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
-    // Bits of the sixteen bytes that are letters, digits, '_', '#', ':' or '-'.
-    static int UsualWordBytes(__m128i bytes)
-    {
-        auto inRange = [bytes](char low, int count) {
-            __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - low)));
-            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
-        };
-        __m128i letters = _mm_or_si128(inRange('A', 26), inRange('a', 26));
-        __m128i digitsAndColon = inRange('0', 11);
-        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digitsAndColon), marks));
-    }
-#endif
-    // Whether the word bytes are the usual ones that UsualWordBytes knows.
-    bool WordBytesAreUsual() const;
-
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
     // ASCII letters a to z of eight bytes made capitals.
     static uint64_t FoldWord(uint64_t x)
@@ -150,5 +109,4 @@ private:
     uint64_t mRowsByFoldedFirstByte[256] = {};  // rows whose first byte is this one in either case
     int mByteOfToken[64];
     uint8_t mClass[256] = {};
-    bool mWordBytesAreUsual = false;
 };

@@ -1044,20 +1044,12 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetFMConstantID(FMTokenReader& in, bool isI
     in.SkipDelimiters();
     const char* name = in.At();
     const char* end = in.End();
-    // The name runs to the nearer of a comma and a closing parenthesis, less trailing blanks: most
-    // often one word, then perhaps blanks, then one of the two.
-    const char* nameEnd = mLexer.WordEnd(name, end);
-    const char* after = nameEnd;
-    while (after < end && (*after == ' ' || *after == '\t'))
-        ++after;
-    if (after == end || (*after != ',' && *after != ')')) {
-        after = FindEitherByte(name, end, ',', ')');
-        if (after == end)
-            return mb_parse_missing_token;
-        nameEnd = after;
-        while (nameEnd > name && (nameEnd[-1] == ' ' || nameEnd[-1] == '\t'))
-            --nameEnd;
-    }
+    // The name runs to the nearer of a comma and a closing parenthesis, less trailing blanks.
+    const char* nameEnd = FindEitherByte(name, end, ',', ')');
+    if (nameEnd == end)
+        return mb_parse_missing_token;
+    while (nameEnd > name && (nameEnd[-1] == ' ' || nameEnd[-1] == '\t'))
+        --nameEnd;
     size_t length = static_cast<size_t>(nameEnd - name);
     const FMNameIDMap* row = (isItem ? mItemNames : mMenuNames).Find(name, length);
     if (row == nullptr)

@@ -1,6 +1,5 @@
-// The lexer's scans answer what the byte classes and a keyword-by-keyword compare answer, whichever
-// path they take: sixteen bytes at a time or one by one, word by word far from the end of the text
-// or near it.
+// The lexer's keyword lookup answers what a byte-by-byte compare of every row answers, far from the
+// end of the text or near it.
 #include "FMMenuLexer.h"
 #include "FMSyntaxParser.h"
 
@@ -16,25 +15,6 @@ const FMMenuLexer& Lexer()
 {
     static const FMMenuLexer lexer(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
     return lexer;
-}
-
-bool IsWordByte(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= ':') || c == '_' || c == '#' ||
-           c == '-';
-}
-
-TEST(MenuLexer, WordEndStopsAtTheFirstByteOutsideWords)
-{
-    for (int byte = 0; byte < 256; ++byte) {
-        for (size_t at = 0; at < 40; at += 3) {
-            std::string text(40, 'A');
-            text[at] = static_cast<char>(byte);
-            const char* end = Lexer().WordEnd(text.data(), text.data() + text.size());
-            size_t expected = IsWordByte(static_cast<unsigned char>(byte)) ? text.size() : at;
-            EXPECT_EQ(static_cast<size_t>(end - text.data()), expected) << "byte " << byte << " at " << at;
-        }
-    }
 }
 
 // The first row of the given rows whose keyword the text begins with, by comparing byte by byte.
