@@ -66,6 +66,8 @@ private:
     struct MenuHeader;
     struct StatementList;
     struct ItemRecord;
+    struct KeywordGroups;
+    static const KeywordGroups& Groups();
     template <class Handle>
     class Owned;
 
@@ -127,6 +129,7 @@ private:
     const menu_callbacks_t* mCallbacks = nullptr;
     std::string mItemTexts;  // the texts of the item being handed over, reused
     const FMMenuLexer& mLexer;
+    const KeywordGroups& mGroups;
     const FMNameIndex& mItemNames;
     const FMNameIndex& mMenuNames;
     FMTokenState mTokens;

@@ -62,6 +62,33 @@ struct FMSyntaxParser::StatementList {
     int8_t indexOfToken[FMSyntaxParserBase::kTokenCount];  // -1 when not in the list
 };
 
+// Rows, as bits, of the keyword groups that the parser seeks, found once.
+struct FMSyntaxParser::KeywordGroups {
+    explicit KeywordGroups(const FMMenuLexer& lexer)
+        : directives(lexer.RowsOf(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
+                                  TokenBit(eIfMacCarbon) | TokenBit(eEndIf))),
+          shortcutWords(lexer.RowsOf(TokenBit(eNone) | TokenBit(eCtrl) | TokenBit(eAlt))),
+          modifierWords(shortcutWords),
+          enableWords(lexer.RowsOf(TokenBit(eDisable) | TokenBit(eEnable))),
+          userString(lexer.RowsOfToken(eString)),
+          checkOn(lexer.RowsOfToken(eCheckOn))
+    {
+    }
+
+    uint64_t directives;
+    uint64_t shortcutWords;  // those a shortcut can begin with
+    uint64_t modifierWords;  // those that may stand before the "+"
+    uint64_t enableWords;
+    uint64_t userString;
+    uint64_t checkOn;
+};
+
+const FMSyntaxParser::KeywordGroups& FMSyntaxParser::Groups()
+{
+    static const KeywordGroups groups(Lexer());
+    return groups;
+}
+
 // Deletes a created menu or bar through its callback unless it was handed on.
 template <class Handle>
 class FMSyntaxParser::Owned {
@@ -245,6 +272,7 @@ FMSyntaxParser::FMSyntaxParser(const char* text, size_t length, e_platform_value
       mPlatform(platform),
       mNoScripts(noScripts ? 1 : 0),
       mLexer(Lexer()),
+      mGroups(Groups()),
       mItemNames(FMItemNameIndex()),
       mMenuNames(FMMenuNameIndex())
 {
@@ -492,12 +520,10 @@ FM_ALWAYS_INLINE int FMSyntaxParser::UpdatePreprocessorState(FMTokenReader& in)
     if (!in.SkipBlanksToLineEnd(true))
         return mb_parse_ok;
     in.SkipDelimiters();
-    static const uint64_t kDirectives = mLexer.RowsOf(TokenBit(eIfWin) | TokenBit(eIfMac) | TokenBit(eIfMacClassic) |
-                                                      TokenBit(eIfMacCarbon) | TokenBit(eEndIf));
     const char* directive = in.At();
-    if (directive == in.End() || (mLexer.RowsStartingWith(*directive) & kDirectives) == 0)
+    if (directive == in.End() || (mLexer.RowsStartingWith(*directive) & mGroups.directives) == 0)
         return mb_parse_ok;  // most lines start with a statement
-    int row = in.AcceptKeyword(kDirectives, false);
+    int row = in.AcceptKeyword(mGroups.directives, false);
     if (row < 0)
         return mb_parse_ok;
     int result = ApplyDirective(sKeyWordMap[row].token);
@@ -941,10 +967,9 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
         // The byte after the delimiters says whether a shortcut can follow: when it can start
         // neither a modifier word nor the key's string, the trial fails there and moves nothing.
         in.SkipDelimiters();
-        static const uint64_t kShortcutWords = mLexer.RowsOf(TokenBit(eNone) | TokenBit(eCtrl) | TokenBit(eAlt));
         const char* at = in.At();
         bool mayBeShortcut = at < in.End() && (*at == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
-                                               (mLexer.RowsStartingWith(*at) & kShortcutWords) != 0);
+                                               (mLexer.RowsStartingWith(*at) & mGroups.shortcutWords) != 0);
         result = mayBeShortcut ? GetModifierParameter(in, options) : int(mb_parse_missing_token);
         if (result == mb_parse_ok)
             options->given |= OptionalParameter_t::kShortcut;
@@ -952,8 +977,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
             return result;
     }
     if (!(options->given & OptionalParameter_t::kEnable)) {
-        static const uint64_t kEnableWords = mLexer.RowsOf(TokenBit(eDisable) | TokenBit(eEnable));
-        int row = in.AcceptKeyword(kEnableWords, true);
+        int row = in.AcceptKeyword(mGroups.enableWords, true);
         result = row >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
@@ -962,7 +986,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
         }
     }
     if (!(options->given & OptionalParameter_t::kUserString)) {
-        result = in.AcceptKeyword(mLexer.RowsOfToken(eString), true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeyword(mGroups.userString, true) >= 0 ? kFound : kNotFound;
         if (result == kFound)
             result = in.ReadQuoted(&options->userStringBegin, &options->userStringEnd);
         if (result == kFound) {
@@ -973,7 +997,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
             return result;
     }
     if (!(options->given & OptionalParameter_t::kCheck)) {
-        result = in.AcceptKeyword(mLexer.RowsOfToken(eCheckOn), true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeyword(mGroups.checkOn, true) >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->checked = 1;
             options->given |= OptionalParameter_t::kCheck;
@@ -992,8 +1016,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetModifierParameter(FMTokenReader& in, Opt
     }
     int modifiers = 0;
     for (int i = 0; i < 2; ++i) {
-        static const uint64_t kModifierWords = mLexer.RowsOf(TokenBit(eCtrl) | TokenBit(eAlt) | TokenBit(eNone));
-        int row = in.AcceptKeyword(kModifierWords, false);
+        int row = in.AcceptKeyword(mGroups.modifierWords, false);
         if (row < 0)
             break;
         Token word = sKeyWordMap[row].token;
