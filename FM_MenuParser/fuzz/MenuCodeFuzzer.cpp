@@ -133,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadSetup setup{static_cast<Kind>(selector & 3), platform, noScripts, !(selector & 0x40), ((selector >> 6) & 1) != 0,
                     selector >> 7 ? 2L : -1L, fail < static_cast<int>(Member::kCount) ? fail : -1,
                     1 + static_cast<int>(text.size() / 22 % 3)};
-    Check(Transcript<FMSyntaxParser>(text, setup) == Transcript<OracleSyntaxParser>(text, setup),
-          "the token reader answers otherwise than the old reader");
+    std::string transcript = Transcript<FMSyntaxParser>(text, setup);
+    std::string expected = Transcript<OracleSyntaxParser>(text, setup);
+    Check(transcript == expected,
+          "the token reader answers otherwise than the old reader:\n" + transcript + "\nthe old reader:\n" + expected);
     return 0;
 }

@@ -903,7 +903,8 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     default:
         return mb_parse_missing_token;
     }
-    if (result == mb_parse_ok && !in.Accept(eCloseParen))
+    // The options end where a comma was sought after delimiters.
+    if (result == mb_parse_ok && !in.AcceptByteHere(static_cast<char>(mLexer.ByteOf(eCloseParen))))
         result = mb_parse_missing_token;
     if (result != mb_parse_ok)
         return result;
@@ -961,12 +962,14 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadOptions(FMTokenReader& in, uint32_t giv
 FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, OptionalParameter_t* options)
 {
     // Each option may be given once; the trials run in a fixed order over those not yet given. A
-    // trial that fails with anything but "not found" is a real error and ends the trials.
+    // trial that fails with anything but "not found" is a real error and ends the trials. Every
+    // trial begins after delimiters, and one that fails with "not found" stops after delimiters
+    // too: they are skipped once, here.
     int result = mb_parse_ok;
+    in.SkipDelimiters();
     if (!(options->given & OptionalParameter_t::kShortcut)) {
         // The byte after the delimiters says whether a shortcut can follow: when it can start
         // neither a modifier word nor the key's string, the trial fails there and moves nothing.
-        in.SkipDelimiters();
         const char* at = in.At();
         bool mayBeShortcut = at < in.End() && (*at == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
                                                (mLexer.RowsStartingWith(*at) & mGroups.shortcutWords) != 0);
@@ -977,7 +980,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
             return result;
     }
     if (!(options->given & OptionalParameter_t::kEnable)) {
-        int row = in.AcceptKeyword(mGroups.enableWords, true);
+        int row = in.AcceptKeywordHere(mGroups.enableWords, true);
         result = row >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->enabled = sKeyWordMap[row].token == eDisable ? 0 : 1;
@@ -986,7 +989,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
         }
     }
     if (!(options->given & OptionalParameter_t::kUserString)) {
-        result = in.AcceptKeyword(mGroups.userString, true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeywordHere(mGroups.userString, true) >= 0 ? kFound : kNotFound;
         if (result == kFound)
             result = in.ReadQuoted(&options->userStringBegin, &options->userStringEnd);
         if (result == kFound) {
@@ -997,7 +1000,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
             return result;
     }
     if (!(options->given & OptionalParameter_t::kCheck)) {
-        result = in.AcceptKeyword(mGroups.checkOn, true) >= 0 ? kFound : kNotFound;
+        result = in.AcceptKeywordHere(mGroups.checkOn, true) >= 0 ? kFound : kNotFound;
         if (result == kFound) {
             options->checked = 1;
             options->given |= OptionalParameter_t::kCheck;
@@ -1009,14 +1012,16 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
 
 FM_ALWAYS_INLINE int FMSyntaxParser::GetModifierParameter(FMTokenReader& in, OptionalParameter_t* options)
 {
-    if (in.Accept(eNone)) {
+    // The delimiters before the first word are passed.
+    if (in.AcceptKeywordHere(mLexer.RowsOfToken(eNone), false) >= 0) {
         options->key = 0;
         options->modifiers = mb_modifier_none;
         return mb_parse_ok;
     }
     int modifiers = 0;
     for (int i = 0; i < 2; ++i) {
-        int row = in.AcceptKeyword(mGroups.modifierWords, false);
+        int row = i == 0 ? in.AcceptKeywordHere(mGroups.modifierWords, false)
+                         : in.AcceptKeyword(mGroups.modifierWords, false);
         if (row < 0)
             break;
         Token word = sKeyWordMap[row].token;

@@ -90,6 +90,12 @@ public:
     FM_ALWAYS_INLINE bool AcceptByte(char c)
     {
         SkipDelimiters();
+        return AcceptByteHere(c);
+    }
+    // The same where the delimiters are known to be passed already (a trial at the same place
+    // failed, or they were skipped).
+    FM_ALWAYS_INLINE bool AcceptByteHere(char c)
+    {
         if (mAt == mEnd || *mAt != c)
             return false;
         ++mAt;
@@ -100,6 +106,10 @@ public:
     FM_ALWAYS_INLINE int AcceptKeyword(uint64_t rows, bool ignoreCase)
     {
         SkipDelimiters();
+        return AcceptKeywordHere(rows, ignoreCase);
+    }
+    FM_ALWAYS_INLINE int AcceptKeywordHere(uint64_t rows, bool ignoreCase)
+    {
         int row = mLexer->RowAt(mAt, mEnd, rows, ignoreCase);
         if (row >= 0)
             mAt += mLexer->Length(row);  // a keyword holds no line end

@@ -620,6 +620,9 @@ int OracleSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
 {
     tag_item_info& info = item->info;
     info.platform = StatementPlatform();
+    // Braces clear only the union's first member: the whole pointer is cleared, as separators
+    // carry no data.
+    info.item_data.script_name = nullptr;
     int result = Expect(eOpenParen);
     if (result != mb_parse_ok)
         return result;
