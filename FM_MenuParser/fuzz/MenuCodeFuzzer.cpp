@@ -4,6 +4,7 @@
 // The first byte chooses the entry (bits 0-1), the platform (bits 2-4) and the no-scripts flag
 // (bit 5); the rest is the menu code.
 #include "FMMenuCreate.h"
+#include "FMMenuLexer.h"
 #include "FMSyntaxParser.h"
 #include "OracleSyntaxParser.h"
 #include "ReaderTranscript.h"
@@ -41,30 +42,57 @@ unsigned char Upper(unsigned char c)
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
-// The keyword dispatch answers what a scan of every row in table order answers.
+// The first row of the given rows, in table order, whose keyword the text at at begins with.
+int RowByScan(const std::string& text, size_t at, uint64_t rows, bool ignoreCase)
+{
+    for (int r = 0; r < FMSyntaxParser::kKeyWordCount; ++r) {
+        if ((rows >> r & 1) == 0)
+            continue;
+        const char* keyword = FMSyntaxParser::sKeyWordMap[r].keyword;
+        size_t n = std::strlen(keyword);
+        bool same = text.size() - at >= n;
+        for (size_t i = 0; i < n && same; ++i) {
+            unsigned char a = static_cast<unsigned char>(text[at + i]);
+            unsigned char b = static_cast<unsigned char>(keyword[i]);
+            same = ignoreCase ? Upper(a) == Upper(b) : a == b;
+        }
+        if (same)
+            return r;
+    }
+    return -1;
+}
+
+const FMMenuLexer& Lexer()
+{
+    static const FMMenuLexer lexer(FMSyntaxParser::sKeyWordMap, FMSyntaxParser::kKeyWordCount);
+    return lexer;
+}
+
+// The keyword dispatch of the tokenizer and the parser's keyword lookup, over every row and over
+// the rows of each token, answer what a scan of those rows in table order answers.
 void CheckKeywordDispatch(const std::string& text)
 {
+    const uint64_t kEveryRow = (uint64_t(1) << FMSyntaxParser::kKeyWordCount) - 1;
     FMSyntaxParser parser(text.data(), text.size(), mb_platform_all, false);
     size_t positions = text.size() < 256 ? text.size() : 256;
     for (size_t at = 0; at < positions; ++at) {
         parser.SetCursor(text.data() + at);
+        const char* p = text.data() + at;
+        const char* end = text.data() + text.size();
         for (bool ignoreCase : {false, true}) {
-            int expected = -1;
-            for (int r = 0; r < FMSyntaxParser::kKeyWordCount && expected < 0; ++r) {
-                const char* keyword = FMSyntaxParser::sKeyWordMap[r].keyword;
-                size_t n = std::strlen(keyword);
-                bool same = text.size() - at >= n;
-                for (size_t i = 0; i < n && same; ++i) {
-                    unsigned char a = static_cast<unsigned char>(text[at + i]);
-                    unsigned char b = static_cast<unsigned char>(keyword[i]);
-                    same = ignoreCase ? Upper(a) == Upper(b) : a == b;
-                }
-                if (same)
-                    expected = r;
-            }
+            int expected = RowByScan(text, at, kEveryRow, ignoreCase);
             int row = -1;
             int found = parser.GetToken(nullptr, 0, &row, ignoreCase) == 0 ? row : -1;
             Check(found == expected, "keyword dispatch differs from the table scan");
+            Check(Lexer().RowAt(p, end, kEveryRow, ignoreCase) == expected,
+                  "keyword lookup differs from the table scan");
+            if (expected < 0)
+                continue;  // no row of any token stands there
+            for (int token = 0; token < FMSyntaxParserBase::kTokenCount; ++token) {
+                uint64_t rows = Lexer().RowsOfToken(static_cast<FMSyntaxParserBase::eKeyWordValue>(token));
+                Check(Lexer().RowAt(p, end, rows, ignoreCase) == RowByScan(text, at, rows, ignoreCase),
+                      "keyword lookup of one token differs from the table scan");
+            }
         }
     }
 }

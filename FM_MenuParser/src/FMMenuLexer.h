@@ -1,6 +1,6 @@
 // What the parser needs to read menu code a token at a time: the class of every byte, and the
-// keyword at the cursor, found by comparing the few rows that begin with its first byte a word at
-// a time.
+// keyword at the cursor, found by comparing a word at a time the few rows that agree with the text
+// in its first byte and, where several rows begin alike, in two more chosen bytes.
 #pragma once
 
 #include "FMSyntaxParserBase.h"
@@ -8,6 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// The lookup that the parser runs for nearly every token is kept inline at its every use.
+#if defined(__GNUC__)
+#define FM_LEXER_INLINE inline __attribute__((always_inline))
+#else
+#define FM_LEXER_INLINE inline
+#endif
 
 class FMMenuLexer {
 public:
@@ -48,36 +55,26 @@ public:
 
     // The first row, in table order, of the rows given as bits whose keyword the text at p begins
     // with (compared exactly or without regard to ASCII case), or -1. The text ends at end.
-    int RowAt(const char* p, const char* end, uint64_t rows, bool ignoreCase) const
+    FM_LEXER_INLINE int RowAt(const char* p, const char* end, uint64_t rows, bool ignoreCase) const
     {
         if (p == end)
             return -1;
         rows &= (ignoreCase ? mRowsByFoldedFirstByte : mRowsByFirstByte)[static_cast<unsigned char>(*p)];
         if (rows == 0)
             return -1;
-        // Zeros beyond the end of the text match no keyword byte.
+        if (end - p < static_cast<std::ptrdiff_t>(sizeof(Words)))
+            return RowNearEnd(p, end, rows, ignoreCase);
+        if ((rows & (rows - 1)) != 0) {
+            int split = mSplitOf[static_cast<unsigned char>(*p)];
+            if (split >= 0) {
+                const Split& by = mSplits[split];
+                rows &= by.rowsA[static_cast<unsigned char>(p[by.positionA])] &
+                        by.rowsB[static_cast<unsigned char>(p[by.positionB])];
+            }
+        }
         Words text;
-        if (end - p >= static_cast<std::ptrdiff_t>(sizeof(Words))) {
-            std::memcpy(text.word, p, sizeof(text.word));
-        } else {
-            text = Words{};
-            std::memcpy(text.word, p, static_cast<size_t>(end - p));
-        }
-        const Words* keywords = mExact;
-        if (ignoreCase) {
-            for (uint64_t& word : text.word)
-                word = FoldWord(word);
-            keywords = mFolded;
-        }
-        for (; rows != 0; rows &= rows - 1) {
-            int row = __builtin_ctzll(rows);
-            const Words& keyword = keywords[row];
-            const Words& mask = mMasks[row];
-            if ((((text.word[0] ^ keyword.word[0]) & mask.word[0]) | ((text.word[1] ^ keyword.word[1]) & mask.word[1]) |
-                 ((text.word[2] ^ keyword.word[2]) & mask.word[2])) == 0)
-                return row;
-        }
-        return -1;
+        std::memcpy(text.word, p, sizeof(text.word));
+        return FirstMatch(text, rows, ignoreCase);
     }
 
 private:
@@ -98,6 +95,43 @@ private:
     struct Words {
         uint64_t word[3];
     };
+    // The first of the rows whose keyword the text's words begin with.
+    FM_LEXER_INLINE int FirstMatch(Words text, uint64_t rows, bool ignoreCase) const
+    {
+        const Words* keywords = mExact;
+        if (ignoreCase) {
+            for (uint64_t& word : text.word)
+                word = FoldWord(word);
+            keywords = mFolded;
+        }
+        for (; rows != 0; rows &= rows - 1) {
+            int row = __builtin_ctzll(rows);
+            const Words& keyword = keywords[row];
+            const Words& mask = mMasks[row];
+            if ((((text.word[0] ^ keyword.word[0]) & mask.word[0]) | ((text.word[1] ^ keyword.word[1]) & mask.word[1]) |
+                 ((text.word[2] ^ keyword.word[2]) & mask.word[2])) == 0)
+                return row;
+        }
+        return -1;
+    }
+    // RowAt where fewer bytes than a keyword's words remain; out of line, as it is rare.
+    int RowNearEnd(const char* p, const char* end, uint64_t rows, bool ignoreCase) const;
+
+    // For the rows that begin with one byte (in either case): by the text's byte at two positions,
+    // the rows that can still match there (those shorter than the position, and those with that
+    // byte there in either case).
+    struct Split {
+        int positionA = 0;
+        int positionB = 0;
+        uint64_t rowsA[256] = {};
+        uint64_t rowsB[256] = {};
+    };
+    static constexpr int kMaxSplits = 6;
+    void PlaceSplits();
+    // The rows of group that can match when the text has the byte at the position.
+    uint64_t RowsAgreeingAt(uint64_t group, int position, unsigned char byte) const;
+    // The same for every byte.
+    void FillAgreeing(uint64_t group, int position, uint64_t (&rows)[256]) const;
 
     int mCount;
     int mLengths[kMaxRows] = {};
@@ -108,5 +142,7 @@ private:
     uint64_t mRowsByFirstByte[256] = {};
     uint64_t mRowsByFoldedFirstByte[256] = {};  // rows whose first byte is this one in either case
     int mByteOfToken[64];
+    int8_t mSplitOf[256];  // the split of the rows that begin with this byte, or -1
+    Split mSplits[kMaxSplits];
     uint8_t mClass[256] = {};
 };
