@@ -41,8 +41,7 @@ OSStatus SetEventParameter(EventRef event, EventParamName name, EventParamType t
 {
     if (!event || (size > 0 && !data))
         return paramErr;
-    event->parameters.SetKey(name, type, data, size);
-    return noErr;
+    return event->parameters.SetKey(name, type, data, size) ? noErr : OSStatus(paramErr);
 }
 
 OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType desiredType,

@@ -43,17 +43,18 @@ private:
     CFStringRef s_ = nullptr;
 };
 
+// Fields ordered by size, so that an item (copied and moved often) packs into 104 bytes.
 struct Item {
     Text text;
+    MenuRef submenu = nullptr;  // retained
     MenuCommand command = 0;
     MenuItemAttributes attributes = 0;  // kMenuItemAttrDisabled marks a disabled item
     CharParameter mark = noMark;
-    UInt8 modifiers = kMenuNoModifiers;
     UInt16 commandKey = 0;
-    bool virtualKey = false;
     SInt16 glyph = kMenuNullGlyph;
-    MenuRef submenu = nullptr;  // retained
     MenuID hierID = 0;
+    UInt8 modifiers = kMenuNoModifiers;
+    bool virtualKey = false;
     Properties properties;
 
     Item() = default;

@@ -66,19 +66,21 @@ CFStringRef Text::Copy() const
     return static_cast<CFStringRef>(CFRetain(empty));
 }
 
+static_assert(sizeof(void*) != 8 || sizeof(Item) == 104, "an item packs into 104 bytes");
+
 Item::Item(const Item& other)
-    : text(other.text), command(other.command), attributes(other.attributes), mark(other.mark),
-      modifiers(other.modifiers), commandKey(other.commandKey), virtualKey(other.virtualKey),
-      glyph(other.glyph), submenu(other.submenu), hierID(other.hierID), properties(other.properties)
+    : text(other.text), submenu(other.submenu), command(other.command), attributes(other.attributes),
+      mark(other.mark), commandKey(other.commandKey), glyph(other.glyph), hierID(other.hierID),
+      modifiers(other.modifiers), virtualKey(other.virtualKey), properties(other.properties)
 {
     if (submenu)
         RetainMenu(submenu);
 }
 
 Item::Item(Item&& other) noexcept
-    : text(std::move(other.text)), command(other.command), attributes(other.attributes), mark(other.mark),
-      modifiers(other.modifiers), commandKey(other.commandKey), virtualKey(other.virtualKey),
-      glyph(other.glyph), submenu(other.submenu), hierID(other.hierID), properties(std::move(other.properties))
+    : text(std::move(other.text)), submenu(other.submenu), command(other.command), attributes(other.attributes),
+      mark(other.mark), commandKey(other.commandKey), glyph(other.glyph), hierID(other.hierID),
+      modifiers(other.modifiers), virtualKey(other.virtualKey), properties(std::move(other.properties))
 {
     other.submenu = nullptr;
 }

@@ -25,8 +25,7 @@ OSStatus SetMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreator 
         return ItemError(menu);
     if (size > 0 && !data)
         return paramErr;
-    properties->Set(creator, tag, data, size);
-    return noErr;
+    return properties->Set(creator, tag, data, size) ? noErr : OSStatus(paramErr);
 }
 
 OSStatus GetMenuItemProperty(MenuRef menu, MenuItemIndex index, PropertyCreator creator, PropertyTag tag,

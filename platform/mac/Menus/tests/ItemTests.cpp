@@ -310,6 +310,10 @@ TEST_F(ItemTest, PropertiesOfItemsAndOfTheMenu)
     EXPECT_EQ(noErr, RemoveMenuItemProperty(menu, 1, 'MMgr', 'MMDt'));
     EXPECT_EQ(menuPropertyNotFoundErr, RemoveMenuItemProperty(menu, 1, 'MMgr', 'MMDt'));
     EXPECT_EQ(menuPropertyNotFoundErr, GetMenuItemProperty(menu, 1, 'MMgr', 'MMDt', 8, &size, small));
+
+    // A value beyond what an item can carry is refused before it is read.
+    EXPECT_EQ(paramErr, SetMenuItemProperty(menu, 1, 'MMgr', 'huge', ByteCount(1) << 33, "x"));
+    EXPECT_EQ(menuPropertyNotFoundErr, GetMenuItemPropertySize(menu, 1, 'MMgr', 'huge', &size));
 }
 
 // Several values of small and large sizes on one item: each set, replaced by a value of another

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace mac {
@@ -40,17 +41,24 @@ public:
     }
     ~PackedValues() { Free(); }
 
-    // Replaces any earlier value of the key and tag.
-    void Set(uint32_t key, uint32_t tag, const void* data, size_t size)
+    // Replaces any earlier value of the key and tag; false (and nothing changes) for values
+    // beyond 4 GB all told.
+    bool Set(uint32_t key, uint32_t tag, const void* data, size_t size)
     {
+        if (!Fits(size))
+            return false;
         Erase(key, tag);
         Append(key, tag, data, size);
+        return true;
     }
     // Replaces any earlier value of the key, whatever its tag.
-    void SetKey(uint32_t key, uint32_t tag, const void* data, size_t size)
+    bool SetKey(uint32_t key, uint32_t tag, const void* data, size_t size)
     {
+        if (!Fits(size))
+            return false;
         EraseKey(key);
         Append(key, tag, data, size);
+        return true;
     }
 
     bool Find(uint32_t key, uint32_t tag, Found& found) const { return FoundAt(Locate(key, &tag), found); }
@@ -73,18 +81,23 @@ private:
     struct Header {
         uint32_t key;
         uint32_t tag;
-        size_t size;
+        uint32_t size;
     };
     static constexpr size_t npos = size_t(-1);
-    // Room for a header and a value of 48 bytes before the values move to the heap.
-    static constexpr size_t kInlineBytes = 64;
+    // Room for a header and a value of 36 bytes (an application's usual item data) before the
+    // values move to the heap; the whole store is 64 bytes.
+    static constexpr uint32_t kInlineBytes = 48;
+    static constexpr size_t kMaxBytes = std::numeric_limits<uint32_t>::max();
+
+    // Whether a value of the size can join the present ones.
+    bool Fits(size_t size) const { return size <= kMaxBytes && size_ + sizeof(Header) + size <= kMaxBytes; }
 
     const uint8_t* Data() const { return heap_ ? heap_ : inline_; }
     uint8_t* Data() { return heap_ ? heap_ : inline_; }
 
     void Append(uint32_t key, uint32_t tag, const void* data, size_t size)
     {
-        Header header{key, tag, size};
+        Header header{key, tag, uint32_t(size)};
         size_t at = size_;
         Grow(at + sizeof header + size);
         std::memcpy(Data() + at, &header, sizeof header);
@@ -96,14 +109,16 @@ private:
     void Grow(size_t size)
     {
         if (size > capacity_) {
-            size_t capacity = capacity_ * 2 > size ? capacity_ * 2 : size;
+            size_t capacity = size_t(capacity_) * 2 > size ? size_t(capacity_) * 2 : size;
+            if (capacity > kMaxBytes)
+                capacity = kMaxBytes;
             auto* bigger = new uint8_t[capacity];
             std::memcpy(bigger, Data(), size_);
             delete[] heap_;
             heap_ = bigger;
-            capacity_ = capacity;
+            capacity_ = uint32_t(capacity);
         }
-        size_ = size;
+        size_ = uint32_t(size);
     }
 
     // Into an empty store.
@@ -168,13 +183,13 @@ private:
             return false;
         size_t gone = sizeof(Header) + HeaderAt(at).size;
         std::memmove(Data() + at, Data() + at + gone, size_ - at - gone);
-        size_ -= gone;
+        size_ -= uint32_t(gone);
         return true;
     }
 
     uint8_t* heap_ = nullptr;  // the bytes once they outgrow inline_
-    size_t size_ = 0;  // bytes used: a header and then the value, for each value
-    size_t capacity_ = kInlineBytes;
+    uint32_t size_ = 0;  // bytes used: a header and then the value, for each value
+    uint32_t capacity_ = kInlineBytes;
     uint8_t inline_[kInlineBytes];
 };
 
