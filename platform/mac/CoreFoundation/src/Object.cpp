@@ -25,7 +25,9 @@ struct ThreadObjects {
     bool listed;              // in the list of counting threads
     bool ended;               // the thread is ending: its changes go to the ended count
 };
-thread_local ThreadObjects tObjects{{0}, false, false};
+// Touched at every object's start and end: kept in the thread's static block, found without a
+// lookup call (the library comes with the program that uses it).
+[[gnu::tls_model("initial-exec")]] thread_local ThreadObjects tObjects{{0}, false, false};
 
 struct ObjectCounts {
     std::mutex lock;

@@ -42,7 +42,8 @@ struct KeptBlocks {
     size_t count;
     bool closed;  // the thread is ending: blocks go back to the heap
 };
-thread_local KeptBlocks tKept{nullptr, 0, false};
+// Kept in the thread's static block like the live-object counts (see Object.cpp).
+[[gnu::tls_model("initial-exec")]] thread_local KeptBlocks tKept{nullptr, 0, false};
 
 // Gives the kept blocks back when the thread ends.
 struct KeptBlocksCloser {
