@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "fmx/AccessMgr.h"
 #include "fmx/FMX.h"
+#include "fmx/IdleTaskMgr.h"
+#include "fmx/TextMgr.h"
 
 namespace fmx {
 
@@ -119,6 +122,18 @@ void Plugin::DestroyManagers() noexcept
 }
 
 void Plugin::DestroyInstance() { Destruct(); }
+
+void Plugin::AddBindingManagers(const ExternCallBlock& block)
+{
+    try {
+        AddManager(AccessMgr::CreateInstance(block));
+        AddManager(TextMgr::CreateInstance());
+        AddManager(IdleTaskMgr::CreateInstance());
+    } catch (...) {
+        DestroyInstance();
+        throw;
+    }
+}
 
 VersionRecord Plugin::GetHostGeneration()
 {

@@ -156,6 +156,9 @@ public:
 
     // Adds a manager that the plug-in destroys with itself (in reverse order of adding).
     void AddManager(SingletonBase& manager) { managers_.push_back(&manager); }
+    // Adds the binding layer's managers of the init call: host objects, text converters, idle
+    // tasks. When one cannot be made, the plug-in is destroyed and the error passed on.
+    void AddBindingManagers(const ExternCallBlock& block);
 
 private:
     int16_t RegisterOldFunction(int16_t id, const char16_t* name, const char16_t* prototype, int16_t minArgs,

@@ -1,10 +1,7 @@
 // Builds the plug-in and the binding layer's managers on the host's init call.
 #include "fmx/Plugin.h"
 
-#include "fmx/AccessMgr.h"
-#include "fmx/IdleTaskMgr.h"
 #include "fmx/ResourceFile.h"
-#include "fmx/TextMgr.h"
 
 namespace fmx {
 
@@ -17,16 +14,8 @@ bool Plugin::Create(const ExternCallBlock& block)
         const int16_t version = NormalizeHostVersion(block.extnVersion, versionText);
         InstanceHandle bundle = FromHostWord<void>(block.bundle);
         PluginResources loaded = LoadResources(bundle, block.resourceRef);
-        Plugin& plugin =
-            Construct(version, MapHostAppType(block.param1), versionText, block.resourceRef, bundle, loaded);
-        try {
-            plugin.AddManager(AccessMgr::CreateInstance(block));
-            plugin.AddManager(TextMgr::CreateInstance());
-            plugin.AddManager(IdleTaskMgr::CreateInstance());
-        } catch (...) {
-            plugin.DestroyInstance();
-            throw;
-        }
+        Construct(version, MapHostAppType(block.param1), versionText, block.resourceRef, bundle, loaded)
+            .AddBindingManagers(block);
     } catch (...) {
         return false;
     }

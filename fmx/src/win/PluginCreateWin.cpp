@@ -8,10 +8,8 @@
 
 #include "HostIdentity.h"
 #include "WinHostName.h"
-#include "fmx/AccessMgr.h"
 #include "fmx/HostCallbacks.h"
-#include "fmx/IdleTaskMgr.h"
-#include "fmx/TextMgr.h"
+#include "fmx/PlatSymFinder.h"
 
 namespace fmx {
 
@@ -69,15 +67,9 @@ bool Plugin::Create(const ExternCallBlock& block)
         PluginResources resources = LoadResources(module, block.resourceRef);
         Plugin& plugin =
             Construct(block.extnVersion, uint8_t(type), std::u16string(gHostName), block.resourceRef, module, resources);
-        try {
-            plugin.UseOldWindowsHost(GetHostRevisionFromName(name));
-            plugin.AddManager(AccessMgr::CreateInstance(block));
-            plugin.AddManager(TextMgr::CreateInstance());
-            plugin.AddManager(IdleTaskMgr::CreateInstance());
-        } catch (...) {
-            plugin.DestroyInstance();
-            throw;
-        }
+        // Before the managers: the host-object registry reads the revision set here.
+        plugin.UseOldWindowsHost(GetHostRevisionFromName(name));
+        plugin.AddBindingManagers(block);
     } catch (...) {
         return false;
     }
