@@ -1,6 +1,7 @@
 // The plug-in core in Trellium.fmx, driven by the Win32 test host: its life cycle at every
 // interface version an old host sends, the refusals that must leave nothing behind, and the
 // external functions as a database script calls them.
+#include "ProcessSupport.h"
 #include "winhost/Host.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,13 @@
 
 namespace {
 
+using wintest::BesideThisProgram;
+using wintest::kGrabberClass;
+using wintest::OurGrabber;
 using winhost::DatabaseSpec;
 using winhost::Host;
 using winhost::Options;
 using winhost::WindowSpec;
-
-constexpr char kGrabberClass[] = "Kestro Trellium 2.0 Grabber6";
 
 enum Function : int16_t {
     kVersion = 0,
@@ -65,25 +67,6 @@ Options Named(const std::string& name, int16_t version = 17)
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
 
-std::string ThisProgramsFolder()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Folder(path);
-}
-
-// This process's grabber window, or null: other test hosts may run beside this one.
-HWND OurGrabber()
-{
-    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, kGrabberClass, nullptr));) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == GetCurrentProcessId())
-            return w;
-    }
-    return nullptr;
-}
-
 std::string FrameMenuText(HWND frame, int position)
 {
     char text[256] = {};
@@ -103,9 +86,9 @@ std::string ReadFile(const std::string& path)
 // plug-in's log on without touching the log of the DLL other tests load.
 std::string DllWithLog(const std::string& folderName)
 {
-    const std::string folder = ThisProgramsFolder() + folderName + "\\";
+    const std::string folder = BesideThisProgram(folderName + "\\");
     CreateDirectoryA(folder.c_str(), nullptr);
-    CopyFileA((ThisProgramsFolder() + "Trellium.fmx").c_str(), (folder + "Trellium.fmx").c_str(), FALSE);
+    CopyFileA(BesideThisProgram("Trellium.fmx").c_str(), (folder + "Trellium.fmx").c_str(), FALSE);
     std::ofstream(folder + "Trellium.log", std::ios::binary | std::ios::trunc);
     return folder + "Trellium.fmx";
 }

@@ -1,5 +1,6 @@
 // The DLL's menus on the host's frame as Windows arranges it: another host's frame on the same
 // desktop, and a maximized document window whose icon and buttons Windows puts into the bar.
+#include "ProcessSupport.h"
 #include "winhost/Host.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace {
+
+using wintest::BesideThisProgram;
 
 using winhost::DatabaseSpec;
 using winhost::Host;
@@ -48,14 +51,6 @@ bool IsDocumentIcon(HMENU bar, int position)
     info.cbSize = sizeof info;
     info.fMask = MIIM_FTYPE;
     return GetMenuItemInfoA(bar, UINT(position), TRUE, &info) && (info.fType & MFT_BITMAP);
-}
-
-std::string BesideThisProgram(const std::string& name)
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
 }
 
 // The sales database with a document window.
@@ -110,39 +105,7 @@ public:
 // it is asked to quit.
 class OtherHost {
 public:
-    OtherHost()
-    {
-        const std::string scenario = BesideThisProgram("other-host.scenario");
-        std::ofstream(scenario) << "open Other.fp5\nwindow Other.fp5 Other\ninit\npause 60000\n";
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        HANDLE writeEnd = nullptr;
-        if (!CreatePipe(&read_, &writeEnd, &inherit, 0))
-            throw std::runtime_error("no pipe");
-        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = writeEnd;
-        startup.hStdError = writeEnd;
-        PROCESS_INFORMATION process = {};
-        std::string command = "\"" + BesideThisProgram("kst-winhost.exe") + "\" \"" + scenario + "\"";
-        const bool started =
-            CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-        CloseHandle(writeEnd);
-        if (!started)
-            throw std::runtime_error("cannot start the other host");
-        CloseHandle(process.hThread);
-        process_ = process.hProcess;
-        id_ = process.dwProcessId;
-        thread_ = process.dwThreadId;
-    }
-    ~OtherHost()
-    {
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_, 99);
-        CloseHandle(process_);
-        CloseHandle(read_);
-    }
+    OtherHost() : process_(Command(), 0, "the other host") {}
 
     // Its frame, once it has made one (null after the deadline).
     HWND WaitForFrame()
@@ -151,7 +114,7 @@ public:
             struct Search {
                 DWORD process;
                 HWND found = nullptr;
-            } search{id_};
+            } search{process_.Id()};
             EnumWindows(
                 [](HWND window, LPARAM context) -> BOOL {
                     auto* s = reinterpret_cast<Search*>(context);
@@ -173,19 +136,21 @@ public:
     // What it printed, once it has quit.
     std::string Output()
     {
-        PostThreadMessageA(thread_, WM_QUIT, 0, 0);
-        WaitForSingleObject(process_, 30000);
-        std::string out;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(read_, chunk, sizeof chunk, &got, nullptr) && got)
-            out.append(chunk, got);
-        return out;
+        PostThreadMessageA(process_.MainThread(), WM_QUIT, 0, 0);
+        WaitForSingleObject(process_.Process(), 30000);
+        return process_.Output();
     }
 
 private:
-    HANDLE process_ = nullptr, read_ = nullptr;
-    DWORD id_ = 0, thread_ = 0;
+    // The host program on a scenario that opens a file and a window, inits and waits.
+    static std::string Command()
+    {
+        const std::string scenario = BesideThisProgram("other-host.scenario");
+        std::ofstream(scenario) << "open Other.fp5\nwindow Other.fp5 Other\ninit\npause 60000\n";
+        return "\"" + BesideThisProgram("kst-winhost.exe") + "\" \"" + scenario + "\"";
+    }
+
+    wintest::ChildProcess process_;
 };
 
 // First in this program: the plug-in looks for its frame only after the other host has shown its

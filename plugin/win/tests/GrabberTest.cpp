@@ -1,5 +1,6 @@
 // The grabber window as another process sees it: the client program plays the composer while the
 // test host pumps its messages, with the real DLL loaded.
+#include "ProcessSupport.h"
 #include "winhost/Host.h"
 
 #include <gtest/gtest.h>
@@ -12,75 +13,38 @@
 
 namespace {
 
+using wintest::BesideThisProgram;
+using wintest::ChildProcess;
+using wintest::kGrabberClass;
+using wintest::OurGrabber;
 using winhost::DatabaseSpec;
 using winhost::Host;
 using winhost::WindowSpec;
-
-constexpr char kClass[] = "Kestro Trellium 2.0 Grabber6";
-
-// This process's grabber window: other test hosts may run beside this one.
-HWND OurGrabber()
-{
-    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, kClass, nullptr));) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == GetCurrentProcessId())
-            return w;
-    }
-    return nullptr;
-}
 
 struct ClientRun {
     DWORD exitCode = 0;
     std::string output;
 };
 
-std::string BesideThisProgram(const std::string& file)
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + file;
-}
-
 // Runs the client with the arguments and pumps this thread's messages, which is where the grabber
 // answers, until it ends.
 ClientRun RunClient(const std::string& arguments)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 16))
-        throw std::runtime_error("no pipe");
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + BesideThisProgram("trellium_grabber_client.exe") + "\" process " +
-                          std::to_string(GetCurrentProcessId()) + " " + arguments;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        throw std::runtime_error("cannot start the client");
-    CloseHandle(writeEnd);
-    CloseHandle(process.hThread);
+    ChildProcess client("\"" + BesideThisProgram("trellium_grabber_client.exe") + "\" process " +
+                            std::to_string(GetCurrentProcessId()) + " " + arguments,
+                        1 << 16, "the client");
+    const HANDLE process = client.Process();
     const DWORD deadline = GetTickCount() + 30000;
-    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
            GetTickCount() < deadline) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
     }
     ClientRun run;
-    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 99);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hProcess);
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got)
-        run.output.append(chunk, got);
-    CloseHandle(readEnd);
+    client.Stop();
+    GetExitCodeProcess(process, &run.exitCode);
+    run.output = client.Output();
     return run;
 }
 
@@ -208,7 +172,8 @@ TEST_F(Grabber, GoneAfterTerminateAndBackAfterInit)
     EXPECT_EQ(OurGrabber(), nullptr);
     WNDCLASSEXA info = {};
     info.cbSize = sizeof info;
-    EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA("Trellium.fmx"), kClass, &info)) << "the class is unregistered";
+    EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA("Trellium.fmx"), kGrabberClass, &info))
+        << "the class is unregistered";
     EXPECT_EQ(Ask("get 100"), "exit 2: no grabber\n");
 
     ASSERT_EQ(host_->Init(), 17);
@@ -248,17 +213,18 @@ TEST_F(Grabber, AClassTakenByAnotherModuleRefusesInitAndLeavesNothing)
     other.style = CS_GLOBALCLASS;
     other.lpfnWndProc = DefWindowProcA;
     other.hInstance = GetModuleHandleA(nullptr);
-    other.lpszClassName = kClass;
+    other.lpszClassName = kGrabberClass;
     ASSERT_NE(RegisterClassExA(&other), 0);
 
     EXPECT_LE(host_->Init(), 0) << "refused";
     EXPECT_EQ(OurGrabber(), nullptr);
     WNDCLASSEXA info = {};
     info.cbSize = sizeof info;
-    EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), kClass, &info)) << "the other module's class stays";
+    EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), kGrabberClass, &info))
+        << "the other module's class stays";
     EXPECT_EQ(host_->Call(18, ""), "") << "no plug-in after a refused init";
 
-    ASSERT_TRUE(UnregisterClassA(kClass, GetModuleHandleA(nullptr)));
+    ASSERT_TRUE(UnregisterClassA(kGrabberClass, GetModuleHandleA(nullptr)));
     EXPECT_EQ(host_->Init(), 17);
 }
 
