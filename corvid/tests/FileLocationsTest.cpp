@@ -13,6 +13,7 @@
 #include "corvid/Log.h"
 #include "corvid/PlugIn.h"
 #include "corvid/Preferences.h"
+#include "PluginMaker.h"
 #include "fmx/Plugin.h"
 #include "mac/CFBundle.h"
 
@@ -20,20 +21,6 @@ namespace {
 
 constexpr const char* kApp = "/Applications/FileMaker Pro.app";
 constexpr const char* kPlugIn = "/Applications/FileMaker Pro.app/Extensions/Trellium.fmplugin";
-
-struct PluginMaker : fmx::Plugin {
-    static void Make(uint8_t appType, fmx::InstanceHandle bundle)
-    {
-        fmx::PluginResources r;
-        r.name = u"Trellium";
-        r.longName = u"Trellium Menu Control";
-        r.idAndOptions = u"Zel5nnnYnnn";
-        r.copyright = u"(c)";
-        r.platform = u"Mac OS X";
-        r.version = {2, 0, 3, 12, fmx::VersionRecord::kFinal};
-        Construct(int16_t(56), appType, std::u16string(u"Pro 12.0v2"), int16_t(0), bundle, r);
-    }
-};
 
 class NoCore : public __Corvid__::PlugIn {};
 
@@ -68,7 +55,7 @@ protected:
                                                                CFIndex(path.size()), true);
         CFBundleRef bundle = CFBundleCreate(nullptr, url);
         CFRelease(url);
-        PluginMaker::Make(appType, bundle);
+        fmx::testing::PluginMaker::Make({.appType = appType, .bundle = bundle});
     }
     static std::string Text(const fmx::FilePath& path)
     {

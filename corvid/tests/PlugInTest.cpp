@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginMaker.h"
 #include "corvid/DeferredTaskMgr.h"
 #include "corvid/Error.h"
 #include "corvid/HostCallRecord.h"
@@ -46,20 +47,12 @@ public:
     int16_t refuse = -1;
 };
 
-// Builds fmx::Plugin in its storage as the init call would, without a host process.
-struct PluginMaker : fmx::Plugin {
-    static void Make()
-    {
-        fmx::PluginResources r;
-        r.name = u"Tester";
-        r.longName = u"Tester Plug-in";
-        r.idAndOptions = u"Tst1nnnYYnn";
-        r.copyright = u"(c) Tests";
-        r.platform = u"Mac OS X";
-        r.version = {2, 1, 0, 5, fmx::VersionRecord::kFinal};
-        Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), int16_t(0), nullptr, r);
-    }
-};
+// The plug-in object of a tester's resources.
+void MakeTesterPlugin()
+{
+    fmx::testing::PluginMaker::Make({.resources = {u"Tester", u"Tester Plug-in", u"Tst1nnnYYnn", u"(c) Tests",
+                                                   u"Mac OS X", {2, 1, 0, 5, fmx::VersionRecord::kFinal}}});
+}
 
 // What the next CreatePlugIn builds.
 struct CoreSetup {
@@ -114,7 +107,7 @@ protected:
     void SetUp() override
     {
         fmx::host::SetExprEnvHost(&host);
-        PluginMaker::Make();
+        MakeTesterPlugin();
         gSetup = CoreSetup();
         gSetup.addHandlers = [](PlugIn& p) {
             p.AddRequestHandler(2, new __Corvid__::RqstHandler(&TestCore::Answer, "Tst_Two", "Tst_Two( x )", 1, 1, 0xFF01));

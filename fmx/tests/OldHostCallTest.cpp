@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "PluginMaker.h"
 #include "fmx/AccessMgr.h"
 #include "fmx/FMX.h"
 #include "fmx/Plugin.h"
@@ -27,14 +28,6 @@ namespace fs = std::filesystem;
 struct CallBlockWithTable {
     fmx::ExternCallBlock block{};
     uint32_t callbacks[host::kHostCallbackCount]{};
-};
-
-struct PluginMaker : fmx::Plugin {
-    static void Make(int16_t resourceRef)
-    {
-        fmx::PluginResources r{u"Tester", u"Tester Plug-in", u"Tst1nnYYnnn", u"(c)", u"Mac OS X", {}};
-        Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), resourceRef, nullptr, r);
-    }
 };
 
 // Answers the first unit of its first parameter in hex, '|', then the text "Ä".
@@ -75,7 +68,9 @@ protected:
     }
     void SetUp() override
     {
-        PluginMaker::Make(refNum_);
+        fmx::testing::PluginMaker::Make(
+            {.resourceRef = refNum_,
+             .resources = {u"Tester", u"Tester Plug-in", u"Tst1nnYYnnn", u"(c)", u"Mac OS X", {}}});
         fmx::Plugin& plugin = fmx::Plugin::GetInstance();
         plugin.AddManager(fmx::AccessMgr::CreateInstance(table_.block, fmx::BoundHost{56, 2, nullptr}));
         plugin.AddManager(fmx::TextMgr::CreateInstance());

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "PluginMaker.h"
 #include "fmx/Counters.h"
 #include "fmx/FMX.h"
 #include "fmx/LocalizedStrings.h"
@@ -23,21 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Builds fmx::Plugin in its storage as the init call would, from given resources.
-struct PluginMaker : fmx::Plugin {
-    static fmx::Plugin& Make(const std::u16string& idAndOptions, int16_t resourceRef = 0,
-                             fmx::InstanceHandle bundle = nullptr)
-    {
-        fmx::PluginResources r;
-        r.name = u"Trellium";
-        r.longName = u"Trellium Menu Control";
-        r.idAndOptions = idAndOptions;
-        r.copyright = u"(c)";
-        r.platform = u"Mac OS X";
-        r.version = {2, 0, 3, 12, fmx::VersionRecord::kFinal};
-        return Construct(int16_t(56), uint8_t(1), std::u16string(u"Pro 12.0v2"), resourceRef, bundle, r);
-    }
-};
+// The plug-in object with the plug-in's resources but the given identity and options.
+fmx::Plugin& MakePlugin(const std::u16string& idAndOptions, int16_t resourceRef = 0,
+                        fmx::InstanceHandle bundle = nullptr)
+{
+    fmx::PluginResources resources = fmx::testing::TrelliumResources();
+    resources.idAndOptions = idAndOptions;
+    return fmx::testing::PluginMaker::Make({.resourceRef = resourceRef, .bundle = bundle, .resources = resources});
+}
 
 class PluginTest : public ::testing::Test {
 protected:
@@ -135,18 +129,18 @@ TEST_F(PluginTest, MissingStringsRefuseTheBundle)
 
 TEST_F(PluginTest, IdentityFromStringOneThirtyOne)
 {
-    PluginMaker::Make(u"Zel5nnnYnnn");
+    MakePlugin(u"Zel5nnnYnnn");
     EXPECT_EQ(uint32_t('Zel5'), fmx::Plugin::GetPluginID());
     EXPECT_TRUE(fmx::Plugin::RegistersThroughExprEnv());
     EXPECT_EQ(2, fmx::Plugin::GetHostVersion());
     fmx::Plugin::GetInstance().DestroyInstance();
-    PluginMaker::Make(u"Zel5nnYYnnn");
+    MakePlugin(u"Zel5nnYYnnn");
     EXPECT_FALSE(fmx::Plugin::RegistersThroughExprEnv());
 }
 
 TEST_F(PluginTest, InfoStringCopiesNeedRoomForTheTerminator)
 {
-    PluginMaker::Make(u"Zel5nnnYnnn");
+    MakePlugin(u"Zel5nnnYnnn");
     char bytes[9];
     std::memset(bytes, 'x', sizeof bytes);
     // Nothing written, so nothing answered: a caller cannot take the length for copied bytes.
@@ -167,7 +161,7 @@ TEST_F(PluginTest, InfoStringCopiesNeedRoomForTheTerminator)
 
 TEST_F(PluginTest, HostGenerations)
 {
-    PluginMaker::Make(u"Zel5nnnYnnn");
+    MakePlugin(u"Zel5nnnYnnn");
     fmx::VersionRecord g = fmx::Plugin::GetHostGeneration();
     EXPECT_EQ(8, g.major);
     EXPECT_EQ(0, g.minor);
@@ -187,7 +181,7 @@ protected:
             << "\"3\" = \"\";\n\"4\" = \"4\";\n";
         bundle_ = Open(path);
         ASSERT_NE(bundle_, nullptr);
-        PluginMaker::Make(u"Zel5nnnYnnn", 0, bundle_);
+        MakePlugin(u"Zel5nnnYnnn", 0, bundle_);
     }
 
     fmx::InstanceHandle bundle_ = nullptr;
@@ -239,7 +233,7 @@ TEST_F(LocalizedStringsTest, PluginStringsAreCopiedOnlyWithTheirTerminator)
 TEST_F(PluginTest, BundleCatalogInfoIsTheBundleFolders)
 {
     FSCatalogInfo info;
-    PluginMaker::Make(u"Zel5nnnYnnn");
+    MakePlugin(u"Zel5nnnYnnn");
     EXPECT_FALSE(fmx::Plugin::GetBundleCatalogInfo(info)) << "no bundle";
     fmx::Plugin::GetInstance().DestroyInstance();
 
@@ -248,7 +242,7 @@ TEST_F(PluginTest, BundleCatalogInfoIsTheBundleFolders)
     const fs::path folder = sandbox.HostPath(kFolder);
     fs::create_directories(folder / "Contents");
     std::ofstream(folder / "Contents/Info.plist") << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict/></plist>\n";
-    PluginMaker::Make(u"Zel5nnnYnnn", 0, Open(folder.string()));
+    MakePlugin(u"Zel5nnnYnnn", 0, Open(folder.string()));
     std::memset(&info, 0xA5, sizeof info);
     ASSERT_TRUE(fmx::Plugin::GetBundleCatalogInfo(info));
     EXPECT_NE(info.nodeFlags & kFSNodeIsDirectoryMask, 0);
@@ -276,7 +270,7 @@ protected:
         refNum_ = OpenResourceFile(file.c_str());
         ASSERT_GT(refNum_, 0);
         UseResFile(0);
-        PluginMaker::Make(u"Zel5nnYYnnn", refNum_);
+        MakePlugin(u"Zel5nnYYnnn", refNum_);
     }
     void TearDown() override
     {

@@ -3,19 +3,10 @@
 
 #include "TRDefaultMenus.h"
 #include "TRHostIdentity.h"
+#include "PluginMaker.h"
 #include "fmx/Plugin.h"
 
 namespace {
-
-struct PluginOfHost : fmx::Plugin {
-    static void Make(int16_t version, uint8_t appType, const std::u16string& versionText)
-    {
-        fmx::PluginResources r;
-        r.name = r.longName = r.copyright = u"Trellium";
-        r.idAndOptions = u"Zel5Y?nnYnn";
-        Construct(version, appType, versionText, int16_t(0), nullptr, r);
-    }
-};
 
 TEST(HostIdentity, DefaultBarsFollowThePluginsHost)
 {
@@ -31,7 +22,7 @@ TEST(HostIdentity, DefaultBarsFollowThePluginsHost)
     } hosts[] = {{50, 1, u"Pro 7.0v3"}, {50, 2, u"Runtime 7.0v3"}, {53, 0, u"Pro 9.0v1"}, {56, 1, u"Pro 12.0v2"}};
     int16_t previous = -1;
     for (const auto& h : hosts) {
-        PluginOfHost::Make(h.version, h.appType, h.text);
+        fmx::testing::PluginMaker::Make({.extnVersion = h.version, .appType = h.appType, .versionText = h.text});
         TRHostIdentity identity{};
         ASSERT_TRUE(TRPluginHostIdentity(&identity));
         EXPECT_EQ(identity.extnVersion, h.version);

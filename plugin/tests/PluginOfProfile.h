@@ -4,11 +4,12 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "PluginMaker.h"
 #include "fmx/Plugin.h"
 
 namespace trellium::testing {
 
-struct PluginOfProfile : fmx::Plugin {
+struct PluginOfProfile {
     static void Make(uint8_t appType = 1)
     {
         fmx::PluginResources r;
@@ -17,13 +18,10 @@ struct PluginOfProfile : fmx::Plugin {
         std::u16string text;
         for (const char* c = fmx::testing::TheProfile().versionText; *c; ++c)
             text += char16_t(*c);
-        Construct(int16_t(fmx::testing::V()), appType, text, int16_t(0), nullptr, r);
+        fmx::testing::PluginMaker::Make(
+            {.extnVersion = int16_t(fmx::testing::V()), .appType = appType, .versionText = text, .resources = r});
     }
-    static void Destroy()
-    {
-        if (fmx::Plugin* p = fmx::Plugin::Instance())
-            p->DestroyInstance();
-    }
+    static void Destroy() { fmx::testing::PluginMaker::Drop(); }
 };
 
 }  // namespace trellium::testing

@@ -77,20 +77,9 @@ struct HostMenus : ::testing::Test {
     }
     void MakePlugin()
     {
-        struct Maker : fmx::Plugin {
-            static void Make(const host::Profile& p)
-            {
-                fmx::PluginResources r;
-                r.name = u"Trellium";
-                r.longName = u"Trellium Menu Control";
-                r.idAndOptions = u"Zel5nnnYnnn";
-                r.copyright = u"(c)";
-                r.platform = u"Mac OS X";
-                std::string text = p.versionText;
-                Construct(p.version, uint8_t(1), std::u16string(text.begin(), text.end()), int16_t(0), nullptr, r);
-            }
-        };
-        Maker::Make(*profile);
+        const std::string text = profile->versionText;
+        fmx::testing::PluginMaker::Make(
+            {.extnVersion = profile->version, .versionText = std::u16string(text.begin(), text.end())});
     }
     static MenuRef HostRoot()
     {

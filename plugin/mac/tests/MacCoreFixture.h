@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginMaker.h"
 #include "TRMacMenuBuild.h"
 #include "TRMacMenus.h"
 #include "fmx/Plugin.h"
@@ -14,25 +15,14 @@
 #include "mac/testing/CarbonEvents.h"
 #include "mac/testing/Menus.h"
 
-struct PluginAtVersion : fmx::Plugin {
+// The plug-in object of a host of that interface version, in place of any made before.
+struct PluginAtVersion {
     static void Make(int16_t version)
     {
-        if (fmx::Plugin* p = Instance())
-            p->DestroyInstance();
-        fmx::PluginResources r;
-        r.name = u"Trellium";
-        r.longName = u"Trellium Menu Control";
-        r.idAndOptions = u"Zel5nnnYnnn";
-        r.copyright = u"(c)";
-        r.platform = u"Mac OS X";
-        r.version = {2, 0, 0, 0, fmx::VersionRecord::kFinal};
-        Construct(version, uint8_t(1), std::u16string(u"Pro 12.0v1"), int16_t(0), nullptr, r);
+        fmx::testing::PluginMaker::Drop();
+        fmx::testing::PluginMaker::Make({.extnVersion = version, .versionText = u"Pro 12.0v1"});
     }
-    static void Drop()
-    {
-        if (fmx::Plugin* p = Instance())
-            p->DestroyInstance();
-    }
+    static void Drop() { fmx::testing::PluginMaker::Drop(); }
 };
 
 struct MacCoreFixture : ::testing::Test {
