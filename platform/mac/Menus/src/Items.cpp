@@ -18,11 +18,11 @@ Item NewItem(CFStringRef text, MenuItemAttributes attributes, MenuCommand comman
     return item;
 }
 
-// Room for a few items at the first insertion: menus are filled an item at a time.
+// Room for a menu's worth of items at the first insertion: menus are filled an item at a time.
 void MakeRoom(MenuRef menu)
 {
     if (menu->items.capacity() == 0)
-        menu->items.reserve(8);
+        menu->items.reserve(16);
 }
 
 bool IsEnabled(const Item& item) { return !(item.attributes & kMenuItemAttrDisabled); }

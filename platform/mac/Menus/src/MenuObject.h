@@ -26,9 +26,10 @@ public:
     Text(Text&& other) noexcept : s_(other.s_) { other.s_ = nullptr; }
     Text& operator=(Text other)
     {
-        std::swap(s_, other.s_);
+        swap(other);
         return *this;
     }
+    void swap(Text& other) noexcept { std::swap(s_, other.s_); }
     ~Text()
     {
         if (s_)
@@ -60,7 +61,8 @@ struct Item {
     Item() = default;
     Item(const Item& other);  // retains the submenu
     Item(Item&& other) noexcept;
-    Item& operator=(Item other) noexcept;
+    Item& operator=(const Item& other);
+    Item& operator=(Item&& other) noexcept;  // the other takes this one's old values
     ~Item();
 };
 

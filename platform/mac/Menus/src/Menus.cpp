@@ -85,18 +85,25 @@ Item::Item(Item&& other) noexcept
     other.submenu = nullptr;
 }
 
-Item& Item::operator=(Item other) noexcept
+Item& Item::operator=(const Item& other)
 {
-    std::swap(text, other.text);
-    std::swap(command, other.command);
-    std::swap(attributes, other.attributes);
-    std::swap(mark, other.mark);
-    std::swap(modifiers, other.modifiers);
-    std::swap(commandKey, other.commandKey);
-    std::swap(virtualKey, other.virtualKey);
-    std::swap(glyph, other.glyph);
+    if (this != &other)
+        *this = Item(other);
+    return *this;
+}
+
+Item& Item::operator=(Item&& other) noexcept
+{
+    text.swap(other.text);
     std::swap(submenu, other.submenu);
-    std::swap(hierID, other.hierID);
+    command = other.command;
+    attributes = other.attributes;
+    mark = other.mark;
+    commandKey = other.commandKey;
+    glyph = other.glyph;
+    hierID = other.hierID;
+    modifiers = other.modifiers;
+    virtualKey = other.virtualKey;
     std::swap(properties, other.properties);
     return *this;
 }
