@@ -77,8 +77,20 @@ void AppendCodePoint(std::u16string& out, uint32_t cp)
 std::u16string DecodeUtf8(const uint8_t* s, size_t n)
 {
     std::u16string out;
+    out.reserve(n);  // never more units than bytes
     size_t i = 0;
     while (i < n) {
+        // A run of ASCII, the common case, is widened as it is.
+        size_t end = i;
+        while (end < n && s[end] < 0x80)
+            ++end;
+        if (end > i) {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            std::copy(s + i, s + end, out.begin() + ptrdiff_t(at));
+            i = end;
+            continue;
+        }
         uint8_t b = s[i];
         int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);

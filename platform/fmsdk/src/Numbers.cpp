@@ -1,8 +1,11 @@
 // Fixed-point numbers, their text form, and locales.
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <sstream>
 
@@ -23,11 +26,29 @@ std::u16string FormatNumber(const NumberValue& n)
     return std::u16string(s.begin(), s.end());
 }
 
+namespace {
+
+// Whether strtod may read the character as part of a number: spaces, signs, digits, letters
+// (exponents, hex digits, inf, nan), the point, the parentheses and underscores of a NaN's tail,
+// and the current locale's decimal point. strtod stops at any other character, so the text can
+// end there without changing the number.
+bool MayBeInNumber(char16_t u, const char* point)
+{
+    if (u >= 0x80)
+        return false;
+    const char c = char(u);
+    return std::isalnum(static_cast<unsigned char>(c)) || std::isspace(static_cast<unsigned char>(c)) ||
+           (c && (std::strchr("+-.()_", c) || std::strchr(point, c)));
+}
+
+}  // namespace
+
 double ParseNumber(const std::u16string& units)
 {
+    const char* point = std::localeconv()->decimal_point;
     std::string ascii;
     for (char16_t u : units) {
-        if (u >= 0x80)
+        if (!MayBeInNumber(u, point))
             break;
         ascii += char(u);
     }

@@ -123,7 +123,8 @@ void FM_Text_GetUnicode(const fmx::Text& text, uint16_t* buffer, uint32_t positi
         auto [pos, n] = Clip(units.size(), position, size);
         if (n)
             Require(buffer);
-        std::copy_n(units.data() + pos, n, buffer);
+        if (n)
+            std::memcpy(buffer, units.data() + pos, n * sizeof(char16_t));
     });
 }
 

@@ -30,7 +30,10 @@ TEST(Data, TextAndNumberFormsStayInStep)
         const char* text;
         double number;
         bool boolean;
-    } cases[] = {{"12.5", 12.5, true}, {"0", 0, false}, {"", 0, false}, {"abc", 0, false}, {"-3x", -3, true}};
+    } cases[] = {{"12.5", 12.5, true}, {"0", 0, false}, {"", 0, false}, {"abc", 0, false}, {"-3x", -3, true},
+                 // The number at the start of a longer text, whatever follows it.
+                 {"1e5{x", 1e5, true}, {"  7 {\r}", 7, true}, {"1.5e+2} more", 150, true},
+                 {"0x1Ap3;", 208, true}, {"2e+;", 2, true}, {"nan(ab) 5", 0, false}, {"-2\xC3\xA9" "3", -2, true}};
     for (const auto& c : cases) {
         auto d = TextData(c.text);
         EXPECT_EQ(d->GetNativeType(), fmx::kDTText) << c.text;

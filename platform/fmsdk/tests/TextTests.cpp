@@ -37,6 +37,10 @@ TEST(Text, AssignsAndReadsEachEncoding)
         {"\xF0\x80\x80\xAF", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xED\xA0\x80", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD"},
         {"\xF4\x90\x80\x80", fmx::kEncoding_UTF8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // ASCII runs on either side of other characters and of broken sequences.
+        {"ab\xC3\xA9" "cd", fmx::kEncoding_UTF8, u"ab\u00E9cd"},
+        {"x\xC3" "yz", fmx::kEncoding_UTF8, u"x\uFFFDyz"},
+        {"\xE2\x82" "a\xE2\x82\xAC", fmx::kEncoding_UTF8, u"\uFFFD\uFFFDa\u20AC"},
     };
     for (const auto& c : cases) {
         fmx::TextAutoPtr t;
