@@ -1,6 +1,7 @@
 // The composer's dialogs and alerts on the framework, and the open dialog's filter.
 #include "FM_FileChooser.h"
 #include "FM_SmallPanes.h"
+#include "LayoutPanes.h"
 #include "UFM_DialogHandler.h"
 #include "pp/UModalAlerts.h"
 #include "pp/UNavServices.h"
@@ -26,17 +27,12 @@ protected:
 
 TEST_F(Dialogs, LayoutsHoldThePanesTheCodeNames)
 {
-    struct Pane {
-        ResIDT layout;
-        PaneIDT id;
-        ClassIDT classID;
-    };
-    const Pane panes[] = {
+    ExpectLayoutPanes({
         {211, 1, 'push'}, {211, 2, 'push'}, {211, 5, 'rgpv'}, {211, 6, 'rdbt'}, {211, 7, 'rdbt'}, {211, 8, 'rdbt'},
         {400, 2, 'AICN'}, {400, 4, 'stxt'}, {400, 5, 'chbx'}, {401, 2, 'AICN'}, {401, 4, 'stxt'}, {401, 5, 'chbx'},
         {1011, 10, 'rgpv'}, {1011, 1, 'rdbt'}, {1011, 2, 'rdbt'}, {1011, 3, 'chbx'}, {1011, 4, 'chbx'},
         {1010, 3, 'stxt'},
-    };
+    });
     for (ResIDT layout : {ResIDT(1000), ResIDT(1001)}) {
         const ClassIDT documentPanes[][2] = {{1, 'tabs'}, {2, 'FMVW'}, {3, 'FMTE'}, {4, 'mpvw'}};
         auto window = LWindow::CreateWindow(layout, nullptr);
@@ -49,13 +45,6 @@ TEST_F(Dialogs, LayoutsHoldThePanesTheCodeNames)
             ASSERT_NE(control, nullptr) << layout << " button " << button;
             EXPECT_TRUE(control->IsCommandButton());
         }
-    }
-    for (const Pane& p : panes) {
-        auto window = LWindow::CreateWindow(p.layout, nullptr);
-        ASSERT_NE(window, nullptr) << p.layout;
-        LPane* pane = window->FindPaneByID(p.id);
-        ASSERT_NE(pane, nullptr) << p.layout << " pane " << p.id;
-        EXPECT_EQ(pane->GetClassID(), p.classID) << p.layout << " pane " << p.id;
     }
 }
 

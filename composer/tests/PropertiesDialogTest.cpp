@@ -2,6 +2,7 @@
 // pop-up, the Windows-items warning, the choosers, and what OK writes into the row.
 #include "FMSyntaxParserBase.h"
 #include "FM_SmallPanes.h"
+#include "LayoutPanes.h"
 #include "UFM_PropertiesDialog.h"
 #include "pp/UModalAlerts.h"
 #include "pp/URegistrar.h"
@@ -69,24 +70,12 @@ protected:
 
 TEST_F(PropertiesDialog, LayoutsHoldThePanesTheDialogUses)
 {
-    struct Pane {
-        ResIDT layout;
-        PaneIDT id;
-        ClassIDT classID;
-    };
-    const Pane panes[] = {
+    ExpectLayoutPanes({
         {201, 10, 'etxt'}, {201, 11, 'chbx'}, {201, 18, 'chbx'}, {201, 28, 'stxt'}, {201, 31, 'chbx'},
         {202, 13, 'chbx'}, {203, 16, 'popb'}, {203, 17, 'etxt'}, {203, 19, 'push'}, {203, 21, 'chbx'},
         {207, 23, 'push'}, {207, 29, 'view'}, {207, 32, 'stxt'}, {207, 33, 'stxt'}, {207, 34, 'stxt'},
         {209, 22, 'etxt'}, {210, 31, 'chbx'}, {212, 24, 'popb'}, {212, 20, 'chbx'},
-    };
-    for (const Pane& p : panes) {
-        auto window = LWindow::CreateWindow(p.layout, nullptr);
-        ASSERT_NE(window, nullptr) << p.layout;
-        LPane* pane = window->FindPaneByID(p.id);
-        ASSERT_NE(pane, nullptr) << p.layout << " pane " << p.id;
-        EXPECT_EQ(pane->GetClassID(), p.classID) << p.layout << " pane " << p.id;
-    }
+    });
 }
 
 TEST_F(PropertiesDialog, PlatformBoxesAreRepairedToAPlatformTheCodeCanSay)
