@@ -2,6 +2,7 @@
 #include "corvid/DateTimeMgr.h"
 #include "corvid/DeferredTaskMgr.h"
 
+#include "DateTimeMgrFixture.h"
 #include "TestClock.h"
 
 #include <mac/testing/CFTime.h>
@@ -17,18 +18,8 @@ namespace {
 
 using namespace __Corvid__;
 
-class DateTimeMgrTest : public testing::Test {
+class DateTimeMgrTest : public DateTimeMgrFixture {
 protected:
-    void SetUp() override
-    {
-        DeferredTaskMgr::Create();
-        DateTimeMgr::Create();
-    }
-    void TearDown() override
-    {
-        DateTimeMgr::Destroy();
-        DeferredTaskMgr::Destroy();
-    }
     mac::testing::ClockScope clocks;
 };
 

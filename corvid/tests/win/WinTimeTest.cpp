@@ -5,6 +5,7 @@
 
 #include "../../src/win/TimeZoneImp.h"
 #include "../../src/win/WinClock.h"
+#include "../DateTimeMgrFixture.h"
 
 #include <windows.h>
 
@@ -25,19 +26,7 @@ std::string ExpectedZone()
     return zone ? zone : "";
 }
 
-class WinTimeTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        DeferredTaskMgr::Create();
-        DateTimeMgr::Create();
-    }
-    void TearDown() override
-    {
-        DateTimeMgr::Destroy();
-        DeferredTaskMgr::Destroy();
-    }
-};
+class WinTimeTest : public DateTimeMgrFixture {};
 
 std::string Fields(DateTime t, TimeZoneRef zone)
 {
