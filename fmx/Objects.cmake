@@ -45,7 +45,7 @@ endif()
 if(KST_NATIVE AND KST_WITH_TESTS)
     kst_test(fmx_objects_test
         SOURCES tests/objects/HostObjectsTest.cpp tests/objects/ScriptRunTest.cpp tests/objects/HostPathTest.cpp
-        LIBS fmx host_mac_entry)
+        LIBS fmx host_mac_entry fmx_test_support)
     target_compile_definitions(fmx_objects_test PRIVATE PROFILE_ROOT="${CMAKE_BINARY_DIR}/host/mac/profiles")
     add_dependencies(fmx_objects_test host_profiles)
     set_tests_properties(fmx_objects_test PROPERTIES ENVIRONMENT KST_HOST_PROFILE=56-2)

@@ -10,16 +10,12 @@
 
 #include <string>
 
+#include "PathText.h"
+
 namespace {
 
 using fmx::FilePath;
-
-std::string TextOf(const FilePath& path)
-{
-    kstd::auto_buffer<char, 64> out;
-    path.ToText(out);
-    return std::string(out.data(), out.size());
-}
+using fmx::testing::TextOf;
 
 std::string SystemPathOf(const FilePath& path)
 {

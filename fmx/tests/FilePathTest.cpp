@@ -8,19 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "PathText.h"
+
 namespace {
 
 using fmx::FilePath;
+using fmx::testing::TextOf;
 
 std::string Str(const fmx::PathString& s) { return std::string(s.data(), s.size()); }
-
-std::string TextOf(const FilePath& path)
-{
-    kstd::auto_buffer<char, 64> out;
-    size_t length = path.ToText(out);
-    EXPECT_EQ(length, out.size());
-    return std::string(out.data(), out.size());
-}
 
 FilePath Url(const char* text)
 {

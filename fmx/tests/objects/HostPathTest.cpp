@@ -6,6 +6,7 @@
 #include "mac/Files.h"
 #include "mac/testing/Files.h"
 #include "HostFixture.h"
+#include "PathText.h"
 #include "fmx/UniversalPath.h"
 
 namespace fmx::testing {
@@ -21,12 +22,7 @@ protected:
         HostPath::Get(path.Raw(), part, text);
         return std::string(text.data(), text.size());
     }
-    static std::string Text(const FilePath& path)
-    {
-        kstd::auto_buffer<char, 64> text;
-        path.ToText(text);
-        return std::string(text.data(), text.size());
-    }
+    static std::string Text(const FilePath& path) { return fmx::testing::TextOf(path); }
 };
 
 TEST_F(HostPathTest, TextsTakeAndGiveUTF8)
