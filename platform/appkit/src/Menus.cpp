@@ -113,7 +113,10 @@ void NSMenu::setTitle(const std::string& title)
     CarbonMirror::TitleChanged(*this);
 }
 
-NSMenuItem* NSMenu::itemAtIndex(long index) const { return sharedItemAtIndex(index).get(); }
+NSMenuItem* NSMenu::itemAtIndex(long index) const
+{
+    return index >= 0 && index < numberOfItems() ? items_[size_t(index)].get() : nullptr;
+}
 
 std::shared_ptr<NSMenuItem> NSMenu::sharedItemAtIndex(long index) const
 {
