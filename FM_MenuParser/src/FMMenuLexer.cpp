@@ -114,7 +114,9 @@ void FMMenuLexer::PlaceSplits()
                 for (uint64_t rest = group; rest != 0; rest &= rest - 1) {
                     int row = __builtin_ctzll(rest);
                     uint64_t upToRow = (uint64_t(2) << row) - 1;
-                    compares += __builtin_popcountll(agreeing[a][row] & agreeing[b][row] & upToRow);
+                    for (uint64_t compared = agreeing[a][row] & agreeing[b][row] & upToRow; compared != 0;
+                         compared &= compared - 1)
+                        ++compares;
                 }
                 if (best < 0 || compares < best) {
                     best = compares;

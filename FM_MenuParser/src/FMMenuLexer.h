@@ -3,18 +3,12 @@
 // in its first byte and, where several rows begin alike, in two more chosen bytes.
 #pragma once
 
+#include "FMInline.h"
 #include "FMSyntaxParserBase.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-// The lookup that the parser runs for nearly every token is kept inline at its every use.
-#if defined(__GNUC__)
-#define FM_LEXER_INLINE inline __attribute__((always_inline))
-#else
-#define FM_LEXER_INLINE inline
-#endif
 
 class FMMenuLexer {
 public:
@@ -55,7 +49,7 @@ public:
 
     // The first row, in table order, of the rows given as bits whose keyword the text at p begins
     // with (compared exactly or without regard to ASCII case), or -1. The text ends at end.
-    FM_LEXER_INLINE int RowAt(const char* p, const char* end, uint64_t rows, bool ignoreCase) const
+    FM_ALWAYS_INLINE int RowAt(const char* p, const char* end, uint64_t rows, bool ignoreCase) const
     {
         if (p == end)
             return -1;
@@ -80,7 +74,7 @@ public:
 private:
     static unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
     // ASCII letters a to z of eight bytes made capitals.
-    static uint64_t FoldWord(uint64_t x)
+    static FM_ALWAYS_INLINE uint64_t FoldWord(uint64_t x)
     {
         const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
         const uint64_t kHigh = 0x8080808080808080ull;
@@ -96,7 +90,7 @@ private:
         uint64_t word[3];
     };
     // The first of the rows whose keyword the text's words begin with.
-    FM_LEXER_INLINE int FirstMatch(Words text, uint64_t rows, bool ignoreCase) const
+    FM_ALWAYS_INLINE int FirstMatch(Words text, uint64_t rows, bool ignoreCase) const
     {
         const Words* keywords = mExact;
         if (ignoreCase) {

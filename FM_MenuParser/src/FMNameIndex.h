@@ -3,6 +3,7 @@
 // name at nearly every item.
 #pragma once
 
+#include "FMInline.h"
 #include "FMNameTables.h"
 
 #include <cstddef>
@@ -42,8 +43,15 @@ inline uint64_t Load4(const char* p)
 
 // Whether the n bytes at a and b are the same, compared eight bytes at a time (the last eight
 // overlapping the word before them), so that no byte is read alone and nothing outside is read.
-inline bool SameBytes(const char* a, const char* b, size_t n)
+FM_ALWAYS_INLINE bool SameBytes(const char* a, const char* b, size_t n)
 {
+    if (n >= 8 && n <= 24) {
+        // Most names: two or three words, the last overlapping the one before it.
+        uint64_t differ = (Load8(a) ^ Load8(b)) | (Load8(a + n - 8) ^ Load8(b + n - 8));
+        if (n > 16)
+            differ |= Load8(a + 8) ^ Load8(b + 8);
+        return differ == 0;
+    }
     if (n >= 8) {
         for (size_t i = 0; i + 8 < n; i += 8)
             if (Load8(a + i) != Load8(b + i))
@@ -61,7 +69,7 @@ inline bool SameBytes(const char* a, const char* b, size_t n)
 // A hash that case variants share: every byte has its 0x20 bit set before mixing (other bytes may
 // collide too; the compare sorts them out). It mixes the length with the first and the last eight
 // bytes only: names differ mostly there, and a longer name is compared whole anyway.
-inline uint64_t HashIgnoringCase(const char* name, size_t length)
+FM_ALWAYS_INLINE uint64_t HashIgnoringCase(const char* name, size_t length)
 {
     const uint64_t kCaseBits = 0x2020202020202020ull;
     uint64_t head = 0;
@@ -100,7 +108,7 @@ public:
     }
 
     // The first row whose name equals the length bytes at name ignoring ASCII case, or null.
-    const FMNameIDMap* Find(const char* name, size_t length) const
+    FM_ALWAYS_INLINE const FMNameIDMap* Find(const char* name, size_t length) const
     {
         uint64_t hash = fm_names::HashIgnoringCase(name, length);
         // Mostly the name is written as the table writes it, in the first slot probed.

@@ -54,12 +54,15 @@ struct FMSyntaxParser::StatementList {
         }
         for (int from = N - 1; from >= 0; --from)
             rowsFrom[from] = rowsFrom[from + 1] | Lexer().RowsOfToken(list[from]);
+        for (int row = 0; row < FMSyntaxParser::kKeyWordCount; ++row)
+            indexOfRow[row] = indexOfToken[FMSyntaxParser::sKeyWordMap[row].token];
     }
 
     int count;
     Token keywords[kMax] = {};
     uint64_t rowsFrom[kMax + 1] = {};                 // rows of keywords[from, count)
     int8_t indexOfToken[FMSyntaxParserBase::kTokenCount];  // -1 when not in the list
+    int8_t indexOfRow[FMSyntaxParser::kKeyWordCount];       // of the row's token
 };
 
 // Rows, as bits, of the keyword groups that the parser seeks, found once.
@@ -71,7 +74,12 @@ struct FMSyntaxParser::KeywordGroups {
           modifierWords(shortcutWords),
           enableWords(lexer.RowsOf(TokenBit(eDisable) | TokenBit(eEnable))),
           userString(lexer.RowsOfToken(eString)),
-          checkOn(lexer.RowsOfToken(eCheckOn))
+          checkOn(lexer.RowsOfToken(eCheckOn)),
+          openParen(static_cast<char>(lexer.ByteOf(eOpenParen))),
+          closeParen(static_cast<char>(lexer.ByteOf(eCloseParen))),
+          comma(static_cast<char>(lexer.ByteOf(eComma))),
+          plus(static_cast<char>(lexer.ByteOf(ePlus))),
+          quote(static_cast<char>(lexer.ByteOf(eOpenQuote)))
     {
     }
 
@@ -81,6 +89,12 @@ struct FMSyntaxParser::KeywordGroups {
     uint64_t enableWords;
     uint64_t userString;
     uint64_t checkOn;
+    // The one-byte tokens of an item.
+    char openParen;
+    char closeParen;
+    char comma;
+    char plus;
+    char quote;
 };
 
 const FMSyntaxParser::KeywordGroups& FMSyntaxParser::Groups()
@@ -221,13 +235,16 @@ struct FMSyntaxParser::ItemRecord {
     // end of the caller's text.
     FM_ALWAYS_INLINE void Finish(std::string* storage, const char* textEnd)
     {
-        size_t needed = Length(caption) + Length(scriptName) + Length(userString) + 3 + kBlock;
+        size_t captionLength = Length(caption);
+        size_t scriptLength = Length(scriptName);
+        size_t userLength = Length(userString);
+        size_t needed = captionLength + scriptLength + userLength + 3 + kBlock;
         if (storage->size() < needed)
             storage->resize(needed);  // grows only: the texts overwrite what the last item left
         char* out = &(*storage)[0];
-        const char* captionText = Put(caption, textEnd, &out);
-        const char* scriptText = Put(scriptName, textEnd, &out);
-        const char* userText = Put(userString, textEnd, &out);
+        const char* captionText = Put(caption.begin, captionLength, textEnd, &out);
+        const char* scriptText = Put(scriptName.begin, scriptLength, textEnd, &out);
+        const char* userText = Put(userString.begin, userLength, textEnd, &out);
         info.caption = caption.begin != nullptr ? captionText : nullptr;
         switch (info.kind) {
         case mb_item_kind_menuitem:
@@ -252,15 +269,14 @@ private:
     static constexpr size_t kBlock = 32;
 
     static size_t Length(const Range& range) { return static_cast<size_t>(range.end - range.begin); }
-    // Writes the range's bytes and a NUL at *out, moves *out past them and answers where they are.
-    static FM_ALWAYS_INLINE const char* Put(const Range& range, const char* textEnd, char** out)
+    // Writes the bytes and a NUL at *out, moves *out past them and answers where they are.
+    static FM_ALWAYS_INLINE const char* Put(const char* begin, size_t length, const char* textEnd, char** out)
     {
         char* text = *out;
-        size_t length = Length(range);
-        if (length - 1 < kBlock && textEnd - range.begin >= static_cast<std::ptrdiff_t>(kBlock))
-            std::memcpy(text, range.begin, kBlock);
+        if (length - 1 < kBlock && textEnd - begin >= static_cast<std::ptrdiff_t>(kBlock))
+            std::memcpy(text, begin, kBlock);
         else if (length != 0)
-            std::memcpy(text, range.begin, length);
+            std::memcpy(text, begin, length);
         text[length] = '\0';
         *out = text + length + 1;
         return text;
@@ -288,7 +304,7 @@ const FMSyntaxParserBase::KeyWordMapItem_t& FMSyntaxParser::GetKeywordMapItem(in
     return sKeyWordMap[index];
 }
 
-e_platform_value_t FMSyntaxParser::StatementPlatform() const
+FM_ALWAYS_INLINE e_platform_value_t FMSyntaxParser::StatementPlatform() const
 {
     return static_cast<e_platform_value_t>(mActiveMask & mPlatform);
 }
@@ -777,7 +793,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::SeekStatement(FMTokenReader& in, const Stat
     // in the list in table order.
     uint64_t rows = statements.rowsFrom[from];
     int row = rows == 0 ? -1 : in.AcceptKeyword(rows, false);
-    return row < 0 ? -1 : statements.indexOfToken[sKeyWordMap[row].token];
+    return row < 0 ? -1 : statements.indexOfRow[row];
 }
 
 FM_ALWAYS_INLINE int FMSyntaxParser::ProcessStatement(FMTokenReader& in, eKeyWordValue keyword, tag_opaque_menu* parent)
@@ -868,7 +884,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     item->caption = {nullptr, nullptr};
     item->scriptName = {nullptr, nullptr};
     item->userString = {nullptr, nullptr};
-    if (!in.Accept(eOpenParen))
+    if (!in.AcceptByte(mGroups.openParen))
         return mb_parse_missing_token;
     int result = mb_parse_ok;
 
@@ -877,7 +893,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     switch (keyword) {
     case eMenuItemSeparator:
         info.kind = mb_item_kind_menuseparator;
-        return in.Accept(eCloseParen) ? mb_parse_ok : mb_parse_missing_token;
+        return in.AcceptByte(mGroups.closeParen) ? mb_parse_ok : mb_parse_missing_token;
     case eMenuItem:
         info.kind = mb_item_kind_menuitem;
         result = ReadCaptionAndName(in, item);
@@ -904,7 +920,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
         return mb_parse_missing_token;
     }
     // The options end where a comma was sought after delimiters.
-    if (result == mb_parse_ok && !in.AcceptByteHere(static_cast<char>(mLexer.ByteOf(eCloseParen))))
+    if (result == mb_parse_ok && !in.AcceptByteHere(mGroups.closeParen))
         result = mb_parse_missing_token;
     if (result != mb_parse_ok)
         return result;
@@ -924,7 +940,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadCaptionAndName(FMTokenReader& in, ItemR
     if (result == kEndOfText)
         return mb_parse_unterminated;
     if (result == kFound) {
-        if (!in.Accept(eComma))
+        if (!in.AcceptByte(mGroups.comma))
             return mb_parse_missing_token;
     } else {
         item->caption = {};
@@ -937,7 +953,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadCaptionAndScript(FMTokenReader& in, Ite
     int result = in.ReadQuoted(&item->caption.begin, &item->caption.end);
     if (result != kFound)
         return result;
-    if (!in.Accept(eComma))
+    if (!in.AcceptByte(mGroups.comma))
         return mb_parse_missing_token;
     return in.ReadQuoted(&item->scriptName.begin, &item->scriptName.end);
 }
@@ -951,7 +967,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadOptions(FMTokenReader& in, uint32_t giv
     options->modifiers = mb_modifier_none;
     options->userStringBegin = nullptr;
     options->userStringEnd = nullptr;
-    while (in.Accept(eComma)) {
+    while (in.AcceptByte(mGroups.comma)) {
         int result = GetOptionalParameter(in, options);
         if (result != mb_parse_ok)
             return result;
@@ -971,7 +987,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetOptionalParameter(FMTokenReader& in, Opt
         // The byte after the delimiters says whether a shortcut can follow: when it can start
         // neither a modifier word nor the key's string, the trial fails there and moves nothing.
         const char* at = in.At();
-        bool mayBeShortcut = at < in.End() && (*at == static_cast<char>(mLexer.ByteOf(eOpenQuote)) ||
+        bool mayBeShortcut = at < in.End() && (*at == mGroups.quote ||
                                                (mLexer.RowsStartingWith(*at) & mGroups.shortcutWords) != 0);
         result = mayBeShortcut ? GetModifierParameter(in, options) : int(mb_parse_missing_token);
         if (result == mb_parse_ok)
@@ -1028,7 +1044,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::GetModifierParameter(FMTokenReader& in, Opt
         if (word == eNone)
             return mb_parse_misplaced_keyword;
         modifiers |= word == eCtrl ? mb_modifier_ctrl : mb_modifier_alt;
-        if (!in.Accept(ePlus))
+        if (!in.AcceptByte(mGroups.plus))
             return mb_parse_missing_token;
     }
     const char* begin = nullptr;

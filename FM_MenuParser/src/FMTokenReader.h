@@ -4,20 +4,13 @@
 #pragma once
 
 #include "FMByteScan.h"
+#include "FMInline.h"
 #include "FMMenuLexer.h"
 #include "FMSyntaxParser.h"
 #include "FMSyntaxParserBase.h"
 
 #include <cstddef>
 #include <cstdint>
-
-// For the few functions that a statement's reading must have inlined, so that its reader stays in
-// registers.
-#if defined(__GNUC__)
-#define FM_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define FM_ALWAYS_INLINE inline
-#endif
 
 class FMTokenReader {
 public:
