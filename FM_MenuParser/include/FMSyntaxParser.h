@@ -104,6 +104,7 @@ private:
     int GetOptionalParameter(FMTokenReader& in, OptionalParameter_t* options);
     int GetModifierParameter(FMTokenReader& in, OptionalParameter_t* options);
     int CheckModifierChar(const char* begin, const char* end, int modifiers, OptionalParameter_t* options);
+    // The host name at the cursor, which stands after delimiters.
     int GetFMConstantID(FMTokenReader& in, bool isItem, uint32_t* id);
 
     // The reader at the parser's cursor, and taking its place back.

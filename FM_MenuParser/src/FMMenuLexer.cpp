@@ -7,6 +7,8 @@ FMMenuLexer::FMMenuLexer(const Row* rows, int count) : mCount(count < kMaxRows ?
         const char* keyword = rows[row].keyword;
         int length = static_cast<int>(strnlen(keyword, sizeof(rows[row].keyword)));
         mLengths[row] = length;
+        if (length > 8)
+            mRowsPastFirstWord |= uint64_t(1) << row;
         unsigned char exact[sizeof(Words)] = {};
         unsigned char folded[sizeof(Words)] = {};
         unsigned char mask[sizeof(Words)] = {};

@@ -94,8 +94,12 @@ private:
     {
         const Words* keywords = mExact;
         if (ignoreCase) {
-            for (uint64_t& word : text.word)
-                word = FoldWord(word);
+            // Only the words that a candidate's keyword reaches need folding.
+            text.word[0] = FoldWord(text.word[0]);
+            if ((rows & mRowsPastFirstWord) != 0) {
+                text.word[1] = FoldWord(text.word[1]);
+                text.word[2] = FoldWord(text.word[2]);
+            }
             keywords = mFolded;
         }
         for (; rows != 0; rows &= rows - 1) {
@@ -132,6 +136,7 @@ private:
     Words mExact[kMaxRows] = {};   // the keyword as the table writes it, zero beyond its length
     Words mFolded[kMaxRows] = {};  // the same in capitals
     Words mMasks[kMaxRows] = {};   // bytes of the keyword's length set
+    uint64_t mRowsPastFirstWord = 0;  // rows longer than eight bytes
     uint64_t mRowsOfToken[64] = {};
     uint64_t mRowsByFirstByte[256] = {};
     uint64_t mRowsByFoldedFirstByte[256] = {};  // rows whose first byte is this one in either case

@@ -856,6 +856,7 @@ int FMSyntaxParser::ReadMenuHeader(bool headerLess, MenuHeader* header)
 int FMSyntaxParser::ReadMenuName(uint32_t* id)
 {
     FMTokenReader in = Reader();
+    in.SkipDelimiters();
     int result = GetFMConstantID(in, false, id);
     Keep(in);
     return result;
@@ -942,8 +943,9 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadCaptionAndName(FMTokenReader& in, ItemR
     if (result == kFound) {
         if (!in.AcceptByte(mGroups.comma))
             return mb_parse_missing_token;
+        in.SkipDelimiters();
     } else {
-        item->caption = {};
+        item->caption = {nullptr, nullptr};  // the quote was sought after the delimiters
     }
     return GetFMConstantID(in, true, &item->info.item_data.fmaker.item_name_id);
 }
@@ -1085,7 +1087,6 @@ int FMSyntaxParser::CheckModifierChar(const char* begin, const char* end, int mo
 
 FM_ALWAYS_INLINE int FMSyntaxParser::GetFMConstantID(FMTokenReader& in, bool isItem, uint32_t* id)
 {
-    in.SkipDelimiters();
     const char* name = in.At();
     const char* end = in.End();
     // The name runs to the nearer of a comma and a closing parenthesis, less trailing blanks.
