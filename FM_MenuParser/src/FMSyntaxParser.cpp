@@ -931,7 +931,8 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     info.key = options.key;
     info.modifiers = options.modifiers;
     item->userString = {options.userStringBegin, options.userStringEnd};
-    item->Finish(&mItemTexts, in.End());
+    if (info.platform != 0)  // else no callback sees the texts
+        item->Finish(&mItemTexts, in.End());
     return mb_parse_ok;
 }
 
