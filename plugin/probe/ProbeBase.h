@@ -49,22 +49,13 @@ __Corvid__::RequestMember ProbeMember(int16_t (Core::*member)(int16_t, const fmx
 // Adds the rows' functions; throws when the plug-in refuses one.
 void AddProbeRows(__Corvid__::PlugIn& core, std::initializer_list<ProbeRow> rows);
 
-// What CreatePlugIn does for a probe core: a new Core becomes the current plug-in with its
-// Initialize and Terminate members for the init and shutdown calls and the framework's version
-// function (id 0); addHandlers(core) adds the rest. When anything throws, no plug-in is left.
+// What CreatePlugIn does for a probe core: the framework's version function (id 0) comes before
+// the rows addHandlers(core) adds.
 template <class Core, class AddHandlers>
 void CreateProbePlugIn(AddHandlers addHandlers)
 {
-    __Corvid__::PlugIn::CreateChainCell();
-    try {
-        auto* core = new Core;
-        __Corvid__::PlugIn::SetCurrent(core);
-        core->AddMessageHandler(fmx::kCallInit, new __Corvid__::MessageHandler(&Core::Initialize));
-        core->AddMessageHandler(fmx::kCallShutdown, new __Corvid__::MessageHandler(&Core::Terminate));
-        AddProbeRows(*core, {{0, &__Corvid__::PlugIn::VersionRequest, "Zelo_Version", 0, 1, 0xFF01}});
-        addHandlers(*core);
-        core->RequestHandlersAdded();
-    } catch (...) {
-        __Corvid__::PlugIn::DestroyAll();
-    }
+    __Corvid__::CreateCurrentPlugIn<Core>([&](Core& core) {
+        AddProbeRows(core, {{0, &__Corvid__::PlugIn::VersionRequest, "Zelo_Version", 0, 1, 0xFF01}});
+        addHandlers(core);
+    });
 }

@@ -68,13 +68,8 @@ bool sFirstIdle = true;
 
 void CreatePlugIn()
 {
-    __Corvid__::PlugIn::CreateChainCell();
-    try {
-        auto* plugin = new TRPlugin;
-        __Corvid__::PlugIn::SetCurrent(plugin);
-        plugin->AddMessageHandler(fmx::kCallInit, new __Corvid__::MessageHandler(&TRPlugin::Initialize));
-        plugin->AddMessageHandler(fmx::kCallShutdown, new __Corvid__::MessageHandler(&TRPlugin::Terminate));
-        plugin->AddMessageHandler(fmx::kCallIdle, new __Corvid__::MessageHandler(&TRPlugin::Idle));
+    __Corvid__::CreateCurrentPlugIn<TRPlugin>([](TRPlugin& plugin) {
+        plugin.AddMessageHandler(fmx::kCallIdle, new __Corvid__::MessageHandler(&TRPlugin::Idle));
         const TRFunctionRow* rows = TRFunctionTable();
         for (size_t i = 0; i < kTRFunctionCount; ++i) {
             const TRFunctionRow& row = rows[i];
@@ -84,13 +79,10 @@ void CreatePlugIn()
                                                               row.maxArgs, row.flags)
                                 : new __Corvid__::RqstHandler(&__Corvid__::PlugIn::VersionRequest, row.name,
                                                               prototype.c_str(), row.minArgs, row.maxArgs, row.flags);
-            if (!plugin->AddRequestHandler(row.id, handler))
+            if (!plugin.AddRequestHandler(row.id, handler))
                 throw false;
         }
-        plugin->RequestHandlersAdded();
-    } catch (...) {
-        __Corvid__::PlugIn::DestroyAll();
-    }
+    });
 }
 
 TRPlugin* TRCurrentPlugin() { return dynamic_cast<TRPlugin*>(__Corvid__::PlugIn::Current()); }

@@ -97,6 +97,25 @@ private:
     static inline PlugIn* sCurrent = nullptr;
 };
 
+// What a core's CreatePlugIn does: a new Core becomes the current plug-in, with its Initialize
+// and Terminate members answering the init and shutdown calls; addHandlers(core) adds the rest.
+// When anything throws, no plug-in is left.
+template <class Core, class AddHandlers>
+void CreateCurrentPlugIn(AddHandlers addHandlers)
+{
+    PlugIn::CreateChainCell();
+    try {
+        auto* core = new Core;
+        PlugIn::SetCurrent(core);
+        core->AddMessageHandler(fmx::kCallInit, new MessageHandler(&Core::Initialize));
+        core->AddMessageHandler(fmx::kCallShutdown, new MessageHandler(&Core::Terminate));
+        addHandlers(*core);
+        core->RequestHandlersAdded();
+    } catch (...) {
+        PlugIn::DestroyAll();
+    }
+}
+
 }  // namespace __Corvid__
 
 // The plug-in core's factory: makes the chain cell and the core's object the current plug-in.

@@ -19,10 +19,5 @@ public:
 
 void CreatePlugIn()
 {
-    __Corvid__::PlugIn::CreateChainCell();
-    auto* core = new InProcessCore;
-    __Corvid__::PlugIn::SetCurrent(core);
-    core->AddMessageHandler(fmx::kCallInit, new __Corvid__::MessageHandler(&InProcessCore::Initialize));
-    core->AddMessageHandler(fmx::kCallShutdown, new __Corvid__::MessageHandler(&InProcessCore::Terminate));
-    core->RequestHandlersAdded();
+    __Corvid__::CreateCurrentPlugIn<InProcessCore>([](InProcessCore&) {});
 }
