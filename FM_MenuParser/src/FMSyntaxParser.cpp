@@ -872,19 +872,12 @@ int FMSyntaxParser::ReadItem(eKeyWordValue keyword, ItemRecord* item)
 
 FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue keyword, ItemRecord* item)
 {
+    // Each field is set on the way to a record that a callback receives: the kind, caption and
+    // data by the statement, the option fields from the options, the texts by Finish.
     tag_item_info& info = item->info;
     info.platform = StatementPlatform();
-    info.kind = static_cast<e_item_kind_t>(0);
-    info.caption = nullptr;
-    info.modifiers = mb_modifier_none;
-    info.key = 0;
-    info.enabled = 0;
     info.user_string = nullptr;
     info.item_data.script_name = nullptr;
-    info.checked = 0;
-    item->caption = {nullptr, nullptr};
-    item->scriptName = {nullptr, nullptr};
-    item->userString = {nullptr, nullptr};
     if (!in.AcceptByte(mGroups.openParen))
         return mb_parse_missing_token;
     int result = mb_parse_ok;
@@ -894,9 +887,15 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadItem(FMTokenReader& in, eKeyWordValue k
     switch (keyword) {
     case eMenuItemSeparator:
         info.kind = mb_item_kind_menuseparator;
+        info.caption = nullptr;
+        info.modifiers = mb_modifier_none;
+        info.key = 0;
+        info.enabled = 0;
+        info.checked = 0;
         return in.AcceptByte(mGroups.closeParen) ? mb_parse_ok : mb_parse_missing_token;
     case eMenuItem:
         info.kind = mb_item_kind_menuitem;
+        item->scriptName = {nullptr, nullptr};
         result = ReadCaptionAndName(in, item);
         if (result == mb_parse_ok)
             result = ReadOptions(in, OptionalParameter_t::kCheck | popupMask, &options);

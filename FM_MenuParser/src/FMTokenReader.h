@@ -82,6 +82,11 @@ public:
     // After delimiters: the one-byte token, passed when it stands there.
     FM_ALWAYS_INLINE bool AcceptByte(char c)
     {
+        // Mostly the token follows the one before it directly.
+        if (mAt != mEnd && *mAt == c) {
+            ++mAt;
+            return true;
+        }
         SkipDelimiters();
         return AcceptByteHere(c);
     }
