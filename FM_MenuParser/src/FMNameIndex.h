@@ -46,10 +46,12 @@ inline uint64_t Load4(const char* p)
 FM_ALWAYS_INLINE bool SameBytes(const char* a, const char* b, size_t n)
 {
     if (n >= 8 && n <= 24) {
-        // Most names: two or three words, the last overlapping the one before it.
-        uint64_t differ = (Load8(a) ^ Load8(b)) | (Load8(a + n - 8) ^ Load8(b + n - 8));
-        if (n > 16)
-            differ |= Load8(a + 8) ^ Load8(b + 8);
+        // Most names: two or three words, the last overlapping the one before it; a name of up to
+        // sixteen bytes compares its first word twice instead of a middle one, with no branch
+        // on its length.
+        size_t middle = n > 16 ? 8 : 0;
+        uint64_t differ = (Load8(a) ^ Load8(b)) | (Load8(a + n - 8) ^ Load8(b + n - 8)) |
+                          (Load8(a + middle) ^ Load8(b + middle));
         return differ == 0;
     }
     if (n >= 8) {
@@ -113,7 +115,7 @@ public:
         uint64_t hash = fm_names::HashIgnoringCase(name, length);
         // Mostly the name is written as the table writes it, in the first slot probed.
         const Slot& first = mSlots[static_cast<size_t>(hash >> mShift)];
-        if (first.hash == static_cast<uint32_t>(hash) && first.length == length && first.row != nullptr &&
+        if (((first.hash ^ static_cast<uint32_t>(hash)) | (first.length ^ length)) == 0 && first.row != nullptr &&
             fm_names::SameBytes(name, first.name, length))
             return first.row;
         return mSlots[Probe(name, length, hash)].row;
