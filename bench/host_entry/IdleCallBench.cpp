@@ -3,15 +3,12 @@
 // counted beside the time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "HeapCount.h"
 #include "host/SimulatedHost.h"
 
 namespace {
-
-std::atomic<long> gAllocations{0};
 
 host::SimulatedHost& Host()
 {
@@ -43,24 +40,13 @@ void BM_IdleCallThroughEntry(benchmark::State& state)
     host::ExternCallBlock block{};
     block.whichCall = host::kCallIdle;
     block.resourceRef = h.ResourceRef();
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         h.Send(block);
-    state.counters["allocs/call"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before);
 }
 BENCHMARK(BM_IdleCallThroughEntry);
 
 }  // namespace
-
-void* operator new(std::size_t n)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -3,16 +3,13 @@
 // before any bar was built; the heap allocations per call are counted beside the time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "HeapCount.h"
 #include "host/SimulatedHost.h"
 
 namespace {
-
-std::atomic<long> gAllocations{0};
 
 host::SimulatedHost& Host()
 {
@@ -40,11 +37,10 @@ void IdleCalls(benchmark::State& state)
     block.resourceRef = h.ResourceRef();
     h.Send(block);
     Host().RunEventLoop();
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         h.Send(block);
-    state.counters["allocs/call"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before);
 }
 
 void BM_EntryIdleWithoutMenus(benchmark::State& state) { IdleCalls(state); }
@@ -70,15 +66,5 @@ void BM_EntryIdleWith15Menus(benchmark::State& state)
 BENCHMARK(BM_EntryIdleWith15Menus);
 
 }  // namespace
-
-void* operator new(std::size_t n)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -4,13 +4,14 @@
 // Heap allocations are counted beside the time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
+#include <vector>
 
+#include "HeapCount.h"
+#include "PluginMaker.h"
 #include "TRDynamicItems.h"
 #include "TRHostFrontWindow.h"
 #include "TRHostIdentity.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-std::atomic<long> gAllocations{0};
-
 // Version 56 unless KST_HOST_PROFILE names another.
 const host::Profile& TheProfile()
 {
@@ -40,18 +39,18 @@ const host::Profile& TheProfile()
     return *host::FindProfile(name ? name : "56-2");
 }
 
-struct ProfilePlugin : fmx::Plugin {
-    static void Make()
-    {
-        fmx::PluginResources r;
-        r.name = r.longName = r.copyright = u"Trellium";
-        r.idAndOptions = u"Zel5Y?nnYnn";
-        std::u16string text;
-        for (const char* c = TheProfile().versionText; *c; ++c)
-            text += char16_t(*c);
-        Construct(int16_t(TheProfile().version), 1, text, 0, nullptr, r);
-    }
-};
+// The plug-in's view of its host, as the profile's init call builds it.
+void MakeProfilePlugin()
+{
+    fmx::PluginResources r;
+    r.name = r.longName = r.copyright = u"Trellium";
+    r.idAndOptions = u"Zel5Y?nnYnn";
+    std::u16string text;
+    for (const char* c = TheProfile().versionText; *c; ++c)
+        text += char16_t(*c);
+    fmx::testing::PluginMaker::Make(
+        {.extnVersion = int16_t(TheProfile().version), .versionText = text, .resources = r});
+}
 
 // The host with one database window in front, and the plug-in's view of it; made once.
 host::SimulatedHost& Host()
@@ -68,7 +67,7 @@ host::SimulatedHost& Host()
         CFRelease(url);
         fmx::AccessMgr::CreateInstance(block, fmx::BoundHost{TheProfile().version, TheProfile().Digit(), bundle});
         fmx::IdleTaskMgr::CreateInstance();
-        ProfilePlugin::Make();
+        MakeProfilePlugin();
         TRUsePluginHostIdentity();
         TRDynamicItems::Create();
         host::Database& db = s->Host().OpenDatabase("Invoices.fp7");
@@ -124,8 +123,7 @@ struct Plugin {
 
 void CountAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, "allocs/iter", bench::HeapAllocations() - before);
 }
 
 // What the plug-in's idle call does for the menus: queued tasks, then the upkeep.
@@ -140,7 +138,7 @@ void BM_IdleWithoutMenus(benchmark::State& state)
 {
     Plugin p;
     IdleWork(p.mgr);
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         IdleWork(p.mgr);
     CountAllocations(state, before);
@@ -156,7 +154,7 @@ void BM_IdleWith15Menus(benchmark::State& state)
     IdleWork(p.mgr);
     if (!p.mgr.InstalledMenu())
         std::abort();
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         IdleWork(p.mgr);
     CountAllocations(state, before);
@@ -189,7 +187,7 @@ void BM_UpdateStatusOf40Items(benchmark::State& state)
 {
     Plugin p;
     MenuRef forty = InstalledForty(p);
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         for (MenuItemIndex i = 1; i <= 40; ++i)
             mac::testing::UpdateMenuItemStatus(forty, i);
@@ -225,14 +223,20 @@ void BM_MenuManagerUpdateStatusWithoutHandlers(benchmark::State& state)
 }
 BENCHMARK(BM_MenuManagerUpdateStatusWithoutHandlers);
 
-void Build50ContextMenus(Plugin& p)
+// Builds the 50 context menus; answers their menus.
+std::vector<MenuRef> Build50ContextMenus(Plugin& p)
 {
+    std::vector<MenuRef> menus;
     for (int i = 0; i < 50; ++i) {
         std::string code = "FM_CONTEXTMENU() {";
         for (char key : {'a', 'b', 'c', 'd', 'e'})
             code += std::string(" FM_MENUSCRIPTITEM(\"") + key + "\", \"Run\", CTRL+\"" + key + "\")";
-        p.BuildContext(code + " }", "Context " + std::to_string(i));
+        const std::string name = "Context " + std::to_string(i);
+        p.BuildContext(code + " }", name);
+        bool isMain = false;
+        menus.push_back(AsMenuRef(p.mgr.FindMenuByName(name, &isMain)->GetMenu()));
     }
+    return menus;
 }
 
 // A key that no context item has: every applicable menu is asked.
@@ -241,7 +245,7 @@ void BM_ShortcutLookupOver50Menus(benchmark::State& state)
     Plugin p;
     Build50ContextMenus(p);
     EventRef key = mac::testing::NewRawKeyEvent('z', 0, cmdKey);
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(p.mgr.HandleKeyEvent(key));
     CountAllocations(state, before);
@@ -253,12 +257,7 @@ BENCHMARK(BM_ShortcutLookupOver50Menus);
 void BM_BareKeyWalkOver50Menus(benchmark::State& state)
 {
     Plugin p;
-    Build50ContextMenus(p);
-    std::vector<MenuRef> menus;
-    for (int i = 0; i < 50; ++i) {
-        bool isMain = false;
-        menus.push_back(AsMenuRef(p.mgr.FindMenuByName("Context " + std::to_string(i), &isMain)->GetMenu()));
-    }
+    const std::vector<MenuRef> menus = Build50ContextMenus(p);
     for (auto _ : state) {
         int found = 0;
         for (MenuRef m : menus)
@@ -277,12 +276,7 @@ BENCHMARK(BM_BareKeyWalkOver50Menus);
 void BM_MenuManagerKeyLookupWithoutHandlers(benchmark::State& state)
 {
     Plugin p;
-    Build50ContextMenus(p);
-    std::vector<MenuRef> menus;
-    for (int i = 0; i < 50; ++i) {
-        bool isMain = false;
-        menus.push_back(AsMenuRef(p.mgr.FindMenuByName("Context " + std::to_string(i), &isMain)->GetMenu()));
-    }
+    const std::vector<MenuRef> menus = Build50ContextMenus(p);
     RemoveMenuHandlers();
     EventRef key = mac::testing::NewRawKeyEvent('z', 0, cmdKey);
     for (auto _ : state)
@@ -297,16 +291,5 @@ void BM_MenuManagerKeyLookupWithoutHandlers(benchmark::State& state)
 BENCHMARK(BM_MenuManagerKeyLookupWithoutHandlers);
 
 }  // namespace
-
-void* operator new(std::size_t n)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 
 BENCHMARK_MAIN();

@@ -9,19 +9,16 @@
 // with its parameters, is emptied after each call so that it does not grow by the bar's text.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "FMMenuCreate.h"
+#include "HeapCount.h"
 #include "host/SimulatedHost.h"
 #include "mac/testing/CarbonEvents.h"
 
 namespace {
-
-std::atomic<long> gAllocations{0};
 
 // Escaped as a calculation's text literal.
 std::string Literal(const std::string& text)
@@ -99,11 +96,10 @@ void BM_IdleCallWith15Bars(benchmark::State& state)
     block.whichCall = host::kCallIdle;
     block.resourceRef = h.ResourceRef();
     h.Send(block);
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     for (auto _ : state)
         h.CallEntry(block);
-    state.counters["allocs/call"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before);
 }
 BENCHMARK(BM_IdleCallWith15Bars);
 
@@ -163,21 +159,20 @@ void BM_BuildMenu12KBDirect(benchmark::State& state)
         params->PushBack(*d);
     }
     mac::testing::PumpEvents();
-    long before = gAllocations.load();
+    long before = bench::HeapAllocations();
     long untimed = 0;
     for (auto _ : state) {
         fmx::DataAutoPtr result;
         if (registration->callback(registration->functionId, nullptr, *params, *result) != 0)
             state.SkipWithError("the call failed");
         state.PauseTiming();
-        long pumping = gAllocations.load();
+        long pumping = bench::HeapAllocations();
         mac::testing::PumpEvents();
-        untimed += gAllocations.load() - pumping;
+        untimed += bench::HeapAllocations() - pumping;
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Bar12K().size()));
-    state.counters["allocs/call"] =
-        benchmark::Counter(double(gAllocations.load() - before - untimed), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before - untimed);
 }
 BENCHMARK(BM_BuildMenu12KBDirect)->Unit(benchmark::kMicrosecond);
 
@@ -234,15 +229,5 @@ void BM_ParseWithNoOpCallbacks(benchmark::State& state)
 BENCHMARK(BM_ParseWithNoOpCallbacks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t n)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
