@@ -35,10 +35,26 @@ bool Param(EventRef event, EventParamName name, EventParamType type, T& out)
     return GetEventParameter(event, name, type, nullptr, sizeof out, nullptr, &out) == noErr;
 }
 
-bool IsContextClick(EventMouseButton button, UInt32 modifiers)
-{
-    return (button == kEventMouseButtonPrimary && (modifiers & controlKey)) || button == kEventMouseButtonSecondary;
-}
+// What a mouse-down event tells: where, which button, which modifier keys.
+struct MouseDown {
+    Point global{0, 0};
+    Point local{0, 0};  // window-relative
+    EventMouseButton button = 0;
+    UInt32 modifiers = 0;
+
+    explicit MouseDown(EventRef event)
+    {
+        Param(event, kEventParamMouseLocation, typeQDPoint, global);
+        Param(event, kEventParamMouseButton, typeMouseButton, button);
+        Param(event, kEventParamWindowMouseLocation, typeQDPoint, local);
+        Param(event, kEventParamKeyModifiers, typeUInt32, modifiers);
+    }
+    bool IsContextClick() const
+    {
+        return (button == kEventMouseButtonPrimary && (modifiers & controlKey)) ||
+               button == kEventMouseButtonSecondary;
+    }
+};
 
 SInt16 TitleBarHeight(WindowRef window)
 {
@@ -61,15 +77,9 @@ OSStatus MouseHandler(EventHandlerCallRef call, EventRef event, void*)
     s.click.window = nullptr;
     UInt32 kind = GetEventKind(event);
     if (kind == kEventMouseDown) {
-        Point global{}, local{};
-        EventMouseButton button = 0;
-        UInt32 modifiers = 0;
-        Param(event, kEventParamMouseLocation, typeQDPoint, global);
-        Param(event, kEventParamMouseButton, typeMouseButton, button);
-        Param(event, kEventParamWindowMouseLocation, typeQDPoint, local);
-        Param(event, kEventParamKeyModifiers, typeUInt32, modifiers);
+        const MouseDown down(event);
         WindowRef hit = nullptr;
-        WindowPartCode part = FindWindow(global, &hit);
+        WindowPartCode part = FindWindow(down.global, &hit);
         if (part == inMenuBar) {
             // The right bar must be in place before the menu opens.
             s.client->Idle();
@@ -78,8 +88,8 @@ OSStatus MouseHandler(EventHandlerCallRef call, EventRef event, void*)
         WindowClass windowClass = 0;
         WindowRef front = s.client->FrontDocumentWindow();
         if (part == inContent && front && front == hit && GetWindowClass(front, &windowClass) == noErr &&
-            windowClass == kDocumentWindowClass && IsWindowHilited(front) && IsContextClick(button, modifiers))
-            Remember(front, global, local);
+            windowClass == kDocumentWindowClass && IsWindowHilited(front) && down.IsContextClick())
+            Remember(front, down.global, down.local);
     }
     if (kind == kEventMouseMoved)
         s.client->RefreshAfterIdle();
@@ -207,16 +217,10 @@ void TRCocoaMouseDown(EventRef event, void*)
     s.click.window = nullptr;
     if (!s.client)
         return;
-    Point global{}, local{};
-    EventMouseButton button = 0;
-    UInt32 modifiers = 0;
-    Param(event, kEventParamMouseLocation, typeQDPoint, global);
-    Param(event, kEventParamMouseButton, typeMouseButton, button);
-    Param(event, kEventParamWindowMouseLocation, typeQDPoint, local);
-    Param(event, kEventParamKeyModifiers, typeUInt32, modifiers);
-    if (IsContextClick(button, modifiers))
+    const MouseDown down(event);
+    if (down.IsContextClick())
         if (WindowRef front = s.client->FrontDocumentWindow())
-            Remember(front, global, local);
+            Remember(front, down.global, down.local);
     TRPostMenuCommand(kTRRefreshMenusCommand);
 }
 
