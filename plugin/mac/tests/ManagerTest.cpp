@@ -1,5 +1,4 @@
-#include "FakeFront.h"
-#include "MacCoreFixture.h"
+#include "ManagerFixture.h"
 #include "TRDynamicItems.h"
 #include "TRMenuMgr.h"
 
@@ -9,25 +8,7 @@ const char kBar[] = "FM_MENUBAR() { FM_MENU(\"Tools\") { FM_MENUSCRIPTITEM(\"Run
 const char kAltBar[] = "FM_MENUBAR() { FM_MENU(\"Records\") { FM_MENUITEM(FM_NEW_RECORD) } }";
 const char kContext[] = "FM_CONTEXTMENU() { FM_MENUSCRIPTITEM(\"Run\", \"Run\") FM_MENUITEM(FM_OPEN_WINDOWS) }";
 
-struct Manager : MacCoreFixture {
-    FakeFront front;
-    std::unique_ptr<TRMenuMgr> mgr;
-    fmx::DataAutoPtr result;
-
-    void SetUp() override
-    {
-        MacCoreFixture::SetUp();
-        TRDynamicItems::Create();
-        mgr = std::make_unique<TRMenuMgr>(front);
-    }
-    void TearDown() override
-    {
-        mgr->RemoveAllMenus();
-        mgr.reset();
-        EXPECT_EQ(0u, TRDynamicItems::GetInstance().Size()) << "records outlived their menus";
-        TRDynamicItems::Destroy();
-        MacCoreFixture::TearDown();
-    }
+struct Manager : ManagerFixture {
     std::string Build(const std::string& name, const std::string& file, const std::string& layout, int32_t mode,
                       const std::string& code = kBar)
     {

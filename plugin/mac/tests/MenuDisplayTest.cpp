@@ -1,7 +1,6 @@
 // Pop-up menus shown from a script's code and context menus for a remembered click, without a
 // host window (the simulated host's end-to-end tests show them in real windows).
-#include "FakeFront.h"
-#include "MacCoreFixture.h"
+#include "ManagerFixture.h"
 #include "TRDynamicItems.h"
 #include "TRMenuMgr.h"
 
@@ -9,23 +8,7 @@ namespace {
 
 const char kPopup[] = "FM_POPUPMENU() { FM_MENUSCRIPTITEM(\"One\", \"S1\") FM_MENUSCRIPTITEM(\"Two\", \"S2\") }";
 
-struct MenuDisplay : MacCoreFixture {
-    FakeFront front;
-    std::unique_ptr<TRMenuMgr> mgr;
-
-    void SetUp() override
-    {
-        MacCoreFixture::SetUp();
-        TRDynamicItems::Create();
-        mgr = std::make_unique<TRMenuMgr>(front);
-    }
-    void TearDown() override
-    {
-        mgr->RemoveAllMenus();
-        mgr.reset();
-        TRDynamicItems::Destroy();
-        MacCoreFixture::TearDown();
-    }
+struct MenuDisplay : ManagerFixture {
     std::string Popup(const std::string& code, int32_t x, int32_t y, bool global)
     {
         fmx::DataAutoPtr result;

@@ -1,8 +1,7 @@
 // Items named by location, edited and removed, and built menus read back as menu code that
 // builds the same menus again.
-#include "FakeFront.h"
 #include "FMMenuItemData.h"
-#include "MacCoreFixture.h"
+#include "ManagerFixture.h"
 #include "TRDynamicItems.h"
 #include "TRMenuMgr.h"
 
@@ -17,17 +16,12 @@ const char kContext[] =
     "FM_CONTEXTMENU() { FM_MENUSCRIPTITEM(\"One\", \"One\") FM_MENUITEM(FM_OPEN_WINDOWS)"
     " FM_MENUSCRIPTITEM(\"Three\", \"Three\") }";
 
-struct MenuItems : MacCoreFixture {
-    FakeFront front;
+struct MenuItems : ManagerFixture {
     OneMenuHost host;
-    std::unique_ptr<TRMenuMgr> mgr;
-    fmx::DataAutoPtr result;
 
     void SetUp() override
     {
-        MacCoreFixture::SetUp();
-        TRDynamicItems::Create();
-        mgr = std::make_unique<TRMenuMgr>(front);
+        ManagerFixture::SetUp();
         host.list = Menu(0, "Window", {"Invoices", "Contacts"});
         TRSetHostMenus(&host);
         ASSERT_TRUE(mgr->BuildMenu(kBar, "Main", kTRModeAny, "", "Invoices", *result)) << ResultText(*result);
@@ -36,11 +30,8 @@ struct MenuItems : MacCoreFixture {
     }
     void TearDown() override
     {
-        mgr->RemoveAllMenus();
-        mgr.reset();
+        ManagerFixture::TearDown();  // the host's menus stay while the manager removes its own
         TRSetHostMenus(nullptr);
-        TRDynamicItems::Destroy();
-        MacCoreFixture::TearDown();
     }
     MenuRef EntryMenu(const std::string& name)
     {
