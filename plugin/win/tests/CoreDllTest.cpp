@@ -1,6 +1,7 @@
 // The plug-in core in Trellium.fmx, driven by the Win32 test host: its life cycle at every
 // interface version an old host sends, the refusals that must leave nothing behind, and the
 // external functions as a database script calls them.
+#include "MenuText.h"
 #include "ProcessSupport.h"
 #include "winhost/Host.h"
 
@@ -67,12 +68,7 @@ Options Named(const std::string& name, int16_t version = 17)
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
 
-std::string FrameMenuText(HWND frame, int position)
-{
-    char text[256] = {};
-    GetMenuStringA(GetMenu(frame), UINT(position), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
+std::string FrameMenuText(HWND frame, int position) { return wintest::MenuItemText(GetMenu(frame), position); }
 
 std::string ReadFile(const std::string& path)
 {

@@ -1,5 +1,6 @@
 // The DLL's menus on the host's frame as Windows arranges it: another host's frame on the same
 // desktop, and a maximized document window whose icon and buttons Windows puts into the bar.
+#include "MenuText.h"
 #include "ProcessSupport.h"
 #include "winhost/Host.h"
 
@@ -30,18 +31,11 @@ const char* const kBar = R"(FM_MENUBAR() {
     FM_MENU("Second") { FM_MENUITEM(FM_NEW_RECORD) }
 })";
 
-std::string Text(HMENU menu, int position)
-{
-    char text[256] = {};
-    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
 std::string Titles(HMENU menu)
 {
     std::string out;
     for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        out += (i ? "|" : "") + Text(menu, i);
+        out += (i ? "|" : "") + wintest::MenuItemText(menu, i);
     return out;
 }
 
@@ -168,7 +162,7 @@ TEST(TwoHosts, ThePluginDrivesOnlyItsOwnProcesssFrame)
     ASSERT_EQ(ours.Init(), ours.options().extnVersion);
     OpenSales(ours, SW_SHOWNORMAL);
     ASSERT_EQ("000 (OK)", ours.Call(kBuildMenu, std::string(kBar) + "|Main|||Sales"));
-    EXPECT_EQ("First", Text(GetMenu(ours.Frame()), 0));
+    EXPECT_EQ("First", wintest::MenuItemText(GetMenu(ours.Frame()), 0));
     EXPECT_EQ(otherBar, GetMenu(otherFrame));
     EXPECT_EQ("000 (OK)", ours.Call(kRestoreMenu, "Main"));
     EXPECT_EQ(ours.HostBar(), GetMenu(ours.Frame()));
@@ -189,7 +183,7 @@ TEST_F(MaximizedDocument, LocationsCountFromTheFirstCustomMenu)
     ASSERT_EQ("000 (OK)", menus.Build("Main", "Sales"));
     HMENU bar = menus.FrameBar();
     ASSERT_TRUE(IsDocumentIcon(bar, 0)) << "the document's icon leads the bar: " << Titles(bar);
-    ASSERT_EQ("First", Text(bar, 1));
+    ASSERT_EQ("First", wintest::MenuItemText(bar, 1));
     HMENU system = GetSubMenu(bar, 0);
     const int systemItems = GetMenuItemCount(system);
 
@@ -205,7 +199,7 @@ TEST_F(MaximizedDocument, LocationsCountFromTheFirstCustomMenu)
 
     EXPECT_EQ("000 (OK)", menus.Ask("remove|Main:2"));
     EXPECT_TRUE(IsDocumentIcon(bar, 0));
-    EXPECT_EQ("First", Text(bar, 1));
+    EXPECT_EQ("First", wintest::MenuItemText(bar, 1));
     EXPECT_EQ(std::string::npos, Titles(bar).find("Second")) << Titles(bar);
 }
 

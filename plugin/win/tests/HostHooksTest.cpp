@@ -1,6 +1,7 @@
 // The hooks and the procedures the plug-in puts on the test host's frame, MDI client and document
 // windows, driven as a user drives the host: keys through SendInput to the focused window, clicks,
 // menus opening, scripts running; and the host's windows given back when the plug-in goes.
+#include "MenuText.h"
 #include "winhost/Host.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,6 @@ std::string Text(const fmx::Data& data)
     text.GetBytes(out.data(), uint32_t(out.size()));
     out.resize(out.size() - 1);
     return out;
-}
-
-std::string ItemText(HMENU menu, int position)
-{
-    char text[256] = {};
-    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
-    return text;
 }
 
 WNDPROC ProcOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)); }
@@ -367,7 +361,7 @@ TEST_F(HostHooks, OpeningACustomMenuMirrorsTheHostsItemsAndLists)
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.grayed, GetMenuState(custom, UINT(r.position), MF_BYPOSITION) & MF_GRAYED) << r.position;
-        EXPECT_EQ(r.text, ItemText(custom, r.position)) << r.position;
+        EXPECT_EQ(r.text, wintest::MenuItemText(custom, r.position)) << r.position;
     }
     EnableMenuItem(hostBar, host_->CommandItemID(kNewRecord), MF_BYCOMMAND | MF_ENABLED);
 
@@ -376,8 +370,8 @@ TEST_F(HostHooks, OpeningACustomMenuMirrorsTheHostsItemsAndLists)
     HMENU scripts = CustomMenu(1);
     SendMessageA(host_->Frame(), WM_INITMENUPOPUP, WPARAM(scripts), 1);
     ASSERT_EQ(4, GetMenuItemCount(scripts));
-    EXPECT_EQ("Intro\tCtrl+N", ItemText(scripts, 0));
-    EXPECT_EQ("Report", ItemText(scripts, 2));
+    EXPECT_EQ("Intro\tCtrl+N", wintest::MenuItemText(scripts, 0));
+    EXPECT_EQ("Report", wintest::MenuItemText(scripts, 2));
     SendMessageA(host_->Frame(), WM_INITMENUPOPUP, WPARAM(scripts), 1);
     EXPECT_EQ(4, GetMenuItemCount(scripts)) << "the last opening's copies go first";
     SendMessageA(host_->Frame(), WM_COMMAND, GetMenuItemID(scripts, 2), 0);

@@ -1,6 +1,7 @@
 // The menu manager of the DLL on the test host's MDI frame: custom bars installed and given back,
 // chosen items running host commands and scripts, shortcuts, pop-up menus, toolbars, secured
 // windows and menus read back as code.
+#include "MenuText.h"
 #include "winhost/Host.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,6 @@ const char* const kBar = R"(FM_MENUBAR() {
     }
     FM_MENU("Windows") { FM_MENUITEM(FM_SCRIPTS) }
 })";
-
-std::string Text(HMENU menu, int position)
-{
-    char text[256] = {};
-    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
 
 class MenusDll : public testing::Test {
 protected:
@@ -96,7 +90,7 @@ TEST_F(MenusDll, TheBarGoesOnTheFrameAndComesBack)
     ASSERT_EQ(hostBar, FrameBar());
     ASSERT_EQ("000 (OK)", Build());
     ASSERT_NE(hostBar, FrameBar());
-    EXPECT_EQ("Custom", Text(FrameBar(), 0));
+    EXPECT_EQ("Custom", wintest::MenuItemText(FrameBar(), 0));
     EXPECT_TRUE(LogHas("WM_MDISETMENU Custom")) << LogText();
 
     host_->ClearLog();
@@ -109,7 +103,7 @@ TEST_F(MenusDll, TheBarGoesOnTheFrameAndComesBack)
     EXPECT_NE(std::string::npos, LogText().find("WM_MDISETMENU restore")) << LogText();
     SetMode(0);
     Ask("install|1");
-    EXPECT_EQ("Custom", Text(FrameBar(), 0));
+    EXPECT_EQ("Custom", wintest::MenuItemText(FrameBar(), 0));
 
     EXPECT_EQ("0", Ask("restore|Main"));
     EXPECT_EQ(hostBar, FrameBar());
@@ -186,7 +180,7 @@ TEST_F(MenusDll, TheWindowListOpensWithTheHostsEntries)
     EXPECT_EQ(0, GetMenuItemCount(windows)) << "a placeholder until the list is asked for";
     EXPECT_EQ("used", Ask("key|49|2"));  // Ctrl+1 fills it from the host's list
     ASSERT_EQ(6, GetMenuItemCount(windows));
-    EXPECT_EQ("Sales", Text(windows, 0));
+    EXPECT_EQ("Sales", wintest::MenuItemText(windows, 0));
     EXPECT_EQ(UINT(MF_SEPARATOR), GetMenuState(windows, 2, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ("000 (OK)", Ask("remove|Main:2>1"));
     EXPECT_EQ(0, GetMenuItemCount(windows)) << "the placeholder goes, the copies with it";
