@@ -32,12 +32,7 @@
 
 namespace {
 
-// Version 56 unless KST_HOST_PROFILE names another.
-const host::Profile& TheProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    return *host::FindProfile(name ? name : "56-2");
-}
+const host::Profile& TheProfile() { return host::ProfileOfEnvironment(); }
 
 // The plug-in's view of its host, as the profile's init call builds it.
 void MakeProfilePlugin()

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,14 +18,7 @@
 
 namespace fmx::testing {
 
-inline const ::host::Profile& TheProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    const ::host::Profile* p = ::host::FindProfile(std::string(name ? name : "56-2"));
-    if (!p)
-        std::abort();
-    return *p;
-}
+inline const ::host::Profile& TheProfile() { return ::host::ProfileOfEnvironment(); }
 
 inline int V() { return TheProfile().version; }
 

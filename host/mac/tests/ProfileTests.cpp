@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -18,16 +17,7 @@
 
 namespace {
 
-const host::Profile& TheProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    const host::Profile* p = host::FindProfile(std::string(name ? name : "56-2"));
-    if (!p) {
-        std::fprintf(stderr, "unknown profile %s\n", name);
-        std::abort();
-    }
-    return *p;
-}
+const host::Profile& TheProfile() { return host::ProfileOfEnvironment(); }
 
 int V() { return TheProfile().version; }
 

@@ -46,9 +46,7 @@ struct HostMenus : ::testing::Test {
 
     static void SetUpTestSuite()
     {
-        const char* name = std::getenv("KST_HOST_PROFILE");
-        profile = host::FindProfile(name ? name : "56-2");
-        ASSERT_NE(nullptr, profile);
+        profile = &host::ProfileOfEnvironment();
         sim = new host::SimulatedHost(*profile, PROFILE_ROOT);
     }
     static void TearDownTestSuite()

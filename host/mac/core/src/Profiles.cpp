@@ -1,5 +1,7 @@
 #include "host/Profiles.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
@@ -39,6 +41,17 @@ const Profile* FindProfile(const std::string& name)
         if (p.Name() == name)
             return &p;
     return nullptr;
+}
+
+const Profile& ProfileOfEnvironment()
+{
+    const char* name = std::getenv("KST_HOST_PROFILE");
+    const Profile* p = FindProfile(std::string(name ? name : "56-2"));
+    if (!p) {
+        std::fprintf(stderr, "unknown host profile %s\n", name);
+        std::abort();
+    }
+    return *p;
 }
 
 }  // namespace host

@@ -18,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const host::Profile& TheProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    const host::Profile* p = host::FindProfile(std::string(name ? name : "56-2"));
-    if (!p)
-        std::abort();
-    return *p;
-}
+const host::Profile& TheProfile() { return host::ProfileOfEnvironment(); }
 
 bool OldHostNames() { return std::getenv("KST_OLD_HOST_NAMES") != nullptr; }
 

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +22,7 @@ namespace trtest {
 
 namespace fs = std::filesystem;
 
-inline const host::Profile& TheProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    const host::Profile* p = host::FindProfile(std::string(name ? name : "56-2"));
-    if (!p)
-        std::abort();
-    return *p;
-}
+inline const host::Profile& TheProfile() { return host::ProfileOfEnvironment(); }
 
 // A copy of the bundle in the files sandbox with an empty log file beside it (which switches the
 // log on).
