@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "InitCall.h"
 #include "host/HostWords.h"
 #include "host/SimulatedHost.h"
 #include "mac/CFBundle.h"
@@ -78,22 +79,9 @@ protected:
     static host::MacHost& Host() { return sim_->Host(); }
 
     // An init call of our own making; answers the field after the call.
-    static int32_t Init(int16_t version, const char16_t* text, uint8_t appType, int32_t initial)
+    static int32_t Init(int16_t version, const std::u16string& text, uint8_t appType, int32_t initial)
     {
-        size_t n = std::char_traits<char16_t>::length(text) + 1;
-        auto* lowText = reinterpret_cast<char16_t*>(NewPtr(Size(n * 2)));
-        std::memcpy(lowText, text, n * 2);
-        host::ExternCallBlock block{};
-        block.extnVersion = version;
-        block.resourceRef = Host().ResourceRef();
-        block.whichCall = host::kCallInit;
-        block.param1 = appType;
-        block.param2 = host::ToWord(lowText);
-        block.bundle = bundleWord_;
-        block.result = initial;
-        Host().Send(block);
-        DisposePtr(reinterpret_cast<Ptr>(lowText));
-        return block.result;
+        return trtest::SendInitCall(Host(), bundleWord_, version, text, appType, initial);
     }
     static void Shutdown()
     {
@@ -178,7 +166,7 @@ TEST_F(BundleTest, InitAnswersByTheRules)
         {"an answer from 1 to 49 becomes -2", 49, 1, 7, -2, false},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(r.answer, Init(r.version, text.c_str(), r.appType, r.initial)) << r.what;
+        EXPECT_EQ(r.answer, Init(r.version, text, r.appType, r.initial)) << r.what;
         if (r.kept) {
             EXPECT_EQ("2.0.3.b12", Version("Version")) << r.what;
             Shutdown();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "InitCall.h"
 #include "host/HostWords.h"
 #include "host/SimulatedHost.h"
 #include "mac/Memory.h"
@@ -90,19 +91,7 @@ protected:
     {
         const auto& profile = TheProfile();
         const std::u16string text(profile.versionText, profile.versionText + std::strlen(profile.versionText));
-        auto* lowText = reinterpret_cast<char16_t*>(NewPtr(Size((text.size() + 1) * 2)));
-        std::memcpy(lowText, text.c_str(), (text.size() + 1) * 2);
-        host::ExternCallBlock block{};
-        block.extnVersion = version;
-        block.resourceRef = Host().ResourceRef();
-        block.whichCall = host::kCallInit;
-        block.param1 = appType;
-        block.param2 = host::ToWord(lowText);
-        block.bundle = BundleWord();
-        block.result = 7;
-        Host().Send(block);
-        DisposePtr(reinterpret_cast<Ptr>(lowText));
-        return block.result;
+        return SendInitCall(Host(), BundleWord(), version, text, appType, 7);
     }
     static uint32_t BundleWord() { return Host().BundleWord(); }
     // A calculation calling a function with text arguments (quotes and backslashes escaped).
