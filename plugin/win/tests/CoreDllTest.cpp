@@ -172,13 +172,7 @@ TEST(LifeCycle, RefusedHostsKeepNothingOfThePlugIn)
 // were made, and all of it goes again.
 TEST(LifeCycle, AGrabberThatCannotBeMadeRefusesTheHost)
 {
-    WNDCLASSEXA taken = {};
-    taken.cbSize = sizeof taken;
-    taken.style = CS_GLOBALCLASS;
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = kGrabberClass;
-    ASSERT_NE(0, RegisterClassExA(&taken));
+    ASSERT_TRUE(wintest::TakeGrabberClass());
     const std::string dll = DllWithLog("no-grabber");
     {
         Host host(dll, Named("Pro 6.0v4"));

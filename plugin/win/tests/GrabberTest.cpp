@@ -208,13 +208,7 @@ TEST_F(Grabber, AHostTheEntryRefusesLeavesNoWindow)
 TEST_F(Grabber, AClassTakenByAnotherModuleRefusesInitAndLeavesNothing)
 {
     host_->Shutdown();
-    WNDCLASSEXA other = {};
-    other.cbSize = sizeof other;
-    other.style = CS_GLOBALCLASS;
-    other.lpfnWndProc = DefWindowProcA;
-    other.hInstance = GetModuleHandleA(nullptr);
-    other.lpszClassName = kGrabberClass;
-    ASSERT_NE(RegisterClassExA(&other), 0);
+    ASSERT_TRUE(wintest::TakeGrabberClass());
 
     EXPECT_LE(host_->Init(), 0) << "refused";
     EXPECT_EQ(OurGrabber(), nullptr);

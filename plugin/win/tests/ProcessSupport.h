@@ -33,6 +33,19 @@ inline HWND OurGrabber()
     return nullptr;
 }
 
+// Registers the grabber's class as another module of this process would, so that the plug-in
+// cannot make its own; false when it is taken already.
+inline bool TakeGrabberClass()
+{
+    WNDCLASSEXA other = {};
+    other.cbSize = sizeof other;
+    other.style = CS_GLOBALCLASS;
+    other.lpfnWndProc = DefWindowProcA;
+    other.hInstance = GetModuleHandleA(nullptr);
+    other.lpszClassName = kGrabberClass;
+    return RegisterClassExA(&other) != 0;
+}
+
 class ChildProcess {
 public:
     // Starts the command line with a pipe of pipeSize bytes (0: the system's default) for what it
