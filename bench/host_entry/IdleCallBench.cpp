@@ -3,22 +3,15 @@
 // counted beside the time.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "HeapCount.h"
+#include "PluginHost.h"
 #include "host/SimulatedHost.h"
 
 namespace {
 
 host::SimulatedHost& Host()
 {
-    static host::SimulatedHost* sim = [] {
-        auto* s = new host::SimulatedHost(*host::FindProfile("56-2"), PROFILE_ROOT);
-        std::string error;
-        if (!s->LoadPlugin(TRELLIUM_BUNDLE, error) || s->Host().Init() < 50)
-            std::abort();
-        return s;
-    }();
+    static host::SimulatedHost* sim = bench::NewHostWithPlugin(PROFILE_ROOT, TRELLIUM_BUNDLE);
     return *sim;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HeapCount.h"
+#include "PluginHost.h"
 #include "host/SimulatedHost.h"
 
 namespace {
@@ -14,10 +15,7 @@ namespace {
 host::SimulatedHost& Host()
 {
     static host::SimulatedHost* sim = [] {
-        auto* s = new host::SimulatedHost(*host::FindProfile("56-2"), PROFILE_ROOT);
-        std::string error;
-        if (!s->LoadPlugin(TRELLIUM_BUNDLE, error) || s->Host().Init() < 50)
-            std::abort();
+        auto* s = bench::NewHostWithPlugin(PROFILE_ROOT, TRELLIUM_BUNDLE);
         host::Database& db = s->Host().OpenDatabase("Invoices.fp7");
         for (int i = 0; i < 15; ++i)
             s->Host().AddLayout(db, "Layout " + std::to_string(i));

@@ -9,12 +9,12 @@
 // with its parameters, is emptied after each call so that it does not grow by the bar's text.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "FMMenuCreate.h"
 #include "HeapCount.h"
+#include "PluginHost.h"
 #include "host/SimulatedHost.h"
 #include "mac/testing/CarbonEvents.h"
 
@@ -32,10 +32,7 @@ std::string Literal(const std::string& text)
 host::SimulatedHost& Host()
 {
     static host::SimulatedHost* sim = [] {
-        auto* s = new host::SimulatedHost(*host::FindProfile("56-2"), PROFILE_ROOT);
-        std::string error;
-        if (!s->LoadPlugin(TRELLIUM_BUNDLE, error) || s->Host().Init() < 50)
-            std::abort();
+        auto* s = bench::NewHostWithPlugin(PROFILE_ROOT, TRELLIUM_BUNDLE);
         host::Database& db = s->Host().OpenDatabase("Invoices.fmp12");
         host::Layout* first = nullptr;
         for (int i = 1; i <= 15; ++i) {

@@ -1,0 +1,22 @@
+// The simulated host (56-2) with the plug-in's bundle loaded and its init call accepted, for the
+// benchmarks that go through the plug-in's entry.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "host/SimulatedHost.h"
+
+namespace bench {
+
+// Aborts when the bundle does not load or the plug-in refuses the host.
+inline host::SimulatedHost* NewHostWithPlugin(const char* profileRoot, const char* bundle)
+{
+    auto* s = new host::SimulatedHost(*host::FindProfile("56-2"), profileRoot);
+    std::string error;
+    if (!s->LoadPlugin(bundle, error) || s->Host().Init() < 50)
+        std::abort();
+    return s;
+}
+
+}  // namespace bench
