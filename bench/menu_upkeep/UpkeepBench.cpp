@@ -37,14 +37,8 @@ const host::Profile& TheProfile() { return host::ProfileOfEnvironment(); }
 // The plug-in's view of its host, as the profile's init call builds it.
 void MakeProfilePlugin()
 {
-    fmx::PluginResources r;
-    r.name = r.longName = r.copyright = u"Trellium";
-    r.idAndOptions = u"Zel5Y?nnYnn";
-    std::u16string text;
-    for (const char* c = TheProfile().versionText; *c; ++c)
-        text += char16_t(*c);
     fmx::testing::PluginMaker::Make(
-        {.extnVersion = int16_t(TheProfile().version), .versionText = text, .resources = r});
+        fmx::testing::SimulatedHostSetup(int16_t(TheProfile().version), TheProfile().versionText));
 }
 
 // The host with one database window in front, and the plug-in's view of it; made once.

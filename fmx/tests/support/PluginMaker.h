@@ -24,6 +24,20 @@ struct PluginSetup {
     PluginResources resources = TrelliumResources();
 };
 
+// What the init call of a simulated host tells the plug-in: its interface version and version
+// text, with the resources of the plug-in's bundle as the simulated host reads them.
+inline PluginSetup SimulatedHostSetup(int16_t version, const char* versionText, uint8_t appType = 1)
+{
+    PluginSetup setup;
+    setup.extnVersion = version;
+    setup.appType = appType;
+    setup.versionText.assign(versionText, versionText + std::char_traits<char>::length(versionText));
+    setup.resources = {};
+    setup.resources.name = setup.resources.longName = setup.resources.copyright = u"Trellium";
+    setup.resources.idAndOptions = u"Zel5Y?nnYnn";
+    return setup;
+}
+
 struct PluginMaker : Plugin {
     static Plugin& Make(const PluginSetup& setup = {})
     {
