@@ -66,6 +66,12 @@ public:
                         by.rowsB[static_cast<unsigned char>(p[by.positionB])];
             }
         }
+        if ((rows & mRowsPastFirstWord) == 0) {
+            // Most keywords tried after a statement's word fit in a word: one word is compared.
+            uint64_t word;
+            std::memcpy(&word, p, sizeof(word));
+            return FirstMatchInWord(word, rows, ignoreCase);
+        }
         Words text;
         std::memcpy(text.word, p, sizeof(text.word));
         return FirstMatch(text, rows, ignoreCase);
@@ -108,6 +114,21 @@ private:
             const Words& mask = mMasks[row];
             if ((((text.word[0] ^ keyword.word[0]) & mask.word[0]) | ((text.word[1] ^ keyword.word[1]) & mask.word[1]) |
                  ((text.word[2] ^ keyword.word[2]) & mask.word[2])) == 0)
+                return row;
+        }
+        return -1;
+    }
+    // The same where no row's keyword reaches past the first word.
+    FM_ALWAYS_INLINE int FirstMatchInWord(uint64_t word, uint64_t rows, bool ignoreCase) const
+    {
+        const Words* keywords = mExact;
+        if (ignoreCase) {
+            word = FoldWord(word);
+            keywords = mFolded;
+        }
+        for (; rows != 0; rows &= rows - 1) {
+            int row = __builtin_ctzll(rows);
+            if (((word ^ keywords[row].word[0]) & mMasks[row].word[0]) == 0)
                 return row;
         }
         return -1;

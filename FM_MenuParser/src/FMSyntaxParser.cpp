@@ -231,32 +231,26 @@ struct FMSyntaxParser::ItemRecord {
     Range scriptName;
     Range userString;
 
-    // Copies the texts, NUL-terminated, into storage and points the record at them. textEnd is the
-    // end of the caller's text.
+    // Copies the texts that the kind hands on, NUL-terminated, into storage and points the record at
+    // them; a text the item does not give is no copy. textEnd is the end of the caller's text.
     FM_ALWAYS_INLINE void Finish(std::string* storage, const char* textEnd)
     {
-        size_t captionLength = Length(caption);
-        size_t scriptLength = Length(scriptName);
-        size_t userLength = Length(userString);
-        size_t needed = captionLength + scriptLength + userLength + 3 + kBlock;
+        size_t needed = Length(caption) + Length(scriptName) + Length(userString) + 3 + kBlock;
         if (storage->size() < needed)
             storage->resize(needed);  // grows only: the texts overwrite what the last item left
         char* out = &(*storage)[0];
-        const char* captionText = Put(caption.begin, captionLength, textEnd, &out);
-        const char* scriptText = Put(scriptName.begin, scriptLength, textEnd, &out);
-        const char* userText = Put(userString.begin, userLength, textEnd, &out);
-        info.caption = caption.begin != nullptr ? captionText : nullptr;
+        info.caption = caption.begin != nullptr ? Put(caption, textEnd, &out) : nullptr;
         switch (info.kind) {
         case mb_item_kind_menuitem:
-            info.user_string = userText;
+            info.user_string = PutOrEmpty(userString, textEnd, &out);
             break;
         case mb_item_kind_script:
-            info.user_string = userText;
-            info.item_data.script_name = scriptText;
+            info.user_string = PutOrEmpty(userString, textEnd, &out);
+            info.item_data.script_name = PutOrEmpty(scriptName, textEnd, &out);
             break;
         case mb_item_kind_macquit:
         case mb_item_kind_macpreferences:
-            info.item_data.script_name = scriptText;
+            info.item_data.script_name = PutOrEmpty(scriptName, textEnd, &out);
             break;
         case mb_item_kind_menuseparator:
             break;
@@ -269,9 +263,11 @@ private:
     static constexpr size_t kBlock = 32;
 
     static size_t Length(const Range& range) { return static_cast<size_t>(range.end - range.begin); }
-    // Writes the bytes and a NUL at *out, moves *out past them and answers where they are.
-    static FM_ALWAYS_INLINE const char* Put(const char* begin, size_t length, const char* textEnd, char** out)
+    // Writes the range's bytes and a NUL at *out, moves *out past them and answers where they are.
+    static FM_ALWAYS_INLINE const char* Put(const Range& range, const char* textEnd, char** out)
     {
+        const char* begin = range.begin;
+        size_t length = Length(range);
         char* text = *out;
         if (length - 1 < kBlock && textEnd - begin >= static_cast<std::ptrdiff_t>(kBlock))
             std::memcpy(text, begin, kBlock);
@@ -280,6 +276,11 @@ private:
         text[length] = '\0';
         *out = text + length + 1;
         return text;
+    }
+    // The same, or an empty text where the item gives none.
+    static FM_ALWAYS_INLINE const char* PutOrEmpty(const Range& range, const char* textEnd, char** out)
+    {
+        return range.begin != range.end ? Put(range, textEnd, out) : "";
     }
 };
 

@@ -52,10 +52,13 @@ public:
     FM_ALWAYS_INLINE void SkipDelimiters()
     {
         const char* p = mAt;
-        while (p < mEnd && mLexer->IsDelimiter(*p)) {
-            if (mLexer->IsLineEnd(*p) && p + 1 < mEnd && !mLexer->IsLineEnd(p[1]))
-                ++mLineStarts;
+        while (p < mEnd) {
+            uint8_t byteClass = mLexer->Class(*p);
+            if ((byteClass & FMMenuLexer::kDelimiter) == 0)
+                break;
             ++p;
+            if ((byteClass & FMMenuLexer::kLineEnd) != 0 && p < mEnd && !mLexer->IsLineEnd(*p))
+                ++mLineStarts;
         }
         mAt = p;
     }
