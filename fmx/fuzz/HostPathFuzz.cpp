@@ -22,29 +22,20 @@ struct CallBlockWithTable {
     uint32_t callbacks[host::kHostCallbackCount]{};
 };
 
-const host::Profile& ChosenProfile()
-{
-    const char* name = std::getenv("KST_HOST_PROFILE");
-    const host::Profile* profile = host::FindProfile(std::string(name ? name : "56-2"));
-    if (!profile)
-        std::abort();
-    return *profile;
-}
-
 void StartHost()
 {
     // Made in the initialiser, so that the host goes at exit before the stand-ins' statics it
     // filled while it started.
-    static const std::unique_ptr<host::SimulatedHost> sim =
-        std::make_unique<host::SimulatedHost>(ChosenProfile(), PROFILE_ROOT);
+    static const host::Profile& profile = host::ProfileOfEnvironment();
+    static const std::unique_ptr<host::SimulatedHost> sim = std::make_unique<host::SimulatedHost>(profile, PROFILE_ROOT);
     static CallBlockWithTable table;
     static bool started = false;
     if (started)
         return;
     started = true;
     host::GetHostCallbackWords(table.callbacks);
-    table.block.extnVersion = ChosenProfile().sentVersion;
-    fmx::AccessMgr::CreateInstance(table.block, fmx::BoundHost{ChosenProfile().version, ChosenProfile().Digit(), nullptr});
+    table.block.extnVersion = profile.sentVersion;
+    fmx::AccessMgr::CreateInstance(table.block, fmx::BoundHost{profile.version, profile.Digit(), nullptr});
 }
 
 std::string Text(const fmx::FilePath& path)
