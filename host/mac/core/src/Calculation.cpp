@@ -1,6 +1,7 @@
 #include "host/Calculation.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace host {
 namespace {
@@ -175,14 +176,25 @@ fmx::errcode Evaluate(const CalcNode& node, CalcHost& host, fmx::Data& result)
     return kCalcSyntax;
 }
 
+namespace {
+
+// A host text as UTF-8: at most three bytes a unit (a surrogate pair's four bytes are two units)
+// and the end mark, written into room that is not cleared first.
+std::string Utf8Of(const fmx::Text& t)
+{
+    const uint32_t capacity = t.GetSize() * 3 + 1;
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    t.GetBytes(bytes.get(), capacity, 0, fmx::kTextEnd, fmx::kEncoding_UTF8);
+    return std::string(bytes.get());
+}
+
+}  // namespace
+
 std::string ToUtf8(const std::u16string& s)
 {
     fmx::TextAutoPtr t;
     t->AssignUnicodeWithLength(reinterpret_cast<const uint16_t*>(s.data()), uint32_t(s.size()));
-    std::string out(s.size() * 4 + 1, '\0');
-    t->GetBytes(out.data(), uint32_t(out.size()), 0, fmx::kTextEnd, fmx::kEncoding_UTF8);
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
+    return Utf8Of(*t);
 }
 
 std::u16string FromUtf8(const std::string& s)
@@ -194,13 +206,7 @@ std::u16string FromUtf8(const std::string& s)
     return out;
 }
 
-std::string TextOf(const fmx::Data& data)
-{
-    const fmx::Text& t = data.GetAsText();
-    std::u16string units(t.GetSize(), u'\0');
-    t.GetUnicode(reinterpret_cast<uint16_t*>(units.data()), 0, uint32_t(units.size()));
-    return ToUtf8(units);
-}
+std::string TextOf(const fmx::Data& data) { return Utf8Of(data.GetAsText()); }
 
 void SetText(fmx::Data& data, const std::string& utf8)
 {
