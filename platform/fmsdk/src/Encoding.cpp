@@ -63,38 +63,56 @@ int EncodeUnit(char16_t u, int32_t encoding)
     return -1;
 }
 
-void AppendCodePoint(std::u16string& out, uint32_t cp)
+// Writes a code point as one unit or a pair of surrogates; answers how many units it wrote.
+size_t PutCodePoint(char16_t* out, uint32_t cp)
 {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += char16_t(cp);
+    if (cp < 0x10000) {
+        out[0] = char16_t(cp);
+        return 1;
     }
+    cp -= 0x10000;
+    out[0] = char16_t(0xD800 + (cp >> 10));
+    out[1] = char16_t(0xDC00 + (cp & 0x3FF));
+    return 2;
+}
+
+// Widens the ASCII bytes at the start of a run, a block of sixteen at a time with SSE2, and
+// answers how many it wrote; the caller goes on at the first other byte.
+size_t WidenAscii(const uint8_t* s, size_t n, char16_t* out)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (_mm_movemask_epi8(b) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; k < n && s[k] < 0x80; ++k)
+        out[k] = s[k];
+    return k;
 }
 
 std::u16string DecodeUtf8(const uint8_t* s, size_t n)
 {
-    std::u16string out;
-    out.reserve(n);  // never more units than bytes
+    std::u16string out(n, u'\0');  // never more units than bytes
+    char16_t* o = out.data();
     size_t i = 0;
+    size_t w = 0;
     while (i < n) {
         // A run of ASCII, the common case, is widened as it is.
-        size_t end = i;
-        while (end < n && s[end] < 0x80)
-            ++end;
-        if (end > i) {
-            const size_t at = out.size();
-            out.resize(at + (end - i));
-            std::copy(s + i, s + end, out.begin() + ptrdiff_t(at));
-            i = end;
-            continue;
-        }
+        const size_t run = WidenAscii(s + i, n - i, o + w);
+        i += run;
+        w += run;
+        if (i == n)
+            break;
         uint8_t b = s[i];
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0;
+        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        uint32_t cp = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra > 0;
         for (int k = 1; ok && k <= extra; ++k) {
             if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
                 ok = false;
@@ -102,15 +120,16 @@ std::u16string DecodeUtf8(const uint8_t* s, size_t n)
                 cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         static constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-        bool character = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        if (!ok || !character || cp < kShortest[extra]) {
-            out += char16_t(0xFFFD);
+        bool character = ok && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) && cp >= kShortest[extra];
+        if (!character) {
+            o[w++] = char16_t(0xFFFD);
             ++i;
             continue;
         }
-        AppendCodePoint(out, cp);
+        w += PutCodePoint(o + w, cp);  // a pair only from four bytes
         i += extra + 1;
     }
+    out.resize(w);
     return out;
 }
 

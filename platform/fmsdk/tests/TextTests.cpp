@@ -55,9 +55,16 @@ TEST(Text, AssignsAndReadsEachEncoding)
     }
 }
 
-// Long runs of ASCII are narrowed in blocks: another character anywhere in a run, and a
-// capacity that ends anywhere, give the same bytes as one character at a time would.
-TEST(Text, GetBytesKeepsOtherCharactersWithinAsciiRuns)
+std::u16string UnitsOf(const fmx::Text& t)
+{
+    std::u16string units(t.GetSize(), u'#');
+    t.GetUnicode(reinterpret_cast<uint16_t*>(units.data()), 0, t.GetSize());
+    return units;
+}
+
+// Long runs of ASCII are narrowed and widened in blocks: another character (or a broken byte)
+// anywhere in a run, and a capacity that ends anywhere, give what one character at a time would.
+TEST(Text, AsciiRunsKeepOtherCharactersBothWays)
 {
     const char16_t others[] = {0x80, 0xE9, 0x100, 0x7FF, 0x20AC};
     for (size_t at : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 39}) {
@@ -85,6 +92,13 @@ TEST(Text, GetBytesKeepsOtherCharactersWithinAsciiRuns)
             EXPECT_EQ(Bytes(*t, 64), utf8);
             const size_t cut = at + 1;  // room up to the other character's first byte only
             EXPECT_EQ(Bytes(*t, uint32_t(cut + 1)), utf8.substr(0, at));
+            fmx::TextAutoPtr decoded;
+            decoded->AssignWithLength(utf8.data(), uint32_t(utf8.size()), fmx::kEncoding_UTF8);
+            EXPECT_EQ(UnitsOf(*decoded), std::u16string(units.begin(), units.end() - 1));
+            std::string broken = utf8.substr(0, at) + "\xFF" + utf8.substr(at);
+            decoded->AssignWithLength(broken.data(), uint32_t(broken.size()), fmx::kEncoding_UTF8);
+            std::u16string expected(units.begin(), units.end() - 1);
+            EXPECT_EQ(UnitsOf(*decoded), expected.insert(at, 1, u'\uFFFD'));
         }
     }
 }
