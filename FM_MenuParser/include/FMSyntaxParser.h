@@ -113,7 +113,6 @@ private:
     // The same token reading on the parser's own cursor.
     void StartTokens();
     void SkipDelimitersCountingLines();
-    bool SkipBlanksToLineEnd(bool allLineEnds);
     int AcceptKeyword(uint64_t rows, bool ignoreCase);
     bool Accept(eKeyWordValue token);
     int Expect(eKeyWordValue token);

@@ -336,14 +336,6 @@ FM_ALWAYS_INLINE void FMSyntaxParser::SkipDelimitersCountingLines()
     Keep(in);
 }
 
-FM_ALWAYS_INLINE bool FMSyntaxParser::SkipBlanksToLineEnd(bool allLineEnds)
-{
-    FMTokenReader in = Reader();
-    bool found = in.SkipBlanksToLineEnd(allLineEnds);
-    Keep(in);
-    return found;
-}
-
 FM_ALWAYS_INLINE int FMSyntaxParser::AcceptKeyword(uint64_t rows, bool ignoreCase)
 {
     FMTokenReader in = Reader();
