@@ -4,4 +4,4 @@
 
 extern "C" __attribute__((visibility("default"))) MenuRef NSGetCarbonMenuImpl(appkit::NSMenu* menu) __asm__("_NSGetCarbonMenu");
 
-MenuRef NSGetCarbonMenuImpl(appkit::NSMenu* menu) { return menu ? appkit::CarbonMenuOf(*menu) : nullptr; }
+MenuRef NSGetCarbonMenuImpl(appkit::NSMenu* menu) { return menu ? appkit::CarbonMirror::Of(*menu) : nullptr; }

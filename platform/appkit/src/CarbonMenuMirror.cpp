@@ -107,11 +107,16 @@ void CarbonMirror::RemoveItem(NSMenu& menu, long index)
     menu.mirroredTexts_.erase(menu.mirroredTexts_.begin() + index);
 }
 
-void CarbonMirror::Rewrite(NSMenu& menu)
+void CarbonMirror::WriteTitle(NSMenu& menu)
 {
     CFStringRef title = Text(menu.title());
     SetMenuTitleWithCFString(menu.carbon_, title);
     CFRelease(title);
+}
+
+void CarbonMirror::Rewrite(NSMenu& menu)
+{
+    WriteTitle(menu);
     DeleteMenuItems(menu.carbon_, 1, CountMenuItems(menu.carbon_));
     ReleaseAll(menu.mirroredTexts_);
     for (long i = 0; i < menu.numberOfItems(); ++i)
@@ -188,9 +193,7 @@ void CarbonMirror::TitleChanged(NSMenu& menu)
 {
     if (!Matches(menu, menu.numberOfItems()))
         return Invalidate(menu);
-    CFStringRef title = Text(menu.title());
-    SetMenuTitleWithCFString(menu.carbon_, title);
-    CFRelease(title);
+    WriteTitle(menu);
 }
 
 std::shared_ptr<NSMenu> CarbonMirror::DrawnByCarbon(MenuRef carbon, const std::string& title)

@@ -32,11 +32,10 @@ private:
     // Rewrites every item at the next look.
     static void Invalidate(NSMenu& menu);
     static void Rewrite(NSMenu& menu);
+    static void WriteTitle(NSMenu& menu);
     // The item as a Carbon item after `after`; its text goes to the menu's mirrored texts there.
     static void InsertItem(NSMenu& menu, NSMenuItem& item, long after);
     static void RemoveItem(NSMenu& menu, long index);
 };
-
-inline MenuRef CarbonMenuOf(NSMenu& menu) { return CarbonMirror::Of(menu); }
 
 }  // namespace appkit

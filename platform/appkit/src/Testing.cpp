@@ -116,7 +116,7 @@ void MouseDown(NSWindow& window, bool right, EventRef carbonEvent)
 
 bool LoadCarbonMenuLookup() { return NSAddImage(KST_APPKIT_LOOKUP, NSADDIMAGE_OPTION_RETURN_ON_ERROR) != nullptr; }
 
-MenuRef CarbonMenu(NSMenu& menu) { return CarbonMenuOf(menu); }
+MenuRef CarbonMenu(NSMenu& menu) { return CarbonMirror::Of(menu); }
 
 void SetMainMenuCarbonMenus(const std::vector<MenuRef>& menus)
 {
