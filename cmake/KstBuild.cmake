@@ -39,6 +39,14 @@ else()
     message(FATAL_ERROR "Unknown KST_TREE '${KST_TREE}'")
 endif()
 
+# ccache, where installed: tools/test-all points its base folder at the source tree, so a clean
+# clone reuses objects compiled in another checkout of the same sources.
+find_program(KST_CCACHE ccache)
+if(KST_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KST_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KST_CCACHE})
+endif()
+
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-multichar)
 endif()
