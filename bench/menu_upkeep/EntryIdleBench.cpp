@@ -1,6 +1,8 @@
 // The host's idle call through the plug-in's entry (the Trellium bundle in the simulated host at
 // version 56) with 15 bars built by Zelo_BuildMenu and nothing changed, against the same call
-// before any bar was built; the heap allocations per call are counted beside the time.
+// before any bar was built, and with 1,005 bars built over 100 files against the 15; the heap
+// allocations per call are counted beside the time. Only the plug-in's call is timed: what the
+// simulated host does after a call to record it is left out.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,31 +39,53 @@ void IdleCalls(benchmark::State& state)
     Host().RunEventLoop();
     long before = bench::HeapAllocations();
     for (auto _ : state)
-        h.Send(block);
+        h.CallEntry(block);
     bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before);
 }
 
 void BM_EntryIdleWithoutMenus(benchmark::State& state) { IdleCalls(state); }
 BENCHMARK(BM_EntryIdleWithoutMenus);
 
+// A bar of one script item for a layout, in the front file unless a file is named.
+void BuildBar(const std::string& name, const std::string& layout, const std::string& file)
+{
+    std::string result;
+    Host().Host().EvaluateText("Zelo_BuildMenu( \"FM_MENUBAR() { FM_MENU(\\\"Tools\\\") { "
+                               "FM_MENUSCRIPTITEM(\\\"Run\\\", \\\"Run\\\") } }\" ; \"" +
+                                   name + "\" ; \"" + layout + "\" ; \"\" ; \"" + file + "\" )",
+                               result);
+    if (result != "000 (OK)")
+        std::abort();
+}
+
 void BM_EntryIdleWith15Menus(benchmark::State& state)
 {
     static bool built = [] {
-        for (int i = 0; i < 15; ++i) {
-            std::string n = std::to_string(i), result;
-            Host().Host().EvaluateText("Zelo_BuildMenu( \"FM_MENUBAR() { FM_MENU(\\\"Tools\\\") { "
-                                       "FM_MENUSCRIPTITEM(\\\"Run\\\", \\\"Run\\\") } }\" ; \"Bar " +
-                                           n + "\" ; \"Layout " + n + "\" ; \"\" ; \"\" )",
-                                       result);
-            if (result != "000 (OK)")
-                std::abort();
-        }
+        for (int i = 0; i < 15; ++i)
+            BuildBar("Bar " + std::to_string(i), "Layout " + std::to_string(i), "");
         return true;
     }();
     benchmark::DoNotOptimize(built);
     IdleCalls(state);
 }
 BENCHMARK(BM_EntryIdleWith15Menus);
+
+// The 15 bars of the front file and 990 more over 99 other files, 10 layouts each.
+void BM_EntryIdleWith1005MenusOver100Files(benchmark::State& state)
+{
+    static bool built = [] {
+        for (int i = 0; i < 15; ++i)
+            BuildBar("Bar " + std::to_string(i), "Layout " + std::to_string(i), "");
+        for (int file = 1; file < 100; ++file)
+            for (int i = 0; i < 10; ++i)
+                BuildBar("File " + std::to_string(file) + " bar " + std::to_string(i), "Layout " + std::to_string(i),
+                         "File " + std::to_string(file) + ".fp7");
+        return true;
+    }();
+    benchmark::DoNotOptimize(built);
+    IdleCalls(state);
+}
+BENCHMARK(BM_EntryIdleWith1005MenusOver100Files);
 
 }  // namespace
 

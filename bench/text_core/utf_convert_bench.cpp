@@ -1,4 +1,5 @@
-// UTF-8 to UTF-16 and back over 1 MB of mixed text: the library against ICU's converters.
+// UTF-8 to UTF-16 over 1 MB of CJK, mixed and ASCII text (argument 0, 1, 2), and back over the
+// mixed text: the library against ICU's converters.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,17 @@
 
 namespace {
 
+const std::string& TextOfKind(int64_t kind)
+{
+    return kind == 0 ? CjkText() : kind == 1 ? MixedText() : AsciiText();
+}
+
+void Label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "CJK" : state.range(0) == 1 ? "mixed" : "ASCII"); }
+
 void BM_Utf8ToUtf16_kstd(benchmark::State& state)
 {
-    const std::string& text = MixedText();
+    const std::string& text = TextOfKind(state.range(0));
+    Label(state);
     kstd::auto_buffer<unsigned short, 256> out;
     for (auto _ : state) {
         kstd::utf8_to_utf16(out, text.data(), text.size(), false);
@@ -23,7 +32,8 @@ void BM_Utf8ToUtf16_kstd(benchmark::State& state)
 
 void BM_Utf8ToUtf16_icu(benchmark::State& state)
 {
-    const std::string& text = MixedText();
+    const std::string& text = TextOfKind(state.range(0));
+    Label(state);
     std::u16string out(text.size(), u'\0');
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
@@ -71,8 +81,8 @@ void BM_Utf16ToUtf8_icu(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(MixedText().size()));
 }
 
-BENCHMARK(BM_Utf8ToUtf16_kstd);
-BENCHMARK(BM_Utf8ToUtf16_icu);
+BENCHMARK(BM_Utf8ToUtf16_kstd)->DenseRange(0, 2);
+BENCHMARK(BM_Utf8ToUtf16_icu)->DenseRange(0, 2);
 BENCHMARK(BM_Utf16ToUtf8_kstd);
 BENCHMARK(BM_Utf16ToUtf8_icu);
 
