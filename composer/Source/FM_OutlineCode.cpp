@@ -6,6 +6,7 @@
 #include "UFM_Utilities.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -135,5 +136,7 @@ std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_Docu
     std::string text(size_t(length), '\0');
     if (length > 0 && !mbuilder_get_syntax(builder.get(), text.data()))
         return std::nullopt;
-    return calcForm ? WithUtf8Pilcrows(text) : text;
+    if (calcForm)
+        return WithUtf8Pilcrows(text);
+    return std::move(text);  // a long text is not copied once more
 }
