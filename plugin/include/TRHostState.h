@@ -21,8 +21,9 @@ bool GetCurrentLayoutName(std::string& name);
 // The front window's database name without its extension; false when the window is hidden, has
 // no database, or the name is empty.
 bool GetCurrentFileName(std::string& name);
-// The same for the host document window of a platform window.
+// The same for the host document window of a platform window, and for a host window handle.
 bool GetFileNameOfWindow(void* platformWindow, std::string& name);
+bool GetFileNameOfWindow(const fmx::FmWindow& window, std::string& name);
 // The windows of the open database of that name (with or without its extension).
 bool GetFileWindowList(const std::string& fileName, fmx::WindowList& windows);
 bool IsStatusAreaVisible();

@@ -115,6 +115,8 @@ bool GetFileNameOfWindow(void* platformWindow, std::string& name)
     }
 }
 
+bool GetFileNameOfWindow(const fmx::FmWindow& window, std::string& name) { return FileNameOf(window, name); }
+
 bool GetFileWindowList(const std::string& fileName, fmx::WindowList& windows)
 {
     try {

@@ -281,6 +281,16 @@ TEST_F(HostObjectsTest, WindowWalkStatesAndModelFields)
     EXPECT_TRUE(next.GetNext().IsNull());
     EXPECT_TRUE(FmWindow::FromWindowRef(plain).IsNull());
     EXPECT_EQ(FmWindow::FromWindowRef(back.window), next);
+    // A dialog of the host's window kind is a host window only behind one that is no dialog.
+    WindowRef dialog = nullptr;
+    CreateNewWindow(kDocumentWindowClass, 0, &bounds, &dialog);
+    SetWRefCon(dialog, GetWRefCon(back.window));
+    SetWindowKind(dialog, GetWindowKind(back.window));
+    ::mac::testing::SetWindowIsDialog(dialog, true);
+    EXPECT_TRUE(FmWindow::FromWindowRef(dialog).IsNull());
+    SendBehind(dialog, front.window);
+    EXPECT_EQ(FmWindow::FromWindowRef(dialog).GetWindowRef(), dialog);
+    DisposeWindow(dialog);
     EXPECT_EQ(FmWindow(FmSession::GetCurrent(), "back").GetWindowRef(), back.window);
     EXPECT_TRUE(FmWindow(FmSession::GetCurrent(), std::string(300, 'b').c_str()).IsNull());
     EXPECT_EQ(FmWindow::NextOfDatabase(Db(*invoices_), w), next);

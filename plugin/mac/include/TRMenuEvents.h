@@ -10,5 +10,7 @@ enum : UInt32 {
     kTRContextMenuCommand = 'CTXM',
 };
 
-// Posts a command-process event for the command, as from the user, with high priority.
+// Posts a command-process event for the command, as from the user, with high priority. A refresh
+// is not posted while one posted before still waits in the queue: that one runs after whatever
+// asked for this one.
 void TRPostMenuCommand(UInt32 commandID);

@@ -6,14 +6,26 @@
 #include "TRPlugin.h"
 #include "fmx/FmObjects.h"
 
+namespace {
+
+bool SetSecured(const fmx::FmWindow& window, bool secured)
+{
+    try {
+        if (window.IsNull())
+            return false;
+        window.SetSecure(secured);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 bool SetWindowRefSecured(bool secured, WindowRef window)
 {
     try {
-        fmx::FmWindow host = fmx::FmWindow::FromWindowRef(window);
-        if (host.IsNull())
-            return false;
-        host.SetSecure(secured);
-        return true;
+        return SetSecured(fmx::FmWindow::FromWindowRef(window), secured);
     } catch (const std::exception&) {
         return false;
     }
@@ -37,13 +49,15 @@ void ApplyWindowSecurity()
     if (!TRCurrentPlugin())
         return;
     try {
+        // The session's windows are host windows already: each is used as it is, not looked up
+        // again from its platform window.
         fmx::WindowList windows;
         fmx::FmSession::GetCurrent().GetWindowList(windows);
         for (const fmx::DbWindow& w : windows) {
-            WindowRef ref = static_cast<WindowRef>(fmx::FmWindow(w).GetWindowRef());
+            fmx::FmWindow window(w);
             std::string file;
-            if (GetFileNameOfWindow(ref, file))
-                SetWindowRefSecured(TRIsFileSecured(file), ref);
+            if (GetFileNameOfWindow(window, file))
+                SetSecured(window, TRIsFileSecured(file));
         }
     } catch (const std::exception&) {
     }

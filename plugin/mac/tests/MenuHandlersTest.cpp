@@ -1,5 +1,8 @@
 // The event handlers: installed whole or not at all, clicks remembered for the custom context
 // menu that cancels the host's own, the posted commands, keys offered to context menus.
+#include <algorithm>
+#include <utility>
+
 #include "MacCoreFixture.h"
 #include "TRMenuEvents.h"
 #include "TRMenuHandlers.h"
@@ -14,7 +17,14 @@ struct FakeClient : TRMenuEventClient {
     WindowRef front = nullptr;
     Point global{}, local{};
 
-    void Idle() override { calls.push_back("idle"); }
+    bool refreshDuringIdle = false;  // the next idle asks for a refresh once
+
+    void Idle() override
+    {
+        calls.push_back("idle");
+        if (std::exchange(refreshDuringIdle, false))
+            TRPostMenuCommand(kTRRefreshMenusCommand);
+    }
     void RefreshAfterIdle() override { calls.push_back("refresh"); }
     void RestorePersistentMenus() override { calls.push_back("restore"); }
     bool ShowContextMenuAt(Point g, Point w, WindowRef, bool show) override
@@ -91,6 +101,38 @@ TEST_F(MenuHandlersTest, SevenHandlersAreInstalledOnceAndAskForTheUpkeep)
     mac::testing::PumpEvents();
     EXPECT_EQ(client.calls.back(), "idle");
     EXPECT_EQ(client.calls.size(), 3u);  // the restore runs once
+}
+
+TEST_F(MenuHandlersTest, ARefreshIsNotPostedWhileOneWaits)
+{
+    ASSERT_TRUE(InstallMenuHandlers(client));
+    const UInt32 refresh = kTRRefreshMenusCommand, context = kTRContextMenuCommand;
+    for (int i = 0; i < 3; ++i)
+        TRPostMenuCommand(refresh);
+    TRPostMenuCommand(context);
+    TRPostMenuCommand(context);
+    EXPECT_EQ(PostedCommands(), (std::vector<UInt32>{refresh, context, context})) << "context menus are never merged";
+    mac::testing::PumpEvents();
+    EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "idle"), 1);
+
+    struct Case {
+        const char* name;
+        void (*before)(FakeClient&);  // what happens to the refresh posted first
+        int refreshesRun;
+    } cases[] = {
+        {"run", [](FakeClient&) { mac::testing::PumpEvents(); }, 2},
+        {"dropped from the queue", [](FakeClient&) { mac::testing::FlushEvents(); }, 1},
+        {"asking for another while it runs", [](FakeClient& c) { c.refreshDuringIdle = true; }, 2},
+    };
+    for (const Case& c : cases) {
+        client.calls.clear();
+        TRPostMenuCommand(refresh);
+        c.before(client);
+        TRPostMenuCommand(refresh);
+        EXPECT_EQ(PostedCommands(), std::vector<UInt32>{refresh}) << c.name;
+        mac::testing::PumpEvents();
+        EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "idle"), c.refreshesRun) << c.name;
+    }
 }
 
 TEST_F(MenuHandlersTest, AFailedInstallationLeavesNoHandlerBehind)

@@ -38,8 +38,17 @@ WindowRef GetNextWindowRef(WindowRef window)
     return nullptr;
 }
 
+// A window of the host's document kind that the walk from the front reaches: any such window
+// that is no dialog starts the walk itself or lies behind its start. A dialog of that kind is
+// reached only behind a window that starts the walk, which takes the walk to tell.
 WindowRef FindWindowRef(WindowRef window)
 {
+    WindowClass windowClass = 0;
+    if (!window || GetWindowClass(window, &windowClass) != noErr || windowClass != kDocumentWindowClass ||
+        GetWRefCon(window) == 0 || GetWindowKind(window) != HostDocumentWindowKind())
+        return nullptr;
+    if (!GetDialogFromWindow(window))
+        return window;
     for (WindowRef w = GetFrontWindowRef(); w; w = GetNextWindowRef(w))
         if (w == window)
             return w;

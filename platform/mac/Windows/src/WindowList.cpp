@@ -1,9 +1,10 @@
 // Windows are records in the low heap, kept in one front-to-back list.
-#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <list>
 #include <new>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "mac/MacWindows.h"
 #include "mac/Memory.h"
@@ -26,17 +27,38 @@ struct WindowRecord {
     std::u16string title;
 };
 
-std::vector<WindowRecord*>& List()
+// Front first; each live record knows its place, so that a handle is checked and its neighbour
+// found without a walk of the list.
+struct WindowList {
+    std::list<WindowRecord*> order;
+    std::unordered_map<const WindowRecord*, std::list<WindowRecord*>::iterator> places;
+};
+
+WindowList& Windows()
 {
-    static auto* list = new std::vector<WindowRecord*>;  // front first
-    return *list;
+    static auto* windows = new WindowList;
+    return *windows;
 }
+
+std::list<WindowRecord*>& List() { return Windows().order; }
 
 WindowRecord* Rec(WindowRef w)
 {
-    auto& list = List();
     auto* r = reinterpret_cast<WindowRecord*>(w);
-    return std::find(list.begin(), list.end(), r) != list.end() ? r : nullptr;
+    return Windows().places.count(r) ? r : nullptr;
+}
+
+std::list<WindowRecord*>::iterator PlaceOf(const WindowRecord* r) { return Windows().places.at(r); }
+
+void Insert(WindowRecord* r, std::list<WindowRecord*>::iterator before)
+{
+    Windows().places[r] = List().insert(before, r);
+}
+
+void Remove(WindowRecord* r)
+{
+    List().erase(PlaceOf(r));
+    Windows().places.erase(r);
 }
 
 WindowRef Ref(WindowRecord* r) { return reinterpret_cast<WindowRef>(r); }
@@ -77,12 +99,9 @@ Rect TitleBarBounds(const WindowRecord* r)
     return bar;
 }
 
-void MoveTo(WindowRecord* r, size_t index)
-{
-    auto& list = List();
-    list.erase(std::find(list.begin(), list.end(), r));
-    list.insert(list.begin() + std::min(index, list.size()), r);
-}
+void MoveToFront(WindowRecord* r) { List().splice(List().begin(), List(), PlaceOf(r)); }
+
+void MoveToBack(WindowRecord* r) { List().splice(List().end(), List(), PlaceOf(r)); }
 
 }  // namespace
 
@@ -103,7 +122,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
     r->windowClass = windowClass;
     r->attributes = attributes;
     r->bounds = *contentBounds;
-    List().insert(List().begin(), r);
+    Insert(r, List().begin());
     *outWindow = Ref(r);
     return noErr;
 }
@@ -115,8 +134,7 @@ void DisposeWindow(WindowRef window)
         return;
     if (macevents::DisposeWindowEventTarget)
         macevents::DisposeWindowEventTarget(window);
-    auto& list = List();
-    list.erase(std::find(list.begin(), list.end(), r));
+    Remove(r);
     r->~WindowRecord();
     DisposePtr(reinterpret_cast<Ptr>(r));
 }
@@ -137,11 +155,11 @@ WindowRef GetFrontWindowOfClass(WindowClass windowClass, Boolean mustBeVisible)
 
 WindowRef GetNextWindowOfClass(WindowRef inWindow, WindowClass windowClass, Boolean mustBeVisible)
 {
-    auto& list = List();
-    auto it = std::find(list.begin(), list.end(), Rec(inWindow));
-    if (!Rec(inWindow) || it == list.end())
+    WindowRecord* r = Rec(inWindow);
+    if (!r)
         return nullptr;
-    for (++it; it != list.end(); ++it)
+    auto& list = List();
+    for (auto it = std::next(PlaceOf(r)); it != list.end(); ++it)
         if (Matches(*it, windowClass, mustBeVisible))
             return Ref(*it);
     return nullptr;
@@ -154,14 +172,14 @@ void SelectWindow(WindowRef window)
         return;
     for (WindowRecord* other : List())
         other->hilited = false;
-    MoveTo(r, 0);
+    MoveToFront(r);
     r->hilited = true;
 }
 
 void BringToFront(WindowRef window)
 {
     if (WindowRecord* r = Rec(window))
-        MoveTo(r, 0);
+        MoveToFront(r);
 }
 
 void SendBehind(WindowRef window, WindowRef behindWindow)
@@ -171,12 +189,10 @@ void SendBehind(WindowRef window, WindowRef behindWindow)
         return;
     WindowRecord* behind = Rec(behindWindow);
     if (!behind || behind == r) {
-        MoveTo(r, List().size());
+        MoveToBack(r);
         return;
     }
-    auto& list = List();
-    list.erase(std::find(list.begin(), list.end(), r));
-    list.insert(std::find(list.begin(), list.end(), behind) + 1, r);
+    List().splice(std::next(PlaceOf(behind)), List(), PlaceOf(r));
 }
 
 OSStatus GetWindowClass(WindowRef window, WindowClass* outClass)
