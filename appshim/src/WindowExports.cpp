@@ -46,15 +46,7 @@ private:
 std::unique_ptr<FMWindowActivationHandler> gActivationHandler;
 
 // The first of the application's windows with this Carbon window; null for none.
-std::shared_ptr<appkit::NSWindow> WindowOf(WindowRef ref)
-{
-    if (!ref)
-        return nullptr;
-    for (auto& w : appkit::OrderedWindows())
-        if (w->windowRef() == ref)
-            return w;
-    return nullptr;
-}
+std::shared_ptr<appkit::NSWindow> WindowOf(WindowRef ref) { return appkit::WindowWithRef(ref); }
 
 SInt16 Clamped(double v)
 {

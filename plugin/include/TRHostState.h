@@ -21,9 +21,12 @@ bool GetCurrentLayoutName(std::string& name);
 // The front window's database name without its extension; false when the window is hidden, has
 // no database, or the name is empty.
 bool GetCurrentFileName(std::string& name);
-// The same for the host document window of a platform window, and for a host window handle.
+// The same for the host document window of a platform window.
 bool GetFileNameOfWindow(void* platformWindow, std::string& name);
-bool GetFileNameOfWindow(const fmx::FmWindow& window, std::string& name);
+// The two steps of these names: the database of a window that is not hidden, and the name of
+// a database (without its extension; false when empty). They never throw.
+bool GetDatabaseOfWindow(const fmx::FmWindow& window, fmx::FmDatabase& db) noexcept;
+bool GetFileNameOfDatabase(const fmx::FmDatabase& db, std::string& name) noexcept;
 // The windows of the open database of that name (with or without its extension).
 bool GetFileWindowList(const std::string& fileName, fmx::WindowList& windows);
 bool IsStatusAreaVisible();

@@ -21,25 +21,8 @@ fmx::FmWindow FrontWindow() noexcept
 
 bool FileNameOf(const fmx::FmWindow& window, std::string& name) noexcept
 {
-    try {
-        if (window.IsNull() || window.GetState() == fmx::kWindowHidden)
-            return false;
-        fmx::FmDatabase db = window.GetDatabase();
-        if (db.IsNull())
-            return false;
-        kstd::auto_buffer<char, 256> buffer;
-        size_t length = db.GetName(buffer);
-        if (length == 0)
-            return false;
-        std::string text(buffer.data(), length);
-        TRCutFileExtension(text);
-        if (text.empty())
-            return false;
-        name = std::move(text);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    fmx::FmDatabase db;
+    return GetDatabaseOfWindow(window, db) && GetFileNameOfDatabase(db, name);
 }
 
 fmx::FmDatabase FindOpenDatabase(const std::string& fileName)
@@ -115,7 +98,35 @@ bool GetFileNameOfWindow(void* platformWindow, std::string& name)
     }
 }
 
-bool GetFileNameOfWindow(const fmx::FmWindow& window, std::string& name) { return FileNameOf(window, name); }
+bool GetDatabaseOfWindow(const fmx::FmWindow& window, fmx::FmDatabase& db) noexcept
+{
+    try {
+        if (window.IsNull() || window.GetState() == fmx::kWindowHidden)
+            return false;
+        db = window.GetDatabase();
+        return !db.IsNull();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool GetFileNameOfDatabase(const fmx::FmDatabase& db, std::string& name) noexcept
+{
+    try {
+        kstd::auto_buffer<char, 256> buffer;
+        size_t length = db.GetName(buffer);
+        if (length == 0)
+            return false;
+        std::string text(buffer.data(), length);
+        TRCutFileExtension(text);
+        if (text.empty())
+            return false;
+        name = std::move(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 bool GetFileWindowList(const std::string& fileName, fmx::WindowList& windows)
 {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "appkit/AppKit.h"
@@ -19,6 +20,8 @@ struct Observer {
 struct AppKitState {
     std::shared_ptr<NSMenu> mainMenu;
     std::vector<std::shared_ptr<NSWindow>> windows;  // front to back
+    // The windows of each Carbon window, so that one is found without a walk of the list.
+    std::unordered_map<WindowRef, std::vector<std::shared_ptr<NSWindow>>> windowsByRef;
     std::shared_ptr<NSWindowPosingClass> posingClass;
     std::vector<Observer> observers;
     std::map<std::string, CFDictionaryRef> images;  // retained

@@ -157,6 +157,7 @@ void ResetAppKit()
     auto& state = State();
     state.mainMenu.reset();
     state.windows.clear();
+    state.windowsByRef.clear();
     state.posingClass.reset();
     state.observers.clear();
     for (auto& [path, properties] : state.images)

@@ -18,6 +18,8 @@ std::shared_ptr<NSWindow> NSWindow::Make(WindowRef windowRef, unsigned styleMask
     std::shared_ptr<NSWindow> window(new NSWindow(windowRef, styleMask, title));
     auto& list = State().windows;
     list.insert(list.begin(), window);
+    if (windowRef)
+        State().windowsByRef[windowRef].push_back(window);
     return window;
 }
 
@@ -77,11 +79,31 @@ void NSWindow::close()
 {
     auto& list = State().windows;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& w) { return w.get() == this; });
-    if (it != list.end())
-        list.erase(it);  // the caller's reference keeps the window alive until it lets go
+    if (it == list.end())
+        return;
+    if (auto byRef = State().windowsByRef.find(windowRef_); byRef != State().windowsByRef.end()) {
+        auto& same = byRef->second;
+        same.erase(std::find(same.begin(), same.end(), *it));
+        if (same.empty())
+            State().windowsByRef.erase(byRef);
+    }
+    list.erase(it);  // the caller's reference keeps the window alive until it lets go
 }
 
 std::vector<std::shared_ptr<NSWindow>> OrderedWindows() { return State().windows; }
+
+std::shared_ptr<NSWindow> WindowWithRef(WindowRef windowRef)
+{
+    auto byRef = State().windowsByRef.find(windowRef);
+    if (!windowRef || byRef == State().windowsByRef.end())
+        return nullptr;
+    if (byRef->second.size() == 1)
+        return byRef->second.front();
+    for (auto& w : State().windows)  // several windows of one Carbon window: the frontmost
+        if (w->windowRef() == windowRef)
+            return w;
+    return nullptr;
+}
 
 void PoseAsNSWindow(std::shared_ptr<NSWindowPosingClass> posingClass) { State().posingClass = std::move(posingClass); }
 

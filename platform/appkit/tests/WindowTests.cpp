@@ -6,6 +6,9 @@
 #include <mac/CFString.h>
 #include <mac/MacWindows.h>
 
+#include <functional>
+#include <iterator>
+
 using namespace appkit;
 namespace kit = appkit::testing;
 
@@ -46,6 +49,33 @@ TEST_F(WindowTest, NewWindowsComeToTheFrontAndKeyWindowsAreHeardOf)
     EXPECT_EQ("b,c", Order());
     a->makeKeyAndOrderFront();  // a closed window does not come back
     EXPECT_EQ("b,c", Order());
+}
+
+TEST_F(WindowTest, AWindowIsFoundByItsCarbonWindowAsTheWalkFindsIt)
+{
+    auto a = NSWindow::Make(FakeRef(1), NSTitledWindowMask, "a");
+    auto b = NSWindow::Make(FakeRef(2), NSTitledWindowMask, "b");
+    auto c = NSWindow::Make(nullptr, NSTitledWindowMask, "c");
+    auto twin = NSWindow::Make(FakeRef(1), NSTitledWindowMask, "twin");
+    auto walk = [](WindowRef ref) -> NSWindow* {
+        for (auto& w : OrderedWindows())
+            if (ref && w->windowRef() == ref)
+                return w.get();
+        return nullptr;
+    };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { a->makeKeyAndOrderFront(); },
+        [&] { twin->close(); },
+        [&] { a->close(); },
+        [&] { b->close(); },
+        [] { NSWindow::InitWithWindowRef(FakeRef(2)); },  // a wrapper joins no list
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        changes[step]();
+        for (WindowRef ref : {FakeRef(1), FakeRef(2), FakeRef(3), WindowRef(nullptr)})
+            EXPECT_EQ(walk(ref), WindowWithRef(ref).get()) << "step " << step << ", window " << ref;
+    }
 }
 
 TEST_F(WindowTest, ButtonsAndViews)

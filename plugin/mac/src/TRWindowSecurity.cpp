@@ -1,6 +1,8 @@
 #include "TRWindowSecurity.h"
 
 #include <exception>
+#include <optional>
+#include <unordered_map>
 
 #include "TRHostState.h"
 #include "TRPlugin.h"
@@ -50,14 +52,20 @@ void ApplyWindowSecurity()
         return;
     try {
         // The session's windows are host windows already: each is used as it is, not looked up
-        // again from its platform window.
+        // again from its platform window; a file's windows share its name, read once.
         fmx::WindowList windows;
         fmx::FmSession::GetCurrent().GetWindowList(windows);
+        std::unordered_map<void*, std::optional<bool>> securedByDatabase;  // none: no file name
         for (const fmx::DbWindow& w : windows) {
             fmx::FmWindow window(w);
-            std::string file;
-            if (GetFileNameOfWindow(window, file))
-                SetSecured(window, TRIsFileSecured(file));
+            fmx::FmDatabase db;
+            if (!GetDatabaseOfWindow(window, db))
+                continue;
+            auto [known, first] = securedByDatabase.try_emplace(db.Get());
+            if (std::string file; first && GetFileNameOfDatabase(db, file))
+                known->second = TRIsFileSecured(file);
+            if (known->second)
+                SetSecured(window, *known->second);
         }
     } catch (const std::exception&) {
     }

@@ -252,6 +252,9 @@ private:
 
 // The application's windows, front to back.
 std::vector<std::shared_ptr<NSWindow>> OrderedWindows();
+// The frontmost of the application's windows with this Carbon window (null for none or a null
+// window), found without a walk of the list.
+std::shared_ptr<NSWindow> WindowWithRef(WindowRef windowRef);
 
 // A class that poses as NSWindow: from then on every window's sendEvent: and rightMouseDown:
 // go to it. Posing cannot be undone; a later class replaces an earlier one.
