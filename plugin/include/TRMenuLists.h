@@ -4,8 +4,64 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "TRMenu.h"
+
+// The main bars in build order, with an index by context (file, layout and mode) that follows
+// every change made through it: the first bar of a context is found without a walk.
+class TRBarList {
+public:
+    using iterator = std::list<TRRootMenu>::iterator;
+    using const_iterator = std::list<TRRootMenu>::const_iterator;
+
+    iterator begin() { return bars_.begin(); }
+    iterator end() { return bars_.end(); }
+    const_iterator begin() const { return bars_.begin(); }
+    const_iterator end() const { return bars_.end(); }
+    bool empty() const { return bars_.empty(); }
+    size_t size() const { return bars_.size(); }
+
+    void push_back(const TRRootMenu& bar);
+    iterator erase(iterator at);
+    void clear();
+    // The first bar, in build order, with exactly this context; null for none.
+    TRRootMenu* FirstWithContext(const std::string& file, const std::string& layout, int32_t mode) const;
+
+private:
+    // A context, owned as the index's key or viewed for a lookup.
+    struct Context {
+        std::string file, layout;
+        int32_t mode;
+    };
+    struct ContextView {
+        std::string_view file, layout;
+        int32_t mode;
+    };
+    struct ContextHash {
+        using is_transparent = void;
+        size_t operator()(const ContextView& c) const noexcept;
+        size_t operator()(const Context& c) const noexcept { return (*this)(View(c)); }
+    };
+    struct ContextEqual {
+        using is_transparent = void;
+        bool operator()(const ContextView& a, const ContextView& b) const noexcept
+        {
+            return a.mode == b.mode && a.file == b.file && a.layout == b.layout;
+        }
+        bool operator()(const Context& a, const Context& b) const noexcept { return (*this)(View(a), View(b)); }
+        bool operator()(const Context& a, const ContextView& b) const noexcept { return (*this)(View(a), b); }
+        bool operator()(const ContextView& a, const Context& b) const noexcept { return (*this)(a, View(b)); }
+    };
+    static ContextView View(const Context& c) { return {c.file, c.layout, c.mode}; }
+    static ContextView ViewOf(const TRRootMenu& bar) { return {bar.GetFileName(), bar.GetLayoutName(), bar.GetMode()}; }
+
+    std::list<TRRootMenu> bars_;
+    // The bars of each context, in build order.
+    std::unordered_map<Context, std::vector<iterator>, ContextHash, ContextEqual> byContext_;
+};
 
 class TRMenuLists {
 public:
@@ -29,7 +85,7 @@ public:
     bool IsSuppressed(const std::string& file) const;
 
 protected:
-    std::list<TRRootMenu> mainMenus_;
+    TRBarList mainMenus_;
     std::list<TRRootMenu> altMenus_;
     std::list<TRContextualMenu> altContextMenus_;
     std::list<TRContextualMenu> contextMenus_;

@@ -127,8 +127,13 @@ public:
 protected:
     // Reinstalls: the installed copy goes and the applicable bar comes back.
     void Reinstall();
-    // Drops the entry's records and erases it from its list.
-    void EraseBar(std::list<TRRootMenu>& list, std::list<TRRootMenu>::iterator at);
+    // Drops the entry's records and erases it from its list (the main bars or the alternative ones).
+    template <class BarList>
+    void EraseBar(BarList& list, typename BarList::iterator at)
+    {
+        ReleaseMenuBar(*at, true);
+        list.erase(at);
+    }
     void EraseContextMenu(std::list<TRContextualMenu>& list, std::list<TRContextualMenu>::iterator at);
     // The host-command paths of the standard bar of the current mode; null in Layout mode.
     TRHostCommandPaths* CurrentPaths();

@@ -27,6 +27,55 @@ Menu* OfModeElseAny(std::list<Menu>& list, int32_t mode)
 
 }  // namespace
 
+size_t TRBarList::ContextHash::operator()(const ContextView& c) const noexcept
+{
+    const std::hash<std::string_view> text;
+    return (text(c.file) * 31 + text(c.layout)) * 31 + size_t(c.mode);
+}
+
+void TRBarList::push_back(const TRRootMenu& bar)
+{
+    iterator at = bars_.insert(bars_.end(), bar);
+    const ContextView c = ViewOf(*at);
+    auto found = byContext_.find(c);
+    try {
+        if (found == byContext_.end())
+            found = byContext_.emplace(Context{std::string(c.file), std::string(c.layout), c.mode},
+                                       std::vector<iterator>()).first;
+        found->second.push_back(at);
+    } catch (...) {
+        // A bar the index does not know is no bar of the list.
+        if (found != byContext_.end() && found->second.empty())
+            byContext_.erase(found);
+        bars_.erase(at);
+        throw;
+    }
+}
+
+TRBarList::iterator TRBarList::erase(iterator at)
+{
+    auto found = byContext_.find(ViewOf(*at));
+    if (found != byContext_.end()) {
+        std::vector<iterator>& same = found->second;
+        same.erase(std::find(same.begin(), same.end(), at));
+        if (same.empty())
+            byContext_.erase(found);
+    }
+    return bars_.erase(at);
+}
+
+void TRBarList::clear()
+{
+    byContext_.clear();
+    bars_.clear();
+}
+
+TRRootMenu* TRBarList::FirstWithContext(const std::string& file, const std::string& layout, int32_t mode) const
+{
+    auto found = byContext_.find(ContextView{file, layout, mode});
+    return found == byContext_.end() ? nullptr : &*found->second.front();
+}
+
 TRRootMenu* TRMenuLists::FindAltMenu(int32_t mode) { return OfMode(altMenus_, mode); }
 
 TRRootMenu* TRMenuLists::FindMenuForContext(const std::string& file, const std::string& layout, int32_t mode)
@@ -38,11 +87,9 @@ TRRootMenu* TRMenuLists::FindMenuForContext(const std::string& file, const std::
         const std::string* layout;
         int32_t mode;
     } ranks[] = {{&layout, mode}, {&layout, kTRModeAny}, {&none, mode}, {&none, kTRModeAny}};
-    for (const Rank& r : ranks) {
-        auto matches = [&](const TRRootMenu& e) { return e.SameContext(*r.layout, file, r.mode); };
-        if (TRRootMenu* found = First(mainMenus_, matches))
+    for (const Rank& r : ranks)
+        if (TRRootMenu* found = mainMenus_.FirstWithContext(file, *r.layout, r.mode))
             return found;
-    }
     return OfModeElseAny(altMenus_, mode);
 }
 
@@ -98,9 +145,9 @@ TRFMMenu* TRMenuLists::FindMenuByName(const std::string& name, bool* isMainBar)
     *isMainBar = false;
     if (TRContextualMenu* c = First(contextMenus_, [&](const TRContextualMenu& e) { return e.GetName() == name; }))
         return c;
-    TRRootMenu* bar = First(mainMenus_, [&](const TRRootMenu& e) { return e.GetName() == name; });
-    *isMainBar = bar != nullptr;
-    return bar;
+    auto bar = std::find_if(mainMenus_.begin(), mainMenus_.end(), [&](const TRRootMenu& e) { return e.GetName() == name; });
+    *isMainBar = bar != mainMenus_.end();
+    return *isMainBar ? &*bar : nullptr;
 }
 
 void TRMenuLists::RemoveFMContextMenus(const std::string& file)

@@ -15,8 +15,8 @@ void DropRecords(TRMenuHandle menu, void*)
         TRDynamicItems::GetInstance().RemoveMenu(menu);
 }
 
-template <class Menu, class Pred>
-typename std::list<Menu>::iterator FindIn(std::list<Menu>& list, Pred pred)
+template <class List, class Pred>
+typename List::iterator FindIn(List& list, Pred pred)
 {
     return std::find_if(list.begin(), list.end(), pred);
 }
@@ -114,12 +114,6 @@ void TRXMenuMgr::Reinstall()
     UninstallMenu(false);
     UpdateInstalledMenu();
     InstallMenu(true);
-}
-
-void TRXMenuMgr::EraseBar(std::list<TRRootMenu>& list, std::list<TRRootMenu>::iterator at)
-{
-    ReleaseMenuBar(*at, true);
-    list.erase(at);
 }
 
 void TRXMenuMgr::EraseContextMenu(std::list<TRContextualMenu>& list, std::list<TRContextualMenu>::iterator at)
@@ -315,11 +309,12 @@ void TRXMenuMgr::RemoveAllMenus()
 {
     frozen_ = false;  // the host must get its own bar back
     UninstallMenu(false);
-    for (auto* list : {&mainMenus_, &altMenus_}) {
-        for (TRRootMenu& e : *list)
-            ReleaseMenuBar(e, true);
-        list->clear();
-    }
+    for (TRRootMenu& e : mainMenus_)
+        ReleaseMenuBar(e, true);
+    mainMenus_.clear();
+    for (TRRootMenu& e : altMenus_)
+        ReleaseMenuBar(e, true);
+    altMenus_.clear();
     for (auto* list : {&contextMenus_, &altContextMenus_}) {
         for (TRContextualMenu& e : *list)
             ReleaseContextMenu(e, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 
 // The manager's lists filled by hand: each entry is named after what it is.
 struct Lists : TRMenuLists {
+    using TRMenuLists::mainMenus_;
     std::vector<FakeMenu*> made;
     ~Lists()
     {
@@ -93,6 +95,23 @@ TEST(MenuLists, MainBarRanks)
     };
     for (const auto& r : rows)
         EXPECT_EQ(r.bar, lists.Bar(r.file, r.layout, r.mode)) << r.file << "/" << r.layout << "/" << r.mode;
+}
+
+TEST(MenuLists, BarsOfOneContextAreFoundInBuildOrder)
+{
+    Lists lists;
+    lists.Bar("first", "Inv", "List", kTRModeBrowse);
+    lists.Bar("other", "Inv", "Form", kTRModeBrowse);
+    lists.Bar("second", "Inv", "List", kTRModeBrowse);
+    EXPECT_EQ("first", lists.Bar("Inv", "List", kTRModeBrowse));
+    lists.mainMenus_.erase(lists.mainMenus_.begin());
+    EXPECT_EQ("second", lists.Bar("Inv", "List", kTRModeBrowse));
+    lists.Bar("third", "Inv", "List", kTRModeBrowse);
+    lists.mainMenus_.erase(std::prev(lists.mainMenus_.end(), 2));
+    EXPECT_EQ("third", lists.Bar("Inv", "List", kTRModeBrowse));
+    EXPECT_EQ("other", lists.Bar("Inv", "Form", kTRModeBrowse));
+    lists.mainMenus_.clear();
+    EXPECT_EQ("none", lists.Bar("Inv", "List", kTRModeBrowse));
 }
 
 TEST(MenuLists, ContextMenuRanks)
