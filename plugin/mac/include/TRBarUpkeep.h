@@ -3,10 +3,16 @@
 // or edited the bar, and the return of host menus the host put into it.
 #pragma once
 
+#include "TRMacMenus.h"
 #include "mac/Menus.h"
 
 // The attribute of the empty submenu of the "Hidden" item that ends every installed copy.
 constexpr MenuAttributes kTRHiddenMenuAttribute = 16;
+
+// The first item with the command in the current root's application menu (its item 1's submenu,
+// with that menu's submenus): the only place of the host's Hide, Quit and Preferences items, so
+// that finding them does not walk a whole custom bar. Not found without such a menu.
+TRFoundItem TRAppMenuItemWithCommand(MenuCommand command);
 
 // Command-H for 'hide', Command-Option-H for 'hido', Command-Q for 'quit' in the current root.
 void TRSetStandardKeyEquivalents();

@@ -44,12 +44,12 @@ std::string WithCaption(std::string text, const std::string& caption)
     return text;
 }
 
-void EnableCommand(MenuCommand command, bool enable)
+void EnableCommand(const TRFoundItem& item, bool enable)
 {
     if (enable)
-        EnableMenuCommand(nullptr, command);
+        EnableMenuItem(item.menu, item.index);
     else
-        DisableMenuCommand(nullptr, command);
+        DisableMenuItem(item.menu, item.index);
 }
 
 // From version 55 on: the bar's application items go into the AppKit application menu.
@@ -142,7 +142,7 @@ void MergeHelp(MenuRef barMenu)
 
 void MergeQuitItem(TRRootMenu& bar, const std::string& title)
 {
-    TRFoundItem quit = TRItemWithCommand(nullptr, kHICommandQuit);
+    TRFoundItem quit = TRAppMenuItemWithCommand(kHICommandQuit);
     if (!quit)
         return;
     const TRAppItemSettings& s = bar.GetSettings();
@@ -153,14 +153,14 @@ void MergeQuitItem(TRRootMenu& bar, const std::string& title)
     } else if (!s.quitName.empty()) {
         bar.savedQuitTitle = text;
         TRSetItemText(quit.menu, quit.index, s.quitName);
-        EnableCommand(kHICommandQuit, s.quitEnabled != 0);
+        EnableCommand(quit, s.quitEnabled != 0);
     }
 }
 
 void MergePreferencesItem(TRRootMenu& bar)
 {
     const TRAppItemSettings& s = bar.GetSettings();
-    TRFoundItem prefs = TRItemWithCommand(nullptr, kHICommandPreferences);
+    TRFoundItem prefs = TRAppMenuItemWithCommand(kHICommandPreferences);
     if (s.prefsName.empty() || !prefs)
         return;
     MenuRef submenu = TRItemSubmenu(prefs.menu, prefs.index);
@@ -171,7 +171,7 @@ void MergePreferencesItem(TRRootMenu& bar)
     SetMenuItemHierarchicalMenu(prefs.menu, prefs.index, nullptr);
     bar.savedPrefsTitle = TRItemText(prefs.menu, prefs.index);
     TRSetItemText(prefs.menu, prefs.index, s.prefsName);
-    EnableCommand(kHICommandPreferences, s.prefsEnabled != 0);
+    EnableCommand(prefs, s.prefsEnabled != 0);
 }
 
 }  // namespace
@@ -228,7 +228,7 @@ void TRMergeApplicationMenus(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef saved
     if (appMenu && hostAppMenu) {
         if (!title.empty()) {
             TRSetMenuTitle(hostAppMenu, title);
-            if (TRFoundItem hide = TRItemWithCommand(nullptr, kHICommandHide)) {
+            if (TRFoundItem hide = TRAppMenuItemWithCommand(kHICommandHide)) {
                 std::string text = TRItemText(hide.menu, hide.index);
                 bar.savedHideTitle = text;
                 TRSetItemText(hide.menu, hide.index, WithCaption(text, title));
@@ -241,11 +241,11 @@ void TRMergeApplicationMenus(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef saved
 
 void TRRestoreApplicationMenuItems(TRRootMenu& bar)
 {
-    if (TRFoundItem hide = TRItemWithCommand(nullptr, kHICommandHide); hide && bar.savedHideTitle)
+    if (TRFoundItem hide = TRAppMenuItemWithCommand(kHICommandHide); hide && bar.savedHideTitle)
         TRSetItemText(hide.menu, hide.index, *bar.savedHideTitle);
-    if (TRFoundItem quit = TRItemWithCommand(nullptr, kHICommandQuit); quit && bar.savedQuitTitle)
+    if (TRFoundItem quit = TRAppMenuItemWithCommand(kHICommandQuit); quit && bar.savedQuitTitle)
         TRSetItemText(quit.menu, quit.index, *bar.savedQuitTitle);
-    if (TRFoundItem prefs = TRItemWithCommand(nullptr, kHICommandPreferences)) {
+    if (TRFoundItem prefs = TRAppMenuItemWithCommand(kHICommandPreferences)) {
         if (bar.savedPrefsTitle)
             TRSetItemText(prefs.menu, prefs.index, *bar.savedPrefsTitle);
         if (MenuRef submenu = AsMenuRef(bar.GetSavedPrefsSubmenu()))

@@ -39,6 +39,15 @@ bool ReplaceHostItem(MenuRef installed, MenuItemIndex item, MenuRef hostRoot)
 
 }  // namespace
 
+TRFoundItem TRAppMenuItemWithCommand(MenuCommand command)
+{
+    MenuRef root = AcquireRootMenu();
+    MenuRef app = root && CountMenuItems(root) >= 1 ? TRItemSubmenu(root, 1) : nullptr;
+    if (root)
+        ReleaseMenu(root);  // the menu bar keeps its own reference
+    return app ? TRItemWithCommand(app, command) : TRFoundItem{};
+}
+
 void TRSetStandardKeyEquivalents()
 {
     const struct {
@@ -47,12 +56,10 @@ void TRSetStandardKeyEquivalents()
         UInt8 modifiers;
     } keys[] = {{kHICommandHide, 'H', 0}, {kHICommandHideOthers, 'H', kMenuOptionModifier}, {kHICommandQuit, 'Q', 0}};
     for (const auto& k : keys) {
-        MenuRef menu = nullptr;
-        MenuItemIndex index = 0;
-        if (GetIndMenuItemWithCommandID(nullptr, k.command, 1, &menu, &index) != noErr)
-            continue;
-        SetItemCmd(menu, index, k.key);
-        SetMenuItemModifiers(menu, index, k.modifiers);
+        if (TRFoundItem item = TRAppMenuItemWithCommand(k.command)) {
+            SetItemCmd(item.menu, item.index, k.key);
+            SetMenuItemModifiers(item.menu, item.index, k.modifiers);
+        }
     }
 }
 

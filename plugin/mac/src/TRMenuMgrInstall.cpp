@@ -78,7 +78,7 @@ void TRMenuMgr::InstallAppCommandHandlers()
         return;
     // Once: the host's application menu and the menu of Preferences send their commands to us.
     static const EventTypeSpec process{kEventClassCommand, kEventCommandProcess};
-    MenuRef targets[2] = {HostApplicationMenu(), TRItemWithCommand(nullptr, kHICommandPreferences).menu};
+    MenuRef targets[2] = {HostApplicationMenu(), TRAppMenuItemWithCommand(kHICommandPreferences).menu};
     for (MenuRef menu : targets) {
         EventHandlerRef ref = nullptr;
         if (menu && InstallEventHandler(GetMenuEventTarget(menu), TRMenuCommandHandlerUPP(), 1, &process, nullptr,
