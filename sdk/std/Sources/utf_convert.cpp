@@ -4,6 +4,7 @@
 #include "kstd/unichar_traits.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace kstd {
@@ -81,6 +82,13 @@ std::uint32_t decode(const unsigned char* s, unsigned extra)
 // UTF-16 units a decoded value takes: a pair above U+FFFF, one '?' above U+10FFFF.
 unsigned units_of(std::uint32_t v) { return v >= 0x10000 && v <= kMaxCodePoint ? 2 : 1; }
 
+// A sequence runs past the end: no half-converted text is left behind.
+[[noreturn]] void corrupted(basic_buffer<unsigned short>& dst, size_t start)
+{
+    dst.resize(start, false);
+    throw std::invalid_argument("source string is corrupted");
+}
+
 // Units the UTF-8 text decodes to; throws when a sequence runs past the end.
 size_t utf16_length_of(const unsigned char* s, size_t length)
 {
@@ -132,17 +140,41 @@ bool utf8_to_utf16(basic_buffer<unsigned short>& dst, const char* src, size_t le
         dst.resize(start + utf16_length_of(s, length), true);
     unsigned short* out = dst.data() + start;
     size_t i = 0;
+    // Every step is inline: ASCII eight bytes at a time, the 2- and 3-byte sequences of most
+    // non-ASCII text (accented Latin, Greek, CJK) summed at once, the rarer lengths through the
+    // general decoder. Each gives the value the reference scheme gives.
     while (i < length) {
-        if (s[i] < 0x80) {
-            *out++ = s[i++];
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            std::uint64_t word;
+            while (length - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = s[i + k];
+                out += 8;
+                i += 8;
+            }
+            if (i < length && s[i] < 0x80)
+                *out++ = s[i++];
             continue;
         }
-        const unsigned extra = trailing_bytes(s[i]);
-        if (extra >= length - i) {
-            dst.resize(start, false); // no half-converted text is left behind
-            throw std::invalid_argument("source string is corrupted");
+        unsigned extra;
+        std::uint32_t v;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            if (extra >= length - i)
+                corrupted(dst, start);
+            v = (std::uint32_t(lead) << 12) + (std::uint32_t(s[i + 1]) << 6) + s[i + 2] - __utf::sOffsetsFromUTF8[2];
+        } else if (lead >= 0xC0 && lead <= 0xDF) {
+            extra = 1;
+            if (extra >= length - i)
+                corrupted(dst, start);
+            v = (std::uint32_t(lead) << 6) + s[i + 1] - __utf::sOffsetsFromUTF8[1];
+        } else {
+            extra = trailing_bytes(lead);
+            if (extra >= length - i)
+                corrupted(dst, start);
+            v = decode(s + i, extra);
         }
-        std::uint32_t v = decode(s + i, extra);
         i += extra + 1;
         if (v < 0x10000) {
             *out++ = static_cast<unsigned short>(v);

@@ -1,5 +1,7 @@
 #include "kstd/utf_convert.h"
 
+#include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +85,63 @@ TEST(Utf8ToUtf16Test, SequenceRunningPastTheEndIsCorrupt)
             EXPECT_STREQ("source string is corrupted", e.what());
         }
         EXPECT_EQ(units{'k'}, Units(out)) << "nothing half-converted is left";
+    }
+}
+
+// The reference scheme step by step: the units of a text, or nothing when it is corrupt.
+bool ReferenceUnits(const std::string& bytes, units& out)
+{
+    static const std::uint32_t offsets[6] = {0x0, 0x3080, 0xE2080, 0x3C82080, 0xFA082080, 0x82082080};
+    out.clear();
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        const unsigned extra = lead >= 0xFC && lead <= 0xFD ? 5 : lead >= 0xF8 && lead <= 0xFB ? 4
+                             : lead >= 0xF0 && lead <= 0xF7 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
+                             : lead >= 0xC0 && lead <= 0xDF ? 1 : 0;
+        if (i + extra >= bytes.size() && extra)
+            return false;
+        std::uint32_t v = 0;
+        for (unsigned k = 0; k <= extra; ++k)
+            v = (k ? v << 6 : v) + static_cast<unsigned char>(bytes[i + k]);
+        v -= offsets[extra];
+        i += extra + 1;
+        if (v < 0x10000)
+            out.push_back(v);
+        else if (v > 0x10FFFF)
+            out.push_back('?');
+        else
+            out.insert(out.end(), {0xD800 + ((v - 0x10000) >> 10), 0xDC00 + (v & 0x3FF)});
+    }
+    return true;
+}
+
+TEST(Utf8ToUtf16Test, RandomBytesGiveTheReferenceSchemesUnits)
+{
+    std::mt19937 rng(1103);
+    auto byte = [&](int low, int high) { return char(std::uniform_int_distribution<int>(low, high)(rng)); };
+    for (int text = 0; text < 20000; ++text) {
+        // ASCII runs long and short, lead bytes of every length, continuation bytes and others.
+        std::string bytes;
+        const int pieces = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int p = 0; p < pieces; ++p) {
+            switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+            case 0: bytes.append(size_t(std::uniform_int_distribution<int>(1, 19)(rng)), byte(0x20, 0x7E)); break;
+            case 1: bytes += byte(0xC0, 0xFF); break;
+            case 2: bytes += byte(0x80, 0xBF); break;
+            case 3: bytes += byte(0xE0, 0xEF), bytes += byte(0x80, 0xBF), bytes += byte(0x80, 0xBF); break;
+            case 4: bytes += byte(0, 0xFF); break;
+            default: bytes += byte(0xC0, 0xDF), bytes += byte(0x80, 0xBF); break;
+            }
+        }
+        units expected;
+        const bool whole = ReferenceUnits(bytes, expected);
+        try {
+            units got = From8(bytes);
+            ASSERT_TRUE(whole) << "text " << text << " is corrupt but converted";
+            ASSERT_EQ(expected, got) << "text " << text;
+        } catch (const std::invalid_argument&) {
+            ASSERT_FALSE(whole) << "text " << text << " converts but was refused";
+        }
     }
 }
 
