@@ -6,6 +6,7 @@
 
 #include "TRHostState.h"
 #include "TRPlugin.h"
+#include "fmx/EnumCallback.h"
 #include "fmx/FmObjects.h"
 
 namespace {
@@ -51,22 +52,23 @@ void ApplyWindowSecurity()
     if (!TRCurrentPlugin())
         return;
     try {
-        // The session's windows are host windows already: each is used as it is, not looked up
-        // again from its platform window; a file's windows share its name, read once.
-        fmx::WindowList windows;
-        fmx::FmSession::GetCurrent().GetWindowList(windows);
+        // The session's windows, walked once (not listed first): each is a host window already,
+        // used as it is rather than looked up again from its platform window; a file's windows
+        // share its name, read once.
         std::unordered_map<void*, std::optional<bool>> securedByDatabase;  // none: no file name
-        for (const fmx::DbWindow& w : windows) {
+        auto secure = [&](const fmx::DbWindow& w) {
             fmx::FmWindow window(w);
             fmx::FmDatabase db;
             if (!GetDatabaseOfWindow(window, db))
-                continue;
+                return false;
             auto [known, first] = securedByDatabase.try_emplace(db.Get());
             if (std::string file; first && GetFileNameOfDatabase(db, file))
                 known->second = TRIsFileSecured(file);
             if (known->second)
                 SetSecured(window, *known->second);
-        }
+            return false;
+        };
+        fmx::FmSession::GetCurrent().EnumWindows(fmx::EnumCallback<fmx::DbWindow>(secure));
     } catch (const std::exception&) {
     }
 }
