@@ -29,6 +29,9 @@ host::SimulatedHost& Host()
     return *sim;
 }
 
+// The timed call, apart so that an instruction count can be limited to it.
+__attribute__((noinline)) void TimedIdleCall(host::MacHost& h, host::ExternCallBlock& block) { h.CallEntry(block); }
+
 void IdleCalls(benchmark::State& state)
 {
     host::MacHost& h = Host().Host();
@@ -39,7 +42,7 @@ void IdleCalls(benchmark::State& state)
     Host().RunEventLoop();
     long before = bench::HeapAllocations();
     for (auto _ : state)
-        h.CallEntry(block);
+        TimedIdleCall(h, block);
     bench::ReportAllocations(state, "allocs/call", bench::HeapAllocations() - before);
 }
 
