@@ -2,8 +2,10 @@
 // window with 10 windows open against the same click with 100 (every click asks for the menu
 // upkeep, which secures the windows of the secured files), and the host's event loop after 10
 // Zelo_BuildMenu calls against the loop after 1,000 (each build replaces the installed copy, and
-// the copy that goes asks for the upkeep). The host's effect log is emptied untimed.
+// the copy that goes asks for the upkeep), with the page faults of that loop. The host's effect
+// log is emptied untimed.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -75,22 +77,30 @@ void EventLoopAfterBuilds(benchmark::State& state)
     OpenWindowsUpTo(100);
     const bench::PluginFunction build(Host(), u"Zelo_BuildMenu");
     const std::string code = "FM_MENUBAR() { FM_MENU(\"Other\") { FM_MENUITEM(FM_COPY) } }";
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int64_t i = 0; i < state.range(0); ++i)
             if (build.Call({code, "Other " + std::to_string(i), "Layout " + std::to_string(i)}) != "000 (OK)")
                 std::abort();
         Host().Host().Log().Clear();
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         state.ResumeTiming();
         Host().RunEventLoop();
+        state.PauseTiming();
+        getrusage(RUSAGE_SELF, &after);
+        faults += after.ru_minflt - before.ru_minflt;
+        state.ResumeTiming();
     }
+    state.counters["faults/loop"] = double(faults) / double(state.iterations());
 }
 BENCHMARK(EventLoopAfterBuilds)
     ->Name("BM_EventLoopAfterBuilds")
     ->Arg(10)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(5);
+    ->Iterations(30);
 
 }  // namespace
 
