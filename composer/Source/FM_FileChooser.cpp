@@ -34,7 +34,7 @@ bool FM_FileChooser::HasExtension(const std::string& name, const std::string& ex
 {
     if (extension.empty())
         return true;
-    if (name.size() <= extension.size() + 1 || name[name.size() - extension.size() - 1] != '.')
+    if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != '.')
         return false;
     return std::equal(extension.begin(), extension.end(), name.end() - std::ptrdiff_t(extension.size()),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==

@@ -41,7 +41,7 @@ public:
     bool NavObjectFilterProc(const std::string& name, OSType fileType, bool isFolder) const;
 
     // An empty extension always matches; otherwise the name must end in "." and the extension,
-    // compared without regard to case, with something before the dot.
+    // compared without regard to case (a name that is only the dot and the extension matches).
     static bool HasExtension(const std::string& name, const std::string& extension);
 
 private:

@@ -114,7 +114,7 @@ TEST(FileChooser, HasExtension)
     };
     const Case cases[] = {
         {"menu.trmb", "trmb", true}, {"Menu.TRMB", "trmb", true}, {"trmb", "trmb", false},
-        {".trmb", "trmb", false},    {"menutrmb", "trmb", false}, {"menu.trmn", "trmb", false},
+        {".trmb", "trmb", true},     {"menutrmb", "trmb", false}, {"menu.trmn", "trmb", false},
         {"anything", "", true},      {"a.b.kstf", "kstf", true},
     };
     for (const Case& c : cases)
