@@ -21,8 +21,11 @@ public:
     const std::vector<std::string>& Extensions() const { return mExtensions; }
     const std::vector<OSType>& Types() const { return mTypes; }
     bool FiltersByPopup() const { return mPopupFilter; }
+    // The list's name with its patterns, for the open dialog's type box: "Menu documents (*.trmb *.trmn)".
+    std::string FilterName() const;
 
 private:
+    std::string mName;
     std::vector<OSType> mTypes;
     std::vector<std::string> mExtensions;  // without the dot, one per type
     bool mPopupFilter = false;
