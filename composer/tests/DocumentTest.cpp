@@ -207,9 +207,9 @@ TEST_F(Documents, ClosingAModifiedDocumentAsksFirst)
     EXPECT_EQ(FMRecentFilesList::Instance().CountItems(), 1u) << "a closed document is a recent one";
 }
 
-// Rows the writer writes but the reader refuses would make a file that never opens again: the
-// save is refused and the old file stays.
-TEST_F(Documents, CodeThatWouldNotReopenIsNotSaved)
+// A row the writer cannot write (a host command item without a command) is not saved as
+// something else: the save is refused and the old file stays.
+TEST_F(Documents, RowsTheWriterRefusesAreNotSaved)
 {
     WriteFile(mFolder / "doc.trmb", kBar);
     mApp->OpenDocument(mFolder / "doc.trmb");
