@@ -72,6 +72,11 @@ TEST_F(BadFiles, ViewersSayWhyAndEnd)
 // The composer shows its alert; once the person presses Return it ends with status 1.
 TEST_F(BadFiles, TheComposerAlertsAndEnds)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Each start of the composer on X takes most of a minute when every byte it touches is
+    // checked; the plain build runs this test, the viewers' test runs in both.
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
     PrivateXServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const std::string display = "DISPLAY=" + server.Display();
