@@ -1,6 +1,6 @@
 // The simulated Mac host as a program: runs a scenario against one host profile and prints each
 // effect as it happens.
-//   kst-machost [--profile 50..56|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>]
+//   kst-machost [--profile 50|51|52|53|54|55|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>]
 //               [--files <folder>] <scenario>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +16,8 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: kst-machost [--profile 50..56|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] "
-                 "[--app-type <n>] [--files <folder>] <scenario>\n";
+    std::cerr << "usage: kst-machost [--profile " << host::ProfileNames("|")
+              << "] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] [--files <folder>] <scenario>\n";
     return 2;
 }
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv)
         return Usage();
     const host::Profile* profile = host::FindProfile(profileName);
     if (!profile) {
-        std::cerr << "kst-machost: unknown profile " << profileName << "\n";
+        std::cerr << "kst-machost: unknown profile " << profileName << " (one of " << host::ProfileNames(", ")
+                  << ")\n";
         return 2;
     }
     if (!files.empty() && !UseFilesFolder(files))
