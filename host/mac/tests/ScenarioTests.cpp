@@ -187,7 +187,7 @@ TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
 // As a real host does, the front document window is active again once a modal window closes.
 TEST_F(ScenarioTest, ClosingAModalWindowActivatesTheFrontWindowAgain)
 {
-    ASSERT_TRUE(Run("open A.fmp12\nwindow A.fmp12 Back\nwindow A.fmp12 Front\nmodal open\n").ok);
+    ASSERT_TRUE(Run("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 Back\nwindow A.fmp12 Front\nmodal open\n").ok);
     WindowRef front = sim_->Objects().FindWindow("Front")->window;
     WindowRef back = sim_->Objects().FindWindow("Back")->window;
     EXPECT_FALSE(IsWindowHilited(front));
