@@ -11,4 +11,4 @@ enum : UInt32 {
 };
 
 // Posts a command-process event for the command, as from the user, with high priority.
-void TRPostMenuCommand(UInt32 commandID);
+void PostMenuCommand(UInt32 commandID);

@@ -1,6 +1,6 @@
 #include "TRMenuEvents.h"
 
-void TRPostMenuCommand(UInt32 commandID)
+void PostMenuCommand(UInt32 commandID)
 {
     EventRef event = nullptr;
     if (CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, TickCount() / 60.0, kEventAttributeUserEvent,
