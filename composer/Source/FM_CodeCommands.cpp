@@ -23,7 +23,7 @@ short CopyAlertDialogID()
 
 }  // namespace
 
-void FM_ShowSyntaxErrorDialog(int line)
+void ShowSyntaxErrorDialog(int line)
 {
     char text[256];
     std::snprintf(text, sizeof text, "Syntax incorrect in line %d", line);
@@ -36,7 +36,7 @@ void FM_ShowReadErrorDialog(const FM_ReadResult& result)
         UFM_Alert::ShowAlert(kAlertStopAlert,
                              "Menu type can not be changed. Create a new menu document to change the menu type.", "");
     else
-        FM_ShowSyntaxErrorDialog(result.line);
+        ShowSyntaxErrorDialog(result.line);
 }
 
 FM_CodeCommands::FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super)

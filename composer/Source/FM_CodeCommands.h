@@ -22,7 +22,7 @@ enum : CommandT {
 };
 
 // The stop alert "Syntax incorrect in line %d".
-void FM_ShowSyntaxErrorDialog(int line);
+void ShowSyntaxErrorDialog(int line);
 
 // The stop alert for code that did not read: the menu type refused, or the syntax error's line.
 void FM_ShowReadErrorDialog(const FM_ReadResult& result);

@@ -139,7 +139,7 @@ void FM_ComposerDocument::SetDescriptor(const std::string& name)
         GetWindow()->SetDescriptor(name + " - " + GetDocumentTypeString());
 }
 
-std::string FM_ComposerDocument::SuggestedFileName(const std::string& extension) const
+std::string FM_ComposerDocument::AppendExtention(const std::string& extension) const
 {
     const std::string name = GetDescriptor();
     return EndsWithIgnoringCase(name, extension) ? name : name + extension;
@@ -343,7 +343,7 @@ void FM_ComposerDocument::DoAESave(const fs::path& file)
 bool FM_ComposerDocument::AskSaveAs()
 {
     UNavServices::SSaveRequest request;
-    request.suggestedName = SuggestedFileName(GetExtension());
+    request.suggestedName = AppendExtention(GetExtension());
     if (GetFile() != nullptr)
         request.startFolder = GetFile()->GetPath().parent_path();
     const std::optional<fs::path> file = UNavServices::AskSaveFile(request);

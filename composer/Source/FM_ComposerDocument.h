@@ -81,7 +81,7 @@ public:
     // --- names and files
     void SetDescriptor(const std::string& name) override;
     // The name with the kind's extension, unless it ends in it already (in any case).
-    std::string SuggestedFileName(const std::string& extension) const;
+    std::string AppendExtention(const std::string& extension) const;
     void SetModified(bool modified) override;
     bool IsReadOnly() const { return mReadOnly; }
 

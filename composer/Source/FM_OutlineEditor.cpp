@@ -153,9 +153,14 @@ void FM_OutlineEditor::SelectRow(TableIndexT row)
     mTree.ScrollCellIntoFrame(exposed);
 }
 
-void FM_OutlineEditor::MarkModified()
+void FM_OutlineEditor::UpdateTreeView()
 {
     mTree.Refresh();
+}
+
+void FM_OutlineEditor::MarkModified()
+{
+    UpdateTreeView();
     if (mOnModified)
         mOnModified();
 }
@@ -488,7 +493,7 @@ void FM_OutlineEditor::ProcessProperties()
     if (AddSubItems(menuCode))
         changed = true;
     SelectRow(row);
-    mTree.Refresh();
+    UpdateTreeView();
     if (changed)
         MarkModified();
 }

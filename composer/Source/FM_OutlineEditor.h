@@ -95,6 +95,8 @@ private:
     TableIndexT InsertIntoAppleMenu(std::unique_ptr<FM_ComposerItemData> data, bool collapsible,
                                     TableIndexT afterChild);
     void SelectRow(TableIndexT row);
+    // Redraws the outline.
+    void UpdateTreeView();
     void MarkModified();
 
     FM_ComposerTreeView& mTree;

@@ -217,7 +217,7 @@ void FM_Preview::Show(FM_DocumentKind kind, const std::string& code, Point where
     case FM_DocumentKind::kPopupMenu: menu = UFM_Renderer::GetPreviewPopupMenu(code.data(), code.size(), &line); break;
     }
     if (menu == nullptr) {
-        FM_ShowSyntaxErrorDialog(line);
+        ShowSyntaxErrorDialog(line);
         return;
     }
     if (kind == FM_DocumentKind::kMenuBar) {

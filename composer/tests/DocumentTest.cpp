@@ -87,7 +87,7 @@ TEST_F(Documents, TheSuggestedNameGetsTheExtensionUnlessItEndsInIt)
     for (const Case& c : cases) {
         mApp->ObeyCommand(c.kind, nullptr);
         Front()->SetDescriptor(c.name);
-        EXPECT_EQ(Front()->SuggestedFileName(Front()->GetExtension()), c.suggested);
+        EXPECT_EQ(Front()->AppendExtention(Front()->GetExtension()), c.suggested);
     }
 }
 

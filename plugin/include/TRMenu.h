@@ -118,6 +118,14 @@ public:
     // Gives the current root menu's Hide, Quit and Preferences items back what was saved.
     void RestoreApplicationMenuItems();
 
+    // Mac only, on an installed copy. Moves the host's application menu (`hostAppMenu`, holding the
+    // host's items saved at capture in `savedItems` before version 55), its Help items and its Quit,
+    // Hide and Preferences texts into the copy and makes the copy the root menu; the host's texts
+    // are kept in the copy.
+    void MergeApplicationMenus(TRMenuHandle hostAppMenu, TRMenuHandle savedItems);
+    // Moves the menus the host put into the copy of `entry` back into the host's own bar.
+    void ReturnHostMenus(TRMenuHandle entry, TRMenuHandle hostRoot, TRMenuHandle helpMenu);
+
     // The host's own texts and Preferences submenu, saved while this bar is installed.
     std::optional<std::string> savedQuitTitle;
     std::optional<std::string> savedHideTitle;

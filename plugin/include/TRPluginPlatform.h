@@ -38,6 +38,6 @@ public:
 std::unique_ptr<TRPluginPlatform> TRMakePluginPlatform();
 // The line end of the prototype texts registered with the host: CR on the Mac, CR LF on Windows.
 const char* TRPrototypeLineEnd();
-// The running host application's process name, which tells runtime solutions apart; false when it
-// cannot be read.
-bool TRHostProcessName(std::string& name);
+// The file name of the host's executable (on the Mac its process name), which tells runtime
+// solutions apart; false when it cannot be read or is empty.
+bool GetHostExecutableName(std::string& name);

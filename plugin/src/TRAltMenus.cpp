@@ -132,7 +132,7 @@ bool TRGetHostPrefsPrefix(std::string& prefix)
         const int16_t version = fmx::Plugin::GetHostExtnVersion();
         const int32_t kind = fmx::Plugin::GetHostAppType();
         std::string process;
-        if (kind == 2 && !TRHostProcessName(process))
+        if (kind == 2 && !GetHostExecutableName(process))
             return false;
         if (!TRFormHostPrefsPrefix(version, kind, process, kept))
             return false;

@@ -25,8 +25,10 @@ bool ModuleRecord(HMODULE module, LocationRecord& record)
 
 }  // namespace
 
+// GetHostExecutablePath: the host's executable, kept once read.
 bool HostAppRecord(LocationRecord& record) { return record.built || ModuleRecord(nullptr, record); }
 
+// GetPluginFilePath: the plug-in's module file, kept once read.
 bool PlugInRecord(LocationRecord& record)
 {
     if (record.built)
@@ -35,6 +37,8 @@ bool PlugInRecord(LocationRecord& record)
     return module && ModuleRecord(module, record);
 }
 
+// With the shared GetUserFolder, which adds the plug-in's own folder, this is
+// GetPreferencesFolderPath.
 bool SystemUserFolder(int32_t kind, fmx::FilePath& folder)
 {
     // Preferences live in the roaming application data, documents in the user's documents, the

@@ -108,7 +108,7 @@ public:
     static void ForgetCurrent();
 
 private:
-    void Check() const;
+    void CheckHandle() const;
     void* fSession = nullptr;
 };
 
@@ -147,7 +147,7 @@ public:
     friend bool operator!=(const FmDatabase& a, const FmDatabase& b) { return !(a == b); }
 
 private:
-    void Check() const;
+    void CheckHandle() const;
     void* fFileUser = nullptr;
 };
 
@@ -180,7 +180,7 @@ public:
     friend bool operator==(const FmWindow& a, const FmWindow& b) { return a.fWindow == b.fWindow; }
 
 private:
-    void Check() const;
+    void CheckHandle() const;
     void* fWindow = nullptr;
 };
 
@@ -203,7 +203,7 @@ public:
     }
 
 private:
-    void Check() const;
+    void CheckHandle() const;
     DbLayout fValue;
 };
 
@@ -226,7 +226,7 @@ public:
     }
 
 private:
-    void Check() const;
+    void CheckHandle() const;
     DbScript fValue;
 };
 

@@ -11,7 +11,7 @@ namespace {
 FmDatabaseImp& Imp() { return ImplementationOf<FmDatabaseImp>(); }
 }  // namespace
 
-void FmDatabase::Check() const { CheckHostObject(fFileUser); }
+void FmDatabase::CheckHandle() const { CheckHostObject(fFileUser); }
 
 FmDatabase::FmDatabase(const FmSession& session, const FilePath& path)
     : FmDatabase(session.FindDatabaseByPath(path))
@@ -33,55 +33,55 @@ FmDatabase FmDatabase::FromFrontWindow()
 
 size_t FmDatabase::GetName(kstd::basic_buffer<char>& out) const
 {
-    Check();
+    CheckHandle();
     return Imp().GetName(*this, out);
 }
 
 void FmDatabase::GetFilePath(FilePath& out) const
 {
-    Check();
+    CheckHandle();
     Imp().GetFilePath(*this, out);
 }
 
 FmWindow FmDatabase::FindWindow(const char* name, size_t length) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindWindow(*this, name, length);
 }
 
 FmLayout FmDatabase::FindLayout(const char* name, size_t length) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindLayout(*this, name, length);
 }
 
 FmScript FmDatabase::FindScript(const char* name, size_t length) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindScript(*this, name, length);
 }
 
 bool FmDatabase::EnumWindows(const EnumCallback<DbWindow>& callback) const
 {
-    Check();
+    CheckHandle();
     return Imp().EnumWindows(*this, callback);
 }
 
 bool FmDatabase::EnumLayouts(const EnumCallback<DbLayout>& callback) const
 {
-    Check();
+    CheckHandle();
     return Imp().EnumLayouts(*this, callback);
 }
 
 bool FmDatabase::EnumScripts(const EnumCallback<DbScript>& callback) const
 {
-    Check();
+    CheckHandle();
     return Imp().EnumScripts(*this, callback);
 }
 
 bool FmDatabase::GetWindowList(WindowList& list) const
 {
-    Check();
+    CheckHandle();
     list.clear();
     BuildListEnumFunctor<DbWindow> build(list);
     return EnumWindows(EnumCallback<DbWindow>(build));
@@ -89,7 +89,7 @@ bool FmDatabase::GetWindowList(WindowList& list) const
 
 bool FmDatabase::GetLayoutList(LayoutList& list) const
 {
-    Check();
+    CheckHandle();
     list.clear();
     BuildListEnumFunctor<DbLayout> build(list);
     return EnumLayouts(EnumCallback<DbLayout>(build));
@@ -97,7 +97,7 @@ bool FmDatabase::GetLayoutList(LayoutList& list) const
 
 bool FmDatabase::GetScriptList(ScriptList& list) const
 {
-    Check();
+    CheckHandle();
     list.clear();
     BuildListEnumFunctor<DbScript> build(list);
     return EnumScripts(EnumCallback<DbScript>(build));
@@ -105,20 +105,20 @@ bool FmDatabase::GetScriptList(ScriptList& list) const
 
 void FmDatabase::GetFontName(uint16_t fontId, kstd::basic_buffer<unsigned short>& out) const
 {
-    Check();
+    CheckHandle();
     Imp().GetFontName(*this, fontId, out);
 }
 
 int FmDatabase::PerformScript(const char* script, uint8_t control, const Data* parameter, ScriptCallback callback,
                               void* context) const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmScriptImp>().PerformScript(*this, control, script, parameter, callback, context);
 }
 
 int FmDatabase::PerformScriptNow(const char* script, uint8_t control, const Data* parameter) const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmScriptImp>().PerformScriptNow(*this, control, script, parameter, nullptr, nullptr);
 }
 

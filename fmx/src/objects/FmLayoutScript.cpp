@@ -4,7 +4,7 @@
 
 namespace fmx {
 
-void FmLayout::Check() const { CheckHostObject(fValue.catalog); }
+void FmLayout::CheckHandle() const { CheckHostObject(fValue.catalog); }
 
 FmLayout::FmLayout(const FmDatabase& database, const char* name, size_t length)
     : FmLayout(database.FindLayout(name, length))
@@ -19,23 +19,23 @@ FmLayout::FmLayout(const FmDatabase& database, const HostKey& key)
 
 void FmLayout::GetName(kstd::basic_buffer<char>& out) const
 {
-    Check();
+    CheckHandle();
     ImplementationOf<FmLayoutImp>().GetName(*this, out);
 }
 
 bool FmLayout::IsVisible() const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmLayoutImp>().IsVisible(*this);
 }
 
 FmDatabase FmLayout::GetDatabase() const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmLayoutImp>().GetDatabase(*this);
 }
 
-void FmScript::Check() const { CheckHostObject(fValue.catalog); }
+void FmScript::CheckHandle() const { CheckHostObject(fValue.catalog); }
 
 FmScript::FmScript(const FmDatabase& database, const char* name, size_t length)
     : FmScript(database.FindScript(name, length))
@@ -44,19 +44,19 @@ FmScript::FmScript(const FmDatabase& database, const char* name, size_t length)
 
 void FmScript::GetName(kstd::basic_buffer<char>& out) const
 {
-    Check();
+    CheckHandle();
     ImplementationOf<FmScriptImp>().GetName(*this, out);
 }
 
 FmDatabase FmScript::GetDatabase() const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmScriptImp>().GetDatabase(*this);
 }
 
 int FmScript::Perform(uint8_t control, const Data* parameter) const
 {
-    Check();
+    CheckHandle();
     return ImplementationOf<FmScriptImp>().Perform(*this, control, parameter);
 }
 

@@ -19,7 +19,7 @@ bool IsOpenDatabase(const FilePath& path) noexcept
     }
 }
 
-void FmSession::Check() const { CheckHostObject(fSession); }
+void FmSession::CheckHandle() const { CheckHostObject(fSession); }
 
 FmSession FmSession::GetCurrent()
 {
@@ -32,85 +32,85 @@ void FmSession::ForgetCurrent() { sCurrent = FmSession(); }
 
 bool FmSession::GetName(kstd::basic_buffer<char>& out) const
 {
-    Check();
+    CheckHandle();
     return Imp().GetName(*this, out);
 }
 
 FmDatabase FmSession::FindDatabase(const char* name, size_t length, bool withoutExtension) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindDatabase(*this, name, length, withoutExtension);
 }
 
 FmDatabase FmSession::FindDatabaseByPath(const FilePath& path) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindDatabaseByPath(*this, path);
 }
 
 bool FmSession::EnumDatabases(const EnumCallback<Database>& callback) const
 {
-    Check();
+    CheckHandle();
     return Imp().EnumDatabases(*this, callback);
 }
 
 FmWindow FmSession::FindWindow(const char* name, size_t length) const
 {
-    Check();
+    CheckHandle();
     return Imp().FindWindow(*this, name, length);
 }
 
 bool FmSession::EnumWindows(const EnumCallback<DbWindow>& callback) const
 {
-    Check();
+    CheckHandle();
     return Imp().EnumWindows(*this, callback);
 }
 
 FmDatabase FmSession::GetCallingDatabase() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetCallingDatabase();
 }
 
 bool FmSession::IsIdle(bool checkModal) const
 {
-    Check();
+    CheckHandle();
     return Imp().IsScriptIdle(*this) && !(checkModal && Imp().IsModalWindowOpen());
 }
 
 bool FmSession::IsModalWindowOpen() const
 {
-    Check();
+    CheckHandle();
     return Imp().IsModalWindowOpen();
 }
 
 int FmSession::GetScriptParameter(Data& out) const
 {
-    Check();
+    CheckHandle();
     return Imp().GetScriptParameter(*this, out);
 }
 
 FmScript FmSession::GetRunningScript() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetRunningScript(*this);
 }
 
 FmScript FmSession::GetActiveScript() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetActiveScript(*this);
 }
 
 bool FmSession::IsScriptPaused() const
 {
-    Check();
+    CheckHandle();
     return Imp().IsScriptPaused(*this);
 }
 
 bool FmSession::GetDatabaseList(DatabaseList& list) const
 {
-    Check();
+    CheckHandle();
     list.clear();
     BuildListEnumFunctor<Database> build(list);
     return EnumDatabases(EnumCallback<Database>(build));
@@ -118,7 +118,7 @@ bool FmSession::GetDatabaseList(DatabaseList& list) const
 
 bool FmSession::GetWindowList(WindowList& list) const
 {
-    Check();
+    CheckHandle();
     list.clear();
     BuildListEnumFunctor<DbWindow> build(list);
     return EnumWindows(EnumCallback<DbWindow>(build));

@@ -7,7 +7,7 @@ namespace {
 FmWindowImp& Imp() { return ImplementationOf<FmWindowImp>(); }
 }  // namespace
 
-void FmWindow::Check() const { CheckHostObject(fWindow); }
+void FmWindow::CheckHandle() const { CheckHostObject(fWindow); }
 
 FmWindow::FmWindow(const FmSession& session, const char* name, size_t length)
     : FmWindow(session.FindWindow(name, length))
@@ -36,61 +36,61 @@ FmWindow FmWindow::NextOfDatabase(const FmDatabase& database, const FmWindow& wi
 
 FmWindow FmWindow::GetNext() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetNext(*this);
 }
 
 bool FmWindow::GetName(kstd::basic_buffer<char>& out) const
 {
-    Check();
+    CheckHandle();
     return Imp().GetName(*this, out);
 }
 
 int FmWindow::GetState() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetState(*this);
 }
 
 int FmWindow::GetMode() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetMode(*this);
 }
 
 void* FmWindow::GetWindowRef() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetWindowRef(*this);
 }
 
 FmDatabase FmWindow::GetDatabase() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetDatabase(*this);
 }
 
 FmLayout FmWindow::GetLayout() const
 {
-    Check();
+    CheckHandle();
     return Imp().GetLayout(*this);
 }
 
 bool FmWindow::IsStatusAreaVisible() const
 {
-    Check();
+    CheckHandle();
     return Imp().IsStatusAreaVisible(*this);
 }
 
 bool FmWindow::IsFormattingBarVisible() const
 {
-    Check();
+    CheckHandle();
     return Imp().IsFormattingBarVisible(*this);
 }
 
 void FmWindow::SetSecure(bool secure) const
 {
-    Check();
+    CheckHandle();
     Imp().SetSecure(*this, secure);
 }
 

@@ -13,10 +13,5 @@
 // empty submenu runs `onDispose` with the copy's menu as data when the copy goes. Null on failure.
 std::unique_ptr<TRRootMenu> TRCreateInstalledCopy(const TRRootMenu& entry, EventHandlerUPP onDispose);
 
-// Moves the host's application menu (`hostAppMenu`, holding the host's items saved at capture in
-// `savedItems` before version 55), its Help items and its Quit, Hide and Preferences texts into
-// the installed copy and makes the copy the root menu; the host's texts are kept in the copy.
-void TRMergeApplicationMenus(TRRootMenu& installed, MenuRef hostAppMenu, MenuRef savedItems);
-
 // Gives the root's Hide, Quit and Preferences items the host's texts and submenu kept in the copy.
 void TRRestoreApplicationMenuItems(TRRootMenu& installed);

@@ -30,6 +30,3 @@ UInt16 TRComparedItemCount(MenuRef entry, MenuRef helpMenu);
 // Whether the root, an installed copy of the entry, still holds the entry's menus. When it does
 // not, `rebuilt` tells whether the host replaced its menus (rather than inserting one).
 bool TRInstalledBarUnchanged(MenuRef entry, MenuRef root, MenuRef helpMenu, bool* rebuilt);
-
-// Moves the menus the host put into the installed copy back into the host's own bar.
-void TRReturnHostMenus(MenuRef entry, MenuRef installed, MenuRef hostRoot, MenuRef helpMenu);

@@ -13,4 +13,4 @@ enum : UInt32 {
 // Posts a command-process event for the command, as from the user, with high priority. A refresh
 // is not posted while one posted before still waits in the queue: that one runs after whatever
 // asked for this one.
-void TRPostMenuCommand(UInt32 commandID);
+void PostMenuCommand(UInt32 commandID);

@@ -205,32 +205,33 @@ std::unique_ptr<TRRootMenu> TRCreateInstalledCopy(const TRRootMenu& entry, Event
     return installed;
 }
 
-void TRMergeApplicationMenus(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef savedItems)
+void TRRootMenu::MergeApplicationMenus(TRMenuHandle hostApp, TRMenuHandle saved)
 {
-    MenuRef barMenu = AsMenuRef(bar.GetMenu());
+    MenuRef hostAppMenu = AsMenuRef(hostApp), savedItems = AsMenuRef(saved);
+    MenuRef barMenu = AsMenuRef(GetMenu());
     std::string title = trnative::MenuTitle(barMenu);
     bool appMenu = TRBarHasApplicationMenu(barMenu);
     bool appKit = TRHostVersion() >= 55;
     if (appMenu && hostAppMenu) {
         MenuRef custom = TRItemSubmenu(barMenu, 1);
         if (appKit)
-            MergeIntoAppKitMenu(bar, hostAppMenu, custom, title);
+            MergeIntoAppKitMenu(*this, hostAppMenu, custom, title);
         else
-            MergeIntoCarbonMenu(bar, hostAppMenu, savedItems, custom);
+            MergeIntoCarbonMenu(*this, hostAppMenu, savedItems, custom);
     }
     if (hostAppMenu)
         TRSetMenuTitle(hostAppMenu, kTRAppleMenuTitle);
     MergeHelp(barMenu);
     SetRootMenu(barMenu);
-    MergeQuitItem(bar, title);
+    MergeQuitItem(*this, title);
     if (!appKit)
-        MergePreferencesItem(bar);
+        MergePreferencesItem(*this);
     if (appMenu && hostAppMenu) {
         if (!title.empty()) {
             TRSetMenuTitle(hostAppMenu, title);
             if (TRFoundItem hide = TRAppMenuItemWithCommand(kHICommandHide)) {
                 std::string text = TRItemText(hide.menu, hide.index);
-                bar.savedHideTitle = text;
+                savedHideTitle = text;
                 TRSetItemText(hide.menu, hide.index, WithCaption(text, title));
             }
         }

@@ -1,6 +1,7 @@
 #include "TRBarUpkeep.h"
 
 #include "TRMacMenus.h"
+#include "TRMenu.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ bool TRInstalledBarUnchanged(MenuRef entry, MenuRef root, MenuRef helpMenu, bool
     return false;
 }
 
-void TRReturnHostMenus(MenuRef entry, MenuRef installed, MenuRef hostRoot, MenuRef helpMenu)
+void TRRootMenu::ReturnHostMenus(TRMenuHandle entryBar, TRMenuHandle hostBar, TRMenuHandle help)
 {
+    MenuRef entry = AsMenuRef(entryBar), installed = AsMenuRef(GetMenu()), hostRoot = AsMenuRef(hostBar),
+            helpMenu = AsMenuRef(help);
     UInt16 n = TRComparedItemCount(entry, helpMenu);
     MenuItemIndex start = TRBarHasApplicationMenu(entry) ? 2 : 1;
     // After an item goes, the next one takes its index and is looked at there.

@@ -13,7 +13,7 @@ bool RefreshWaiting()
 
 }  // namespace
 
-void TRPostMenuCommand(UInt32 commandID)
+void PostMenuCommand(UInt32 commandID)
 {
     if (commandID == kTRRefreshMenusCommand && RefreshWaiting())
         return;

@@ -94,7 +94,7 @@ OSStatus MouseHandler(EventHandlerCallRef call, EventRef event, void*)
     if (kind == kEventMouseMoved)
         s.client->RefreshAfterIdle();
     else
-        TRPostMenuCommand(kTRRefreshMenusCommand);
+        PostMenuCommand(kTRRefreshMenusCommand);
     return CallNextEventHandler(call, event);
 }
 
@@ -125,7 +125,7 @@ OSStatus DeferredCommandHandler(EventHandlerCallRef call, EventRef event, void*)
 
 OSStatus ActivationHandler(EventHandlerCallRef call, EventRef event, void*)
 {
-    TRPostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
     return CallNextEventHandler(call, event);
 }
 
@@ -176,7 +176,7 @@ OSStatus HandleMenuEvent(EventHandlerCallRef call, EventRef event, void*)
         if (first && (context & kMenuContextPopUp) && c.window &&
             s.client->ShowContextMenuAt(c.global, c.local, c.window, false)) {
             // The host's own context menu does not open; ours follows.
-            TRPostMenuCommand(kTRContextMenuCommand);
+            PostMenuCommand(kTRContextMenuCommand);
             return userCanceledErr;
         }
         OSStatus result = CallNextEventHandler(call, event);
@@ -221,7 +221,7 @@ void TRCocoaMouseDown(EventRef event, void*)
     if (down.IsContextClick())
         if (WindowRef front = s.client->FrontDocumentWindow())
             Remember(front, down.global, down.local);
-    TRPostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
 }
 
 bool MenuHandlersInstalled() { return state().client != nullptr; }
@@ -256,7 +256,7 @@ bool InstallMenuHandlers(TRMenuEventClient& client)
             return false;
         }
     }
-    TRPostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
     return true;
 }
 

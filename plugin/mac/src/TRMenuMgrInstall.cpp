@@ -28,7 +28,7 @@ MenuRef CurrentRoot()
 // gets its own title back unless another copy took over.
 OSStatus InstalledCopyDisposed(EventHandlerCallRef call, EventRef event, void* copyMenu)
 {
-    TRPostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
     if (gManager)
         gManager->InstalledCopyGone(static_cast<MenuRef>(copyMenu));
     return CallNextEventHandler(call, event);
@@ -107,8 +107,7 @@ void TRMenuMgr::MergeInstalledCopy()
     InstallAppCommandHandlers();
     TRSetStandardKeyEquivalents();
     if (installed_)
-        TRMergeApplicationMenus(*installed_, HostApplicationMenu(),
-                                CapturedBar() ? CapturedBar()->GetAppItems() : nullptr);
+        installed_->MergeApplicationMenus(HostApplicationMenu(), CapturedBar() ? CapturedBar()->GetAppItems() : nullptr);
 }
 
 bool TRMenuMgr::InstallMenu(bool)
@@ -177,8 +176,7 @@ void TRMenuMgr::SyncWithHostBar()
         MenuRef help = nullptr;
         MenuItemIndex first = 1;
         TRGetHelpMenu(&help, &first);
-        TRReturnHostMenus(AsMenuRef(entry->GetMenu()), AsMenuRef(installed_->GetMenu()), CapturedBar()->GetRoot(),
-                          help);
+        installed_->ReturnHostMenus(entry->GetMenu(), CapturedBar()->GetRoot(), help);
         DrawMenuBar();
         return;
     }
@@ -203,8 +201,7 @@ void TRMenuMgr::SyncWithHostBar()
     installed_ = CreateInstalledCopy(*entry);
     InstallAppCommandHandlers();
     if (installed_)
-        TRMergeApplicationMenus(*installed_, HostApplicationMenu(),
-                                CapturedBar() ? CapturedBar()->GetAppItems() : nullptr);
+        installed_->MergeApplicationMenus(HostApplicationMenu(), CapturedBar() ? CapturedBar()->GetAppItems() : nullptr);
 }
 
 void TRMenuMgr::Idle()

@@ -109,7 +109,7 @@ std::unique_ptr<TRPluginPlatform> TRMakePluginPlatform() { return std::make_uniq
 
 const char* TRPrototypeLineEnd() { return "\r"; }
 
-bool TRHostProcessName(std::string& name)
+bool GetHostExecutableName(std::string& name)
 {
     ProcessSerialNumber psn{};
     CFStringRef text = nullptr;

@@ -127,7 +127,7 @@ TEST_F(BarInstallTest, MergingShowsTheBarsApplicationMenuAndHelpWithTheCaptionIn
     settings.prefsEnabled = 0;
     auto entry = Entry("Solution", true, settings);
     auto copy = TRCreateInstalledCopy(*entry, nullptr);
-    TRMergeApplicationMenus(*copy, hostApp, captured->GetAppItems());
+    copy->MergeApplicationMenus(hostApp, captured->GetAppItems());
     MenuRef bar = AsMenuRef(copy->GetMenu());
     MenuRef root = AcquireRootMenu();
     EXPECT_EQ(root, bar);
@@ -166,7 +166,7 @@ TEST_F(BarInstallTest, ABarWithoutHelpSaysSoAndAQuitNameReplacesTheQuitText)
     settings.quitEnabled = 0;
     auto entry = Entry("", false, settings);
     auto copy = TRCreateInstalledCopy(*entry, nullptr);
-    TRMergeApplicationMenus(*copy, hostApp, captured->GetAppItems());
+    copy->MergeApplicationMenus(hostApp, captured->GetAppItems());
     EXPECT_EQ(CommandText(kHICommandQuit), "Leave");
     EXPECT_FALSE(IsMenuCommandEnabled(nullptr, kHICommandQuit));
     EXPECT_EQ(CommandText(kHICommandHide), "Hide FileMaker Pro");  // no caption: the host's name stays

@@ -2,6 +2,7 @@
 // from an edited one, and giving the host back the menus it put into the installed copy.
 #include "MacCoreFixture.h"
 #include "TRBarUpkeep.h"
+#include "TRMenu.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_F(BarUpkeepTest, MenusTheHostPutIntoTheCopyGoBackToItsBar)
     InsertMenuItemTextWithCFString(installed, CFSTR("Strange"), 3, 0, 0);  // one the host bar lacks
     SetMenuItemHierarchicalMenu(installed, 4, strange);
 
-    TRReturnHostMenus(entry, installed, hostRoot, nullptr);
+    TRRootMenu copy(installed, TRAppItemSettings(), "", "", true);
+    copy.ReturnHostMenus(entry, hostRoot, nullptr);
     EXPECT_EQ(Texts(installed), (std::vector<std::string>{kTRAppleMenuTitle, "A", "B", "Hidden"}));
     EXPECT_EQ(Texts(hostRoot), (std::vector<std::string>{"File", "Scripts", "Window", "Strange"}));
     EXPECT_EQ(TRItemSubmenu(hostRoot, 2), scripts);

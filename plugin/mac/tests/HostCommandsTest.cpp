@@ -135,8 +135,8 @@ TEST_F(HostCommandsTest, AMissingScriptIsNamedInAStopAlertTitledWithThePlugInsNa
 TEST_F(HostCommandsTest, PostedCommandsComeFirstAndAsFromTheUser)
 {
     mac::testing::PostRawKey('a', 0, 0);
-    TRPostMenuCommand(kTRRefreshMenusCommand);
-    TRPostMenuCommand(kTRContextMenuCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRContextMenuCommand);
     auto posted = mac::testing::PostedEvents();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(posted[0].commandID, kTRRefreshMenusCommand);

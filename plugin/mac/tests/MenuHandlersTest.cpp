@@ -97,7 +97,7 @@ TEST_F(MenuHandlersTest, SevenHandlersAreInstalledOnceAndAskForTheUpkeep)
     EXPECT_EQ(PostedCommands(), std::vector<UInt32>{kTRRefreshMenusCommand});
     mac::testing::PumpEvents();
     EXPECT_EQ(client.calls, (std::vector<std::string>{"restore", "idle"}));
-    TRPostMenuCommand(kTRRefreshMenusCommand);
+    PostMenuCommand(kTRRefreshMenusCommand);
     mac::testing::PumpEvents();
     EXPECT_EQ(client.calls.back(), "idle");
     EXPECT_EQ(client.calls.size(), 3u);  // the restore runs once
@@ -185,7 +185,7 @@ TEST_F(MenuHandlersTest, AMouseUpBeforeTheContextCommandShowsNothing)
     mac::testing::FlushEvents();  // the mouse-up comes before the posted command is handled
     mac::testing::PostMouseEvent(kEventMouseUp, Point{130, 90}, kEventMouseButtonSecondary, 0, window, Point{52, 40});
     mac::testing::PumpEvents();
-    TRPostMenuCommand(kTRContextMenuCommand);
+    PostMenuCommand(kTRContextMenuCommand);
     client.calls.clear();
     mac::testing::PumpEvents();
     EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "show context menu"), 0);

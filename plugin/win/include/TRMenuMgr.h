@@ -152,7 +152,9 @@ private:
     HMENU tracking_ = nullptr;
 };
 
-// The host's lists inside a locked region: the lock is given back on every path.
+// The host's lists inside a locked region: the lock is given back on every path. The lock's
+// MenuRedrawLock::Lock and MenuRedrawLock::Unlock are the manager's LockRedraw and UnlockRedraw,
+// which keep the count that every holder shares.
 class MenuRedrawLock {
 public:
     MenuRedrawLock(TRMenuMgr& manager, bool refresh) : manager_(manager) { manager_.LockRedraw(refresh); }

@@ -1,6 +1,7 @@
 // The host's lists in Win32 menus: a placeholder per list, filled from the host's own menus
 // when the custom menu opens. Copies take ids from their list's own range, so that each runs the
-// host entry at its place.
+// host entry at its place. TRDynamicItems is the layer's DynamicItems; its shared RemoveMenu is
+// DynamicItems::DropMenu.
 #include <algorithm>
 #include <set>
 
@@ -112,6 +113,7 @@ uint16_t TRDynamicItems::CountItems(TRMenuHandle menu)
     return uint16_t(TRItemCount(AsHMENU(menu)) + CountRecords(menu));
 }
 
+// DynamicItems::AdjustPosition: false when the position falls on a placeholder.
 bool TRDynamicItems::ToStoredIndex(TRMenuHandle menu, uint16_t& index)
 {
     StripItems(menu);
@@ -133,6 +135,7 @@ bool TRDynamicItems::RemoveItem(TRMenuHandle menu, uint16_t visible)
     return true;
 }
 
+// RemoveDynamicItems: the copies of the last opening go.
 void TRDynamicItems::StripItems(TRMenuHandle menu)
 {
     // Only a filled menu holds copies: a custom item of command 131 made without the host's is kept.
@@ -175,6 +178,7 @@ void TRDynamicItems::FillMenu(TRMenuHandle menu)
         Filled().insert(m);
 }
 
+// DynamicItems::GetListItemID.
 bool TRGetListItemID(HMENU root, int32_t commandID, int n, UINT& id)
 {
     if (!TRDynamicItems::Exists() || n < 1)

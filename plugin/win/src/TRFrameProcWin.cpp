@@ -70,7 +70,7 @@ LRESULT EnterIdle(HWND frame, UINT message, WPARAM w, LPARAM l)
 }
 
 // Non-client painting while the host holds the frame: the custom bar is drawn, not the host's.
-LRESULT PaintWithCustomBar(TRMenuMgr& manager, HWND frame, UINT message, WPARAM w, LPARAM l)
+LRESULT MenuBarSwap(TRMenuMgr& manager, HWND frame, UINT message, WPARAM w, LPARAM l)
 {
     // The painting that our own change of the bar causes needs no swap (nor does a swap's own).
     const bool swap = !manager.SettingFrameBar() && manager.RedrawLocks() > 0 &&
@@ -174,7 +174,7 @@ LRESULT FrameMessage(HWND frame, UINT message, WPARAM w, LPARAM l)
     case WM_NCPAINT:
     case WM_NCACTIVATE:
         if (CustomBarHidden(manager, frame))
-            return PaintWithCustomBar(*manager, frame, message, w, l);
+            return MenuBarSwap(*manager, frame, message, w, l);
         return PassOn(frame, message, w, l);
     case WM_NCLBUTTONDOWN:
         if (w == HTMENU && CustomBarHidden(manager, frame))

@@ -74,7 +74,7 @@ std::unique_ptr<TRPluginPlatform> TRMakePluginPlatform() { return std::make_uniq
 const char* TRPrototypeLineEnd() { return "\r\n"; }
 
 // The file name of the host's executable.
-bool TRHostProcessName(std::string& name)
+bool GetHostExecutableName(std::string& name)
 {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

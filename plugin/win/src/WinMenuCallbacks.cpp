@@ -67,7 +67,7 @@ void RemoveEntry(HMENU menu, long position)
     TRRemoveItem(menu, int(position - 1));
 }
 
-tag_opaque_menu* win_menu_create_proc(const tag_menu_info* info)
+tag_opaque_menu* CreateWinMenu(const tag_menu_info* info)
 {
     HMENU menu = CreatePopupMenu();
     if (!menu)
@@ -79,7 +79,7 @@ tag_opaque_menu* win_menu_create_proc(const tag_menu_info* info)
     return Opaque(menu);
 }
 
-void win_menu_delete_proc(tag_opaque_menu* menu) { TRDestroyItems(H(menu)); }
+void DestroyWinMenu(tag_opaque_menu* menu) { TRDestroyItems(H(menu)); }
 
 std::string SubmenuCaption(const char* caption, uint32_t hostMenuID)
 {
@@ -116,13 +116,13 @@ bool InsertSubmenu(HMENU parent, HMENU submenu, const std::string& caption, long
     return true;
 }
 
-bool win_menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_menu_info* info)
+bool AppendWinSubmenu(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_menu_info* info)
 {
     return info && InsertSubmenu(H(parent), H(menu), SubmenuCaption(info->caption, info->menu_name_id),
                                  CountEntries(H(parent)) + 1, false);
 }
 
-bool win_menu_insert_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, const char* caption, long position,
+bool InsertWinSubmenu(tag_opaque_menu* parent, tag_opaque_menu* menu, const char* caption, long position,
                                bool replace)
 {
     return InsertSubmenu(H(parent), H(menu), Capped(caption ? caption : ""), position, replace);
@@ -253,7 +253,7 @@ bool InsertSeparator(HMENU menu, long position)
     return true;
 }
 
-bool InsertItem(HMENU menu, long position, const tag_item_info* info)
+bool InsertWinItem(HMENU menu, long position, const tag_item_info* info)
 {
     if (!gBuild || !menu || !info || position < 1 || position > UINT16_MAX - 1)
         return false;
@@ -268,45 +268,45 @@ bool InsertItem(HMENU menu, long position, const tag_item_info* info)
     }
 }
 
-bool win_menu_append_item_proc(tag_opaque_menu* menu, const tag_item_info* info)
+bool AppendWinItem(tag_opaque_menu* menu, const tag_item_info* info)
 {
-    return InsertItem(H(menu), CountEntries(H(menu)) + 1, info);
+    return InsertWinItem(H(menu), CountEntries(H(menu)) + 1, info);
 }
 
-bool win_menu_insert_item_proc(const tag_item_info* info, tag_opaque_menu* menu, long position, bool replace)
+bool InsertWinItemAt(const tag_item_info* info, tag_opaque_menu* menu, long position, bool replace)
 {
-    if (!InsertItem(H(menu), position, info))
+    if (!InsertWinItem(H(menu), position, info))
         return false;
     if (replace)
         RemoveEntry(H(menu), position + 1);
     return true;
 }
 
-tag_opaque_mbar* win_mbar_create_proc()
+tag_opaque_mbar* CreateWinMenuBar()
 {
     HMENU bar = CreateMenu();
     return reinterpret_cast<tag_opaque_mbar*>(bar);
 }
 
-void win_mbar_delete_proc(tag_opaque_mbar* bar) { TRDestroyItems(H(bar)); }
+void DestroyWinMenuBar(tag_opaque_mbar* bar) { TRDestroyItems(H(bar)); }
 
-bool win_mbar_append_menu_proc(tag_opaque_mbar* bar, tag_opaque_menu* menu, const tag_menu_info* info)
+bool AppendWinBarSubmenu(tag_opaque_mbar* bar, tag_opaque_menu* menu, const tag_menu_info* info)
 {
-    return bar && win_menu_append_menu_proc(Opaque(H(bar)), menu, info);
+    return bar && AppendWinSubmenu(Opaque(H(bar)), menu, info);
 }
 
 menu_callbacks_t Callbacks()
 {
     menu_callbacks_t table{};
-    table.mbar_create_proc = win_mbar_create_proc;
-    table.mbar_delete_proc = win_mbar_delete_proc;
-    table.mbar_append_menu_proc = win_mbar_append_menu_proc;
-    table.menu_create_proc = win_menu_create_proc;
-    table.menu_delete_proc = win_menu_delete_proc;
-    table.menu_append_item_proc = win_menu_append_item_proc;
-    table.menu_append_menu_proc = win_menu_append_menu_proc;
-    table.menu_insert_item_proc = win_menu_insert_item_proc;
-    table.menu_insert_menu_proc = win_menu_insert_menu_proc;
+    table.mbar_create_proc = CreateWinMenuBar;
+    table.mbar_delete_proc = DestroyWinMenuBar;
+    table.mbar_append_menu_proc = AppendWinBarSubmenu;
+    table.menu_create_proc = CreateWinMenu;
+    table.menu_delete_proc = DestroyWinMenu;
+    table.menu_append_item_proc = AppendWinItem;
+    table.menu_append_menu_proc = AppendWinSubmenu;
+    table.menu_insert_item_proc = InsertWinItemAt;
+    table.menu_insert_menu_proc = InsertWinSubmenu;
     return table;
 }
 
@@ -351,7 +351,7 @@ int TRWinParseMenuBar(const std::string& code, bool noScripts, TRBuildMode mode,
     const int result = mbar_create(&table, code.data(), code.size(), mb_platform_win, noScripts, &bar, &line);
     if (result != mb_parse_ok || !bar) {
         if (bar)
-            win_mbar_delete_proc(bar);
+            DestroyWinMenuBar(bar);
         return result != mb_parse_ok ? result : int(mb_parse_callback_failed);
     }
     scope.Keep(H(bar), "");
@@ -369,7 +369,7 @@ int TRWinParseContextMenu(const std::string& code, bool popup, TRWinParsed& out,
     const int result = parse(&table, code.data(), code.size(), mb_platform_win, &menu, &line);
     if (result != mb_parse_ok || !menu) {
         if (menu)
-            win_menu_delete_proc(menu);
+            DestroyWinMenu(menu);
         return result != mb_parse_ok ? result : int(mb_parse_callback_failed);
     }
     scope.Keep(H(menu), "");

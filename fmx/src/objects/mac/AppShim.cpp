@@ -79,6 +79,8 @@ bool ShimLibraryPath(char (&path)[kMaxPath])
     return ok;
 }
 
+// With the wrapper that calls it, the entry stub of an export (LoadAndCallGetCarbonAppleMenu and
+// its siblings): loads on demand, null when the library or the export is missing.
 template <class F>
 F Bound(Export which)
 {

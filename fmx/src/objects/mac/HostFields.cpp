@@ -1,8 +1,8 @@
 // Fields the layer reads from host objects. Each offset depends on the host's interface version
 // (and for version 56 on its version digit); it is chosen at the first read and kept.
-#include "HostValues.h"
+#include "MacImps.h"
 
-namespace fmx::mac::fields {
+namespace fmx::mac {
 
 namespace {
 
@@ -30,6 +30,8 @@ uint32_t Word(const void* object, int offset)
 
 }  // namespace
 
+namespace fields {
+
 const void* DatabasePath(const void* fileUser)
 {
     static const int holderAt = Pick({68, 68, 68, 68, 20, 20, 20});
@@ -38,47 +40,11 @@ const void* DatabasePath(const void* fileUser)
     return holder ? holder + pathAt : nullptr;
 }
 
-void* CatalogFileUser(const void* catalog)
+// The layout and the script implementations' GetCatalogFileUser: the catalog's file user.
+void* GetCatalogFileUser(const void* catalog)
 {
     static const int at = Pick({112, 112, 112, 112, 64, 64, 60});
     return WordAt(catalog, at);
-}
-
-void* ModelDatabase(const void* model)
-{
-    static const int at = HostVersion() >= 56 ? (FirstDigit() ? 20 : 24) : Pick({4, 4, 4, 4, 8, 24, 24});
-    return WordAt(model, at);
-}
-
-int ModelMode(const void* model)
-{
-    static const int at = Pick({8, 8, 8, 8, 12, 8, 12});
-    static const bool isByte = Pick({1, 0, 0, 0, 0, 1, 0}) != 0;
-    return isByte ? static_cast<const uint8_t*>(model)[at] : int(Word(model, at));
-}
-
-bool ModelStatusArea(const void* model)
-{
-    static const int at = Pick({28, 28, 28, 28, 40, 56, 56});
-    return (static_cast<const uint8_t*>(model)[at] & 0x80) != 0;
-}
-
-bool ModelFormattingBar(const void* model)
-{
-    static const int at = Pick({-1, -1, -1, -1, 40, 56, 56});
-    return at >= 0 && (Word(model, at) & 0x20000) != 0;
-}
-
-const void* ModelTitle(const void* model)
-{
-    static const int at = HostVersion() >= 56 ? (FirstDigit() ? 92 : 96) : Pick({60, 60, 60, 60, 72, 88, 88});
-    return static_cast<const uint8_t*>(model) + at;
-}
-
-void* ModelLayout(const void* model)
-{
-    static const int at = Pick({84, 80, 80, 80, 4, 4, 4});
-    return WordAt(model, at);
 }
 
 void* LayoutCatalog(const void* hostLayout)
@@ -97,4 +63,43 @@ bool RuntimePaused(const void* runtime)
     return static_cast<const uint8_t*>(runtime)[at] != 0;
 }
 
-}  // namespace fmx::mac::fields
+}  // namespace fields
+
+void* MacWindowImp::GetModelDatabase(const void* model)
+{
+    static const int at = HostVersion() >= 56 ? (FirstDigit() ? 20 : 24) : Pick({4, 4, 4, 4, 8, 24, 24});
+    return WordAt(model, at);
+}
+
+int MacWindowImp::GetModelMode(const void* model)
+{
+    static const int at = Pick({8, 8, 8, 8, 12, 8, 12});
+    static const bool isByte = Pick({1, 0, 0, 0, 0, 1, 0}) != 0;
+    return isByte ? static_cast<const uint8_t*>(model)[at] : int(Word(model, at));
+}
+
+bool MacWindowImp::GetModelStatusArea(const void* model)
+{
+    static const int at = Pick({28, 28, 28, 28, 40, 56, 56});
+    return (static_cast<const uint8_t*>(model)[at] & 0x80) != 0;
+}
+
+bool MacWindowImp::GetModelFormattingBar(const void* model)
+{
+    static const int at = Pick({-1, -1, -1, -1, 40, 56, 56});
+    return at >= 0 && (Word(model, at) & 0x20000) != 0;
+}
+
+const void* MacWindowImp::GetModelTitle(const void* model)
+{
+    static const int at = HostVersion() >= 56 ? (FirstDigit() ? 92 : 96) : Pick({60, 60, 60, 60, 72, 88, 88});
+    return static_cast<const uint8_t*>(model) + at;
+}
+
+void* MacWindowImp::GetModelLayout(const void* model)
+{
+    static const int at = Pick({84, 80, 80, 80, 4, 4, 4});
+    return WordAt(model, at);
+}
+
+}  // namespace fmx::mac

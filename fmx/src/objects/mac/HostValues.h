@@ -69,13 +69,7 @@ uint16_t TakeErrorIndex(draco::Error& error);
 namespace fields {
 // The host path object a database's file user holds, or null.
 const void* DatabasePath(const void* fileUser);
-void* CatalogFileUser(const void* catalog);
-void* ModelDatabase(const void* model);
-int ModelMode(const void* model);
-bool ModelStatusArea(const void* model);
-bool ModelFormattingBar(const void* model);
-const void* ModelTitle(const void* model);
-void* ModelLayout(const void* model);
+void* GetCatalogFileUser(const void* catalog);
 void* LayoutCatalog(const void* hostLayout);
 void* ScriptCatalog(const void* hostScript);
 const uint8_t* ObjectKey(const void* hostObject);

@@ -150,6 +150,16 @@ public:
     bool IsStatusAreaVisible(const FmWindow& window) override;
     bool IsFormattingBarVisible(const FmWindow& window) override;
     void SetSecure(const FmWindow& window, bool secure) override;
+
+    // The host's window model of a document window: its reference constant.
+    static const void* GetWindowModel(const FmWindow& window);
+    // Reads of a window model, at the running host's offsets.
+    static void* GetModelDatabase(const void* model);
+    static int GetModelMode(const void* model);
+    static bool GetModelStatusArea(const void* model);
+    static bool GetModelFormattingBar(const void* model);  // always hidden below version 54
+    static const void* GetModelTitle(const void* model);  // the title's host text
+    static void* GetModelLayout(const void* model);
 };
 
 // Names of host catalog members as UTF-8 (empty on any failure). The host data value that receives

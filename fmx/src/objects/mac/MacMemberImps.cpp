@@ -28,7 +28,7 @@ unsigned short CatalogMemberCount(const void* catalog)
     return (c->*count.Get(kEngineLibrary, "__ZNK5Draco9DBCatalog14GetMemberCountEv"))();
 }
 
-FmDatabase CatalogDatabase(const void* catalog) { return FmDatabase(Database{fields::CatalogFileUser(catalog)}); }
+FmDatabase CatalogDatabase(const void* catalog) { return FmDatabase(Database{fields::GetCatalogFileUser(catalog)}); }
 
 }  // namespace
 

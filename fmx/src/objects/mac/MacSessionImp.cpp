@@ -88,6 +88,7 @@ errcode EvaluateInCurrentContext(const char* calculation, Data& result)
 
 FmSession MacSessionImp::GetCurrent() { return FmSession(GetSessionFromID(1)); }
 
+// Also GetSessionName, which this would call: a session's name cannot be read on the Mac.
 bool MacSessionImp::GetName(const FmSession&, kstd::basic_buffer<char>&)
 {
     throw std::runtime_error("ATTENTION!!! Function is implemented incorrectly");

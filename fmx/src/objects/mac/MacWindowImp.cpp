@@ -6,9 +6,13 @@ namespace fmx::mac {
 
 namespace {
 WindowRef RefOf(const FmWindow& window) { return static_cast<WindowRef>(window.Get()); }
-const void* ModelOf(const FmWindow& window) { return reinterpret_cast<const void*>(GetWRefCon(RefOf(window))); }
 FmWindow Handle(WindowRef w) { return FmWindow(DbWindow{w}); }
 }  // namespace
+
+const void* MacWindowImp::GetWindowModel(const FmWindow& window)
+{
+    return reinterpret_cast<const void*>(GetWRefCon(RefOf(window)));
+}
 
 FmWindow MacWindowImp::GetFront() { return Handle(GetFrontWindowRef()); }
 
@@ -24,23 +28,24 @@ FmWindow MacWindowImp::GetNext(const FmWindow& window) { return Handle(GetNextWi
 
 bool MacWindowImp::GetName(const FmWindow& window, kstd::basic_buffer<char>& out)
 {
-    return hosttext::GetUTF8(fields::ModelTitle(ModelOf(window)), out);
+    return hosttext::GetUTF8(GetModelTitle(GetWindowModel(window)), out);
 }
 
 int MacWindowImp::GetState(const FmWindow& window) { return GetWindowRefState(RefOf(window)); }
 
-int MacWindowImp::GetMode(const FmWindow& window) { return fields::ModelMode(ModelOf(window)); }
+int MacWindowImp::GetMode(const FmWindow& window) { return GetModelMode(GetWindowModel(window)); }
 
+// The handle holds the WindowRef itself, so GetWindowRefIdentity has nothing to do.
 void* MacWindowImp::GetWindowRef(const FmWindow& window) { return RefOf(window); }
 
 FmDatabase MacWindowImp::GetDatabase(const FmWindow& window)
 {
-    return FmDatabase(Database{fields::ModelDatabase(ModelOf(window))});
+    return FmDatabase(Database{GetModelDatabase(GetWindowModel(window))});
 }
 
 FmLayout MacWindowImp::GetLayout(const FmWindow& window)
 {
-    const void* layout = fields::ModelLayout(ModelOf(window));
+    const void* layout = GetModelLayout(GetWindowModel(window));
     if (!layout)
         return FmLayout();
     DbLayout value;
@@ -49,13 +54,14 @@ FmLayout MacWindowImp::GetLayout(const FmWindow& window)
     return FmLayout(value);
 }
 
-bool MacWindowImp::IsStatusAreaVisible(const FmWindow& window) { return fields::ModelStatusArea(ModelOf(window)); }
+bool MacWindowImp::IsStatusAreaVisible(const FmWindow& window) { return GetModelStatusArea(GetWindowModel(window)); }
 
 bool MacWindowImp::IsFormattingBarVisible(const FmWindow& window)
 {
-    return fields::ModelFormattingBar(ModelOf(window));
+    return GetModelFormattingBar(GetWindowModel(window));
 }
 
+// SecureWindowRef is SecureHostWindow over the window's ref.
 void MacWindowImp::SetSecure(const FmWindow& window, bool secure) { SecureHostWindow(RefOf(window), secure); }
 
 }  // namespace fmx::mac
