@@ -23,7 +23,7 @@ struct FakeClient : TRMenuEventClient {
     {
         calls.push_back("idle");
         if (std::exchange(refreshDuringIdle, false))
-            TRPostMenuCommand(kTRRefreshMenusCommand);
+            PostMenuCommand(kTRRefreshMenusCommand);
     }
     void RefreshAfterIdle() override { calls.push_back("refresh"); }
     void RestorePersistentMenus() override { calls.push_back("restore"); }
@@ -108,9 +108,9 @@ TEST_F(MenuHandlersTest, ARefreshIsNotPostedWhileOneWaits)
     ASSERT_TRUE(InstallMenuHandlers(client));
     const UInt32 refresh = kTRRefreshMenusCommand, context = kTRContextMenuCommand;
     for (int i = 0; i < 3; ++i)
-        TRPostMenuCommand(refresh);
-    TRPostMenuCommand(context);
-    TRPostMenuCommand(context);
+        PostMenuCommand(refresh);
+    PostMenuCommand(context);
+    PostMenuCommand(context);
     EXPECT_EQ(PostedCommands(), (std::vector<UInt32>{refresh, context, context})) << "context menus are never merged";
     mac::testing::PumpEvents();
     EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "idle"), 1);
@@ -126,9 +126,9 @@ TEST_F(MenuHandlersTest, ARefreshIsNotPostedWhileOneWaits)
     };
     for (const Case& c : cases) {
         client.calls.clear();
-        TRPostMenuCommand(refresh);
+        PostMenuCommand(refresh);
         c.before(client);
-        TRPostMenuCommand(refresh);
+        PostMenuCommand(refresh);
         EXPECT_EQ(PostedCommands(), std::vector<UInt32>{refresh}) << c.name;
         mac::testing::PumpEvents();
         EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "idle"), c.refreshesRun) << c.name;
