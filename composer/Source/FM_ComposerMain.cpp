@@ -2,6 +2,7 @@
 //   loomwright [file...]
 // Opens the files given; without any it asks which kind of document to make.
 #include "FM_ComposerApp.h"
+#include "FM_QtPanes.h"
 #include "FM_QtPreview.h"
 #include "pp/qt/UQtApplication.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     UQtApplication toolkit(argc, argv);
     FM_ComposerApp app;
+    FM_InstallQtPanes();
     FM_InstallQtPreview();
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
