@@ -364,8 +364,6 @@ void UQtWindowView::Layout()
         return;
     mLayingOut = true;
     const int menuHeight = MenuBarHeight();
-    if (mMenuBar != nullptr)
-        mMenuBar->setGeometry(0, 0, width(), menuHeight);
     mExtraHeight = LayoutPanes(mWindow);
     const Rect& f = mWindow.GetFrame();
     if (HasFrame(f)) {
@@ -381,6 +379,8 @@ void UQtWindowView::Layout()
         }
         mContent->setGeometry(0, menuHeight, content.width(), content.height());
     }
+    if (mMenuBar != nullptr)
+        mMenuBar->setGeometry(0, 0, mContent->width(), menuHeight);
     mLayingOut = false;
 }
 
