@@ -328,7 +328,10 @@ void UQtWindowView::SyncFromPanes()
     for (auto [pane, widget] : mShown) {
         widget->setEnabled(pane->IsEnabled());
         widget->setVisible(pane->IsVisible());
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (auto own = PaneWidgets().find(pane->GetClassID()); own != PaneWidgets().end()) {
+            if (own->second.sync)
+                own->second.sync(*pane, *widget);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             button->setText(Text(pane->GetDescriptor()));
             if (button->isCheckable())
                 button->setChecked(pane->GetValue() != 0);
@@ -350,8 +353,6 @@ void UQtWindowView::SyncFromPanes()
                 edit->setPlainText(CodeText(text->GetTextString()));
                 edit->moveCursor(QTextCursor::Start);
             }
-        } else if (auto own = PaneWidgets().find(pane->GetClassID()); own != PaneWidgets().end() && own->second.sync) {
-            own->second.sync(*pane, *widget);
         }
     }
     mSyncing = false;
@@ -388,7 +389,7 @@ int UQtWindowView::ExtraHeightOf(const LPane& pane, QWidget& widget)
 {
     const Rect& f = pane.GetFrame();
     auto* label = qobject_cast<QLabel*>(&widget);
-    if (label == nullptr || !pane.IsVisible() || !HasFrame(f))
+    if (label == nullptr || pane.GetClassID() != LStaticText::class_ID || !pane.IsVisible() || !HasFrame(f))
         return 0;
     label->resize(f.right - f.left, f.bottom - f.top);
     AlignText(*label, f.bottom - f.top);
