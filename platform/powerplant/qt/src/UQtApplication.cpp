@@ -187,6 +187,7 @@ struct UQtApplication::Impl {
         case LWindow::Event::kEnded:
             // The view may be the one whose close box ended the window: it goes when Qt is done.
             if (auto it = views.find(&window); it != views.end()) {
+                it->second->WindowEnded();
                 it->second->hide();
                 // Dialogs it owned stay with their windows; they are ours to end, not Qt's.
                 for (auto& [other, view] : views)

@@ -102,6 +102,13 @@ UQtWindowView::~UQtWindowView()
         Views().erase(it);
 }
 
+void UQtWindowView::WindowEnded()
+{
+    mWindowEnded = true;
+    if (auto it = Views().find(&mWindow); it != Views().end() && it->second == this)
+        Views().erase(it);
+}
+
 UQtWindowView* UQtWindowView::ViewOf(const LWindow& window)
 {
     auto it = Views().find(&window);
@@ -181,6 +188,8 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
         QObject::connect(action, &QAction::triggered, [this, command = menu->CommandOfItem(i)] {
             // The menu is this window's: its commands go to this window first. A shortcut may
             // come while the item is stale: ask afresh.
+            if (mWindowEnded)
+                return;
             if (!mWindow.IsModal())
                 mWindow.Select();
             if (LCommander::ProcessCommandStatus(command).enabled)
@@ -194,14 +203,15 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
 void UQtWindowView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mWindow.IsModal())
+    if (!mWindowEnded && event->type() == QEvent::ActivationChange && isActiveWindow() && !mWindow.IsModal())
         mWindow.Select();
 }
 
 void UQtWindowView::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    mWindow.AttemptClose();  // may end the window and, later, this view
+    if (!mWindowEnded)
+        mWindow.AttemptClose();  // may end the window and, later, this view
 }
 
 QWidget* UQtWindowView::WidgetOf(PaneIDT paneID) const
@@ -321,6 +331,8 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 
 void UQtWindowView::SyncFromPanes()
 {
+    if (mWindowEnded)
+        return;
     mSyncing = true;
     // Documents' windows show whether they hold unsaved changes.
     setWindowTitle(Text(mWindow.GetDescriptor()) + (mWindow.IsModal() ? "" : "[*]"));
@@ -361,7 +373,7 @@ void UQtWindowView::SyncFromPanes()
 
 void UQtWindowView::Layout()
 {
-    if (mLayingOut)
+    if (mLayingOut || mWindowEnded)
         return;
     mLayingOut = true;
     const int menuHeight = MenuBarHeight();
@@ -442,7 +454,7 @@ int UQtWindowView::LayoutPanes(const LView& view)
 void UQtWindowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (mLayingOut || !mWindow.IsResizable())
+    if (mWindowEnded || mLayingOut || !mWindow.IsResizable())
         return;
     const int height = event->size().height() - MenuBarHeight() - mExtraHeight;
     if (mWindow.ResizeWindowTo(SInt16(event->size().width()), SInt16(height)) || mContent->size() != QSize(event->size().width(), height + mExtraHeight))
@@ -469,7 +481,9 @@ void UQtWindowView::keyPressEvent(QKeyEvent* event)
 {
     SKeyEvent key;
     key.charCode = UQtOutlineWidget::CharCodeOf(*event);
-    if (key.charCode == 0 || !mWindow.HandleKeyPress(key))
+    if (mWindowEnded || key.charCode == 0 || !mWindow.HandleKeyPress(key))
         QWidget::keyPressEvent(event);
-    SyncFromPanes();
+    // The key may have ended the window (Return on a button that closes it).
+    if (!mWindowEnded)
+        SyncFromPanes();
 }

@@ -28,6 +28,9 @@ public:
     // Puts a menu bar of the program's own above the panes, in place of the one the window had.
     void SetMenuBar(QMenuBar* bar);
 
+    // The window ended while its view may still be handling an event: the view leaves it alone.
+    void WindowEnded();
+
     // Called after every command the user gives through a menu: brings every window in step.
     static void SetAfterCommand(std::function<void()> afterCommand);
 
@@ -74,6 +77,7 @@ private:
     std::map<const LPopupButton*, unsigned long> mPopupSerials;    // the pop-up items last shown
     bool mSyncing = false;
     bool mLayingOut = false;
+    bool mWindowEnded = false;
     int mExtraHeight = 0;  // what the texts added to the window's height
     QMenuBar* mMenuBar = nullptr;
 };
