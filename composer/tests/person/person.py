@@ -202,7 +202,11 @@ class Person:
         os.makedirs(shots, exist_ok=True)
 
     # Finding things.
-    def application(self, name="loomwright"):
+    # The program whose windows the person looks at.
+    program = "loomwright"
+
+    def application(self, name=None):
+        name = name or self.program
         desktop = self.Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)

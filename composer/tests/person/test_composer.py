@@ -411,6 +411,17 @@ class PersonTest(unittest.TestCase):
         self.me.no_window("^Menu Bar Preview$")
         self.me.window("^records")
 
+    def test_the_preview_program_shows_a_bar_whose_menus_open_and_done_ends_it(self):
+        self.me.program = "loomwright-preview"
+        self.composer = person.Composer(os.environ["LOOMWRIGHT_PREVIEW"], self.home, self.env,
+                                        [os.path.join(HERE, "..", "widgets", "preview-sample.trmb")],
+                                        os.path.join(self.shots, "loomwright-preview.log"))
+        preview = self.me.window("^Menu Bar Preview$")
+        self.me.choose(preview, "Records", "Refresh")
+        self.me.screenshot("1-preview.png")
+        self.me.press("push button", "Done", preview)
+        self.assertEqual(self.composer.wait_ended(), 0)
+
     def test_the_document_window_resized_shows_every_button_and_the_outline_and_code_follow(self):
         saved = os.path.join(self.home, "records.trmb")
         shutil.copy(os.path.join(HERE, "..", "widgets", "preview-sample.trmb"), saved)
