@@ -14,6 +14,7 @@
 #include <mac/Files.h>
 
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -541,11 +542,13 @@ void FM_Wizard::GetFMWindowName(std::string& name)
 {
     if (FMGetFileMakerVersion() != 1)
         return;
-    for (const std::string extension : kNewHostExtensions)
-        if (name.size() > extension.size() && EndsWithIgnoringCase(name, extension)) {
-            name.resize(name.size() - extension.size());
+    for (const char* extension : kNewHostExtensions) {
+        const size_t length = std::strlen(extension);
+        if (name.size() > length && EndsWithIgnoringCase(name, extension)) {
+            name.resize(name.size() - length);
             return;
         }
+    }
 }
 
 void FM_Wizard::FindCommandStatus(CommandT command, SCommandStatus& status)
