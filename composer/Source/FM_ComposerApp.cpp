@@ -59,6 +59,20 @@ FM_ComposerDocument* FirstKindThatReads(Make make)
     return nullptr;
 }
 
+// The system's texts come without a full stop.
+std::string WithFullStop(std::string text)
+{
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return text;
+}
+
+// "Can not open document", with the file's name and the reason as the detail.
+void CanNotOpenAlert(const fs::path& file, const std::string& reason)
+{
+    UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "\"" + file.filename().string() + "\": " + reason);
+}
+
 }  // namespace
 
 FM_ComposerApp::FM_ComposerApp()
@@ -137,10 +151,7 @@ FM_ComposerDocument* FM_ComposerApp::MakeNewDocumentFromCode(const std::string& 
 
 FM_ComposerDocument* FM_ComposerApp::FindDocumentOfFile(const fs::path& file)
 {
-    for (LDocument* document : LDocument::GetDocumentList())
-        if (document->GetFile() != nullptr && FMRecentFilesList::CompareFSSpec(document->GetFile()->GetPath(), file))
-            return dynamic_cast<FM_ComposerDocument*>(document);
-    return nullptr;
+    return FM_ComposerDocument::FindDocumentOfFile(file);
 }
 
 void FM_ComposerApp::OpenDocument(const fs::path& file)
@@ -149,12 +160,17 @@ void FM_ComposerApp::OpenDocument(const fs::path& file)
         open->GetWindow()->Select();
         return;
     }
+    std::string code;
+    if (const std::error_code error = LFile(file).ReadAll(&code)) {
+        CanNotOpenAlert(file, WithFullStop(error.message()));
+        return;
+    }
     FM_ComposerDocument* document = FirstKindThatReads([&](auto* kind) -> FM_ComposerDocument* {
         using Kind = std::remove_pointer_t<decltype(kind)>;
-        return FM_ComposerDocument::MakeFromFile<Kind>(this, file);
+        return FM_ComposerDocument::MakeFromFile<Kind>(this, file, code);
     });
     if (document == nullptr)
-        UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "");
+        CanNotOpenAlert(file, FM_WhyCodeWouldNotOpen(std::nullopt, code).value_or(""));
     else
         document->GetWindow()->Select();
 }
@@ -162,7 +178,10 @@ void FM_ComposerApp::OpenDocument(const fs::path& file)
 // Documents print nothing; the request opens the file as a menu bar.
 void FM_ComposerApp::PrintDocument(const fs::path& file)
 {
-    FM_ComposerDocument::MakeFromFile<FM_ComposerMenuBarDocument>(this, file);
+    std::string code;
+    if (const std::error_code error = LFile(file).ReadAll(&code))
+        throw LException(err_AssertFailed, error.message());
+    FM_ComposerDocument::MakeFromFile<FM_ComposerMenuBarDocument>(this, file, code);
 }
 
 void FM_ComposerApp::ChooseDocument()
@@ -189,9 +208,10 @@ void FM_ComposerApp::ChooseTemplate()
 void FM_ComposerApp::OpenTemplate(const fs::path& file)
 {
     std::string code;
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || LFile(file).ReadAll(&code) || MakeNewDocumentFromCode(code) == nullptr)
-        UFM_Alert::ShowAlert(kAlertStopAlert, kCanNotOpen, "");
+    if (const std::error_code error = LFile(file).ReadAll(&code))
+        CanNotOpenAlert(file, WithFullStop(error.message()));
+    else if (MakeNewDocumentFromCode(code) == nullptr)
+        CanNotOpenAlert(file, FM_WhyCodeWouldNotOpen(std::nullopt, code).value_or(""));
 }
 
 void FM_ComposerApp::OpenManual()

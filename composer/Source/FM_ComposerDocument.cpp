@@ -185,6 +185,7 @@ bool FM_ComposerDocument::ReadBackCodePanel()
     const FM_ReadResult result = SetSyntaxToTreeView(mCodePanel->GetTextString());
     if (result.code == 0) {
         mCodeEdited = false;
+        ReportDroppedRows(result);
         return true;
     }
     FM_ShowReadErrorDialog(result);
@@ -202,15 +203,35 @@ void FM_ComposerDocument::AfterReadFromCode()
     mOutline->SetDeferAdjustment(false);
 }
 
-void FM_ComposerDocument::OpenFile(const fs::path& file)
+void FM_ComposerDocument::OpenFile(const fs::path& file, const std::string& code)
 {
-    std::string code;
-    if (LFile(file).ReadAll(&code) || SetSyntaxToTreeView(code).code != 0)
+    const FM_ReadResult result = SetSyntaxToTreeView(code);
+    if (result.code != 0)
         throw LException(err_AssertFailed, "the file holds no code of this kind");
     mReadOnly = IsReadOnlyFile(file);
     SetFile(std::make_unique<LFile>(file));
     SetSpecified(true);
     SetDescriptor(file.filename().string());
+    ReportDroppedRows(result);
+}
+
+void FM_ComposerDocument::ReportDroppedRows(const FM_ReadResult& result)
+{
+    if (result.droppedRows == 0)
+        return;
+    SetModified(true);
+    UFM_Alert::ShowAlert(kAlertCautionAlert,
+                         "The application menu of \"" + GetDescriptor() + "\" holds items for Windows alone.",
+                         "The application menu exists on the Mac only, so they are left out here, and saving "
+                         "the document removes them from its file.");
+}
+
+FM_ComposerDocument* FM_ComposerDocument::FindDocumentOfFile(const fs::path& file)
+{
+    for (LDocument* document : LDocument::GetDocumentList())
+        if (document->GetFile() != nullptr && FMRecentFilesList::CompareFSSpec(document->GetFile()->GetPath(), file))
+            return dynamic_cast<FM_ComposerDocument*>(document);
+    return nullptr;
 }
 
 // --- panels
@@ -248,6 +269,7 @@ void FM_ComposerDocument::ShowOutlinePanel()
     }
     mCodeEdited = false;
     SetModified(modified);
+    ReportDroppedRows(result);
     LCommander::SwitchTarget(mOutline);
     mOutline->SetDeferAdjustment(true);
     std::vector<TableIndexT> topRows;
@@ -272,12 +294,10 @@ std::string FM_ComposerDocument::CodeToSave()
         SaveFailedAlert(GetDescriptor(), "A row of the menu can not be written as menu code.");
         throw LException(err_NilPointer, "no code");
     }
-    // What is stored must open again: a row the writer writes but the reader refuses would make
-    // the file useless.
-    FM_ComposerTreeView scratch;
-    const FM_ReadResult check = FM_ReadOutline(scratch, GetKind(), code->data(), code->size());
-    if (check.code != 0) {
-        FM_ShowSyntaxErrorDialog(check.line);
+    // What is stored must open again: code larger than opening reads, or a row the writer writes
+    // but the reader refuses, would make the file useless.
+    if (const std::optional<std::string> why = FM_WhyCodeWouldNotOpen(GetKind(), *code)) {
+        SaveFailedAlert(GetDescriptor(), *why);
         throw LException(err_AssertFailed, "the code would not open again");
     }
     return *code;
@@ -301,6 +321,12 @@ void FM_ComposerDocument::DoSave()
 
 void FM_ComposerDocument::DoAESave(const fs::path& file)
 {
+    // Two documents bound to one file would each overwrite the other's saves.
+    if (FM_ComposerDocument* other = FindDocumentOfFile(file); other != nullptr && other != this) {
+        SaveFailedAlert(GetDescriptor(), "The file \"" + file.filename().string() +
+                                             "\" is open in another window. Close it there first, or choose another name.");
+        throw LException(err_AssertFailed, "the file is another document's");
+    }
     const std::string code = CodeToSave();
     const LFile target(file);
     if (const std::error_code error = target.WriteAll(code)) {

@@ -30,13 +30,17 @@ class FM_ComposerDocument : public LSingleDoc, public LListener {
 public:
     ~FM_ComposerDocument() override;
 
+    // The open document bound to the file (by any of its paths); null when there is none.
+    static FM_ComposerDocument* FindDocumentOfFile(const std::filesystem::path& file);
+
     // The three ways a document comes to be; each throws LException when it cannot.
     // A new, untitled document.
     template <class Kind>
     static Kind* MakeNew(LCommander* super);
-    // A document read from a file; throws err_AssertFailed when the file holds no code of the kind.
+    // A document of the file, whose whole content is `code`; throws err_AssertFailed when it is
+    // no code of the kind.
     template <class Kind>
-    static Kind* MakeFromFile(LCommander* super, const std::filesystem::path& file);
+    static Kind* MakeFromFile(LCommander* super, const std::filesystem::path& file, const std::string& code);
     // A new document holding the code; throws err_AssertFailed when it is no code of the kind.
     template <class Kind>
     static Kind* MakeFromCode(LCommander* super, const std::string& code);
@@ -99,7 +103,10 @@ protected:
 private:
     void CreateViews();
     void NameNewDoc();
-    void OpenFile(const std::filesystem::path& file);
+    void OpenFile(const std::filesystem::path& file, const std::string& code);
+    // Says so when reading left out statements for Windows alone, and marks the document: saving
+    // would remove them from the file.
+    void ReportDroppedRows(const FM_ReadResult& result);
     void SwitchPanel();
     void ShowCodePanel();
     void ShowOutlinePanel();
@@ -179,11 +186,11 @@ Kind* FM_ComposerDocument::MakeNew(LCommander* super)
 }
 
 template <class Kind>
-Kind* FM_ComposerDocument::MakeFromFile(LCommander* super, const std::filesystem::path& file)
+Kind* FM_ComposerDocument::MakeFromFile(LCommander* super, const std::filesystem::path& file, const std::string& code)
 {
     auto document = std::make_unique<Kind>(super);
     document->CreateViews();
-    document->OpenFile(file);
+    document->OpenFile(file, code);
     document->UpdateModifiedMark();
     document->GetWindow()->Show();
     return document.release();
@@ -194,10 +201,12 @@ Kind* FM_ComposerDocument::MakeFromCode(LCommander* super, const std::string& co
 {
     auto document = std::make_unique<Kind>(super);
     document->CreateViews();
-    if (document->SetSyntaxToTreeView(code).code != 0)
+    const FM_ReadResult result = document->SetSyntaxToTreeView(code);
+    if (result.code != 0)
         throw LException(err_AssertFailed, "the code is no menu of this kind");
     document->NameNewDoc();
     document->SetModified(true);
+    document->ReportDroppedRows(result);
     document->AfterReadFromCode();
     document->GetWindow()->Show();
     document->GetWindow()->Select();

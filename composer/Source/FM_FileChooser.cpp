@@ -12,6 +12,7 @@ FM_FileTypeList::FM_FileTypeList(ResIDT typeListID, bool popupFilter) : mPopupFi
     const auto list = GetJsonResource(ResType_FileTypes, typeListID);
     if (!list)
         return;
+    mName = (*list)["name"].AsString();
     for (const JsonValue& entry : (*list)["types"].Items()) {
         mTypes.push_back(OSType(FourCharCodeOf(entry["type"].AsString())));
         mExtensions.push_back(entry["extension"].AsString());
@@ -30,11 +31,21 @@ long FM_FileTypeList::GetTypeIndex(OSType fileType) const
     return it == mTypes.end() ? -1 : long(it - mTypes.begin());
 }
 
+std::string FM_FileTypeList::FilterName() const
+{
+    std::string patterns;
+    for (const std::string& extension : mExtensions)
+        if (!extension.empty())
+            patterns += (patterns.empty() ? "*." : " *.") + extension;
+    const std::string name = mName.empty() ? "Documents" : mName;
+    return patterns.empty() ? name + " (*)" : name + " (" + patterns + ")";
+}
+
 bool FM_FileChooser::HasExtension(const std::string& name, const std::string& extension)
 {
     if (extension.empty())
         return true;
-    if (name.size() <= extension.size() + 1 || name[name.size() - extension.size() - 1] != '.')
+    if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != '.')
         return false;
     return std::equal(extension.begin(), extension.end(), name.end() - std::ptrdiff_t(extension.size()),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
@@ -62,6 +73,8 @@ std::optional<std::filesystem::path> FM_FileChooser::AskOpenFile(const std::file
     mPopupIndex = 0;
     UNavServices::SOpenRequest request;
     request.startFolder = startFolder;
+    if (mTypes != nullptr)
+        request.typeName = mTypes->FilterName();
     // Files here carry no type of their own: the extension stands for it.
     request.filter = [this](const std::filesystem::path& file) {
         std::error_code error;

@@ -21,8 +21,11 @@ public:
     const std::vector<std::string>& Extensions() const { return mExtensions; }
     const std::vector<OSType>& Types() const { return mTypes; }
     bool FiltersByPopup() const { return mPopupFilter; }
+    // The list's name with its patterns, for the open dialog's type box: "Menu documents (*.trmb *.trmn)".
+    std::string FilterName() const;
 
 private:
+    std::string mName;
     std::vector<OSType> mTypes;
     std::vector<std::string> mExtensions;  // without the dot, one per type
     bool mPopupFilter = false;
@@ -41,7 +44,7 @@ public:
     bool NavObjectFilterProc(const std::string& name, OSType fileType, bool isFolder) const;
 
     // An empty extension always matches; otherwise the name must end in "." and the extension,
-    // compared without regard to case, with something before the dot.
+    // compared without regard to case (a name that is only the dot and the extension matches).
     static bool HasExtension(const std::string& name, const std::string& extension);
 
 private:

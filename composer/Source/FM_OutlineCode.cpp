@@ -4,6 +4,7 @@
 #include "FM_ComposerTreeView.h"
 #include "FM_MenuBuilder.h"
 #include "UFM_Utilities.h"
+#include "pp/LFile.h"
 
 #include <memory>
 
@@ -98,6 +99,7 @@ FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind,
     result.code = ReadWithKind(kind, callbacks, text, length, &result.line);
     UFM_Utilities::SetParameters(nullptr, false, 0, 0);
     result.wrongKind = result.code == mb_parse_wrong_kind;
+    result.droppedRows = UFM_Utilities::DroppedRows();
     if (result.code == mb_parse_ok) {
         outline.SetDeferAdjustment(true);
         outline.SwapRows(scratch);
@@ -114,6 +116,33 @@ std::optional<FM_DocumentKind> FM_ReadOutlineOfAnyKind(FM_ComposerTreeView& outl
             return kind;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FM_WhyCodeWouldNotOpen(std::optional<FM_DocumentKind> kind, const std::string& code)
+{
+    using Kind = FM_DocumentKind;
+    if (code.size() > LFile::kMaxReadSize)
+        return make_error_code(LFileError::kTooLarge).message();
+    if (code.empty())
+        return std::string("It is empty.");
+    // Code of one kind reads as another kind's wrong kind; what no kind calls a wrong kind does
+    // not begin as menu code at all.
+    std::optional<int> errorLine;
+    bool wrongKind = false;
+    for (Kind tried : {Kind::kMenuBar, Kind::kContextMenu, Kind::kPopupMenu}) {
+        if (kind && tried != *kind)
+            continue;
+        FM_ComposerTreeView scratch;
+        const FM_ReadResult result = FM_ReadOutline(scratch, tried, code.data(), code.size());
+        if (result.code == 0)
+            return std::nullopt;
+        wrongKind = wrongKind || result.wrongKind;
+        if (!result.wrongKind && !errorLine)
+            errorLine = result.line;
+    }
+    if (!errorLine || (!kind && !wrongKind))
+        return std::string("It holds no menu code.");
+    return "Syntax incorrect in line " + std::to_string(*errorLine) + ".";
 }
 
 std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm)

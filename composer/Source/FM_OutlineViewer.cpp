@@ -27,16 +27,14 @@ const char* TypeName(FM_DocumentKind kind)
 int main(int argc, char** argv)
 {
     FM_ViewerCommandLine line;
-    if (!FM_ReadViewerCommandLine(argc, argv, line))
-        return 2;
+    if (const int status = FM_ReadViewerCommandLine(argc, argv, line))
+        return status;
 
     UQtApplication app(argc, argv);
     FM_ComposerTreeView outline;
     const std::optional<FM_DocumentKind> kind = FM_ReadOutlineOfAnyKind(outline, line.code.data(), line.code.size());
-    if (!kind) {
-        std::fprintf(stderr, "Can not open document\n");
-        return 1;
-    }
+    if (!kind)
+        return FM_ViewerCanNotOpen(line, FM_WhyCodeWouldNotOpen(std::nullopt, line.code).value_or(""));
     const std::string name = std::filesystem::path(line.path).filename().string();
     UQtOutlineWindow window(name + " - " + TypeName(*kind), outline, 420, 520);
     window.Show();

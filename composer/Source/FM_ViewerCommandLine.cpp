@@ -1,26 +1,12 @@
 #include "FM_ViewerCommandLine.h"
 
+#include "pp/LFile.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
-namespace {
-
-bool ReadWholeFile(const char* path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    *text = content.str();
-    return !in.bad();
-}
-
-}  // namespace
-
-bool FM_ReadViewerCommandLine(int argc, char** argv, FM_ViewerCommandLine& out)
+int FM_ReadViewerCommandLine(int argc, char** argv, FM_ViewerCommandLine& out)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
@@ -28,9 +14,22 @@ bool FM_ReadViewerCommandLine(int argc, char** argv, FM_ViewerCommandLine& out)
         else
             out.path = argv[i];
     }
-    if (out.path == nullptr || !ReadWholeFile(out.path, &out.code)) {
+    if (out.path == nullptr) {
         std::fprintf(stderr, "usage: %s [--screenshot <png>] <menu code file>\n", argv[0]);
-        return false;
+        return 2;
     }
-    return true;
+    if (const std::error_code error = LFile(out.path).ReadAll(&out.code)) {
+        std::string reason = error.message();
+        if (!reason.empty() && reason.back() != '.')
+            reason += '.';
+        return FM_ViewerCanNotOpen(out, reason);
+    }
+    return 0;
+}
+
+int FM_ViewerCanNotOpen(const FM_ViewerCommandLine& line, const std::string& reason)
+{
+    const std::string name = std::filesystem::path(line.path).filename().string();
+    std::fprintf(stderr, "Can not open document: \"%s\": %s\n", name.c_str(), reason.c_str());
+    return 1;
 }

@@ -9,6 +9,10 @@ struct FM_ViewerCommandLine {
     std::string code;                  // the file's whole content
 };
 
-// Reads the arguments and the file; on a missing or unreadable file prints the usage and answers
-// false.
-bool FM_ReadViewerCommandLine(int argc, char** argv, FM_ViewerCommandLine& out);
+// Reads the arguments and the file; 0 when both are there, else the exit status to end with after
+// what went wrong was printed: 2 for arguments that are not understood (the usage), 1 for a file
+// that cannot be opened ("Can not open document", the file's name and the reason).
+int FM_ReadViewerCommandLine(int argc, char** argv, FM_ViewerCommandLine& out);
+
+// Prints "Can not open document" with the file's name and the reason; answers the exit status 1.
+int FM_ViewerCanNotOpen(const FM_ViewerCommandLine& line, const std::string& reason);

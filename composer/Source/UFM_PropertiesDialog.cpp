@@ -439,6 +439,12 @@ void UFM_PropertiesDialog::AppleMenuChanged(bool on)
         for (long id : {kWindowsBox, kClassicBox, kCarbonBox})
             DisableDialogItem(id);
         SetBox(kWindowsBox, false);
+        // A menu that was for Windows alone would be left for no platform at all, which the
+        // code cannot say: the application menu is for the Macs.
+        if (!BoxOn(kClassicBox) && !BoxOn(kCarbonBox)) {
+            SetBox(kClassicBox, true);
+            SetBox(kCarbonBox, true);
+        }
         SetBox(kDefaultCaptionBox, false);
         DisableDialogItem(kDefaultCaptionBox);
         EnableDialogItem(kCaption);

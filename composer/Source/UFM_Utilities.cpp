@@ -46,6 +46,8 @@ void UFM_Utilities::SetParameters(FM_ComposerTreeView* treeView, bool skipTopMen
     sSkipTopMenu = skipTopMenu;
     sScriptDlgID = scriptDlgID;
     sMenuItemDlgID = menuItemDlgID;
+    if (treeView != nullptr)
+        sDroppedRows = 0;
 }
 
 menu_callbacks_t UFM_Utilities::ReadingCallbacks()
@@ -191,8 +193,10 @@ bool UFM_Utilities::menu_insert_item_proc(tag_opaque_menu* menu, long position, 
     if (menuData->IsAppleMenu()) {
         // The application menu is the Mac's alone: its items keep their Mac platforms, and one
         // for Windows alone, which no platform shows there, gets no row.
-        if (data->GetPlatform() == mb_platform_none)
+        if (data->GetPlatform() == mb_platform_none) {
+            ++sDroppedRows;
             return true;
+        }
     } else if (!free) {
         data->SetPlatform(menuData->GetPlatform());
     }
@@ -237,13 +241,16 @@ bool UFM_Utilities::menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_me
             return false;
         const e_platform_value_t own = childData->GetPlatform();
         if (own == mb_platform_none) {
+            sDroppedRows += int(1 + sTreeView->CountAllDescendents(childRow));
             sTreeView->RemoveRows(1, childRow);
             return true;
         }
         for (TableIndexT r = childRow + sTreeView->CountAllDescendents(childRow); r > childRow; --r) {
             const FM_ComposerItemData* data = sTreeView->GetRowData(r);
-            if (data != nullptr && data->GetPlatform() == mb_platform_none)
+            if (data != nullptr && data->GetPlatform() == mb_platform_none) {
+                sDroppedRows += int(1 + sTreeView->CountAllDescendents(r));
                 sTreeView->RemoveRows(1, r);
+            }
         }
         ForSubtree(*sTreeView, childRow, [own](FM_ComposerItemData& data) {
             data.SetCanChangePlatform(false);

@@ -14,6 +14,10 @@ public:
     static void SetParameters(FM_ComposerTreeView* treeView, bool skipTopMenu, short scriptDlgID,
                               short menuItemDlgID);
 
+    // Statements for Windows alone that the last parse left out of the Mac's application menu,
+    // where no platform shows them.
+    static int DroppedRows() { return sDroppedRows; }
+
     // The table for reading a whole menu structure (the insert members stay null).
     static menu_callbacks_t ReadingCallbacks();
     // The table for inserting single statements as well.
@@ -46,4 +50,5 @@ private:
     static inline bool sSkipTopMenu = false;
     static inline short sScriptDlgID = 0;
     static inline short sMenuItemDlgID = 0;
+    static inline int sDroppedRows = 0;
 };

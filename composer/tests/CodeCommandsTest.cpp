@@ -177,7 +177,7 @@ TEST_F(CodeCommands, ClipboardThatRefusesTheTextIsReportedNotPraised)
 {
     UScrap::SetBackend({[](const std::string&) { return false; }, [] { return std::optional<std::string>(); }});
     commands.ObeyCommand(cmd_CopyCode, nullptr);
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"The menu code could not be copied to the clipboard."});
+    ASSERT_EQ(AlertTexts(), std::vector<std::string>{"The menu code could not be copied to the clipboard."});
     EXPECT_EQ(UModalAlerts::AlertsShown()[0].kind, UModalAlerts::AlertKind::kStop);
 }
 

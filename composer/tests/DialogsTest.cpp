@@ -114,7 +114,7 @@ TEST(FileChooser, HasExtension)
     };
     const Case cases[] = {
         {"menu.trmb", "trmb", true}, {"Menu.TRMB", "trmb", true}, {"trmb", "trmb", false},
-        {".trmb", "trmb", false},    {"menutrmb", "trmb", false}, {"menu.trmn", "trmb", false},
+        {".trmb", "trmb", true},     {"menutrmb", "trmb", false}, {"menu.trmn", "trmb", false},
         {"anything", "", true},      {"a.b.kstf", "kstf", true},
     };
     for (const Case& c : cases)
@@ -147,6 +147,26 @@ TEST(FileChooser, FilterByListOrByThePopupsType)
     EXPECT_FALSE(chooser.AskOpenFile());  // not offered: as if cancelled
     UNavServices::QueueChoice(std::filesystem::path("/tmp/x.trmb"));
     EXPECT_EQ(chooser.AskOpenFile(), std::filesystem::path("/tmp/x.trmb"));
+}
+
+// The dialog's type box names what the dialog shows.
+TEST(FileChooser, TheTypeBoxNamesWhatIsShown)
+{
+    RegisterComposerResources();
+    EXPECT_EQ(FM_FileTypeList(128).FilterName(), "Menu documents (*.trmb *.trmn)");
+    EXPECT_EQ(FM_FileTypeList(130).FilterName(), "Menu templates (*.kstf)");
+    const FM_FileTypeList documents(128);
+    FM_FileChooser chooser(&documents);
+    std::string shown;
+    UNavServices::SetPresenters(
+        [&](const UNavServices::SOpenRequest& request) -> std::optional<std::filesystem::path> {
+            shown = request.typeName;
+            return std::nullopt;
+        },
+        nullptr);
+    EXPECT_FALSE(chooser.AskOpenFile());
+    UNavServices::SetPresenters(nullptr, nullptr);
+    EXPECT_EQ(shown, "Menu documents (*.trmb *.trmn)");
 }
 
 }  // namespace

@@ -1,109 +1,18 @@
 // Composer documents and the application: kinds, names and titles, files saved and opened, the
 // code panel, save failures that keep the old file, and the application's commands.
-#include "FMRecentFilesList.h"
-#include "FM_ComposerApp.h"
-#include "FM_ComposerDocument.h"
+#include "DocumentFixture.h"
 #include "FM_ComposerItemData.h"
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
-#include "OutlineFixture.h"
-#include "SettingsFixture.h"
-#include "UFM_DialogHandler.h"
 #include "FM_Preferences.h"
-#include "pp/UModalAlerts.h"
-#include "pp/UNavServices.h"
-#include "pp/StDialogHandler.h"
+#include "UFM_DialogHandler.h"
 
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Menu code in the writer's own form: what a save writes.
-const std::string kBar = CR(
-    "FM_MENUBAR ()\n{\n\tFM_MENU ( FM_MENU_FILE )\n\t{\n\t\tFM_MENUITEM ( FM_OPEN, CTRL + \"O\" )\n"
-    "\t\tFM_MENUITEMSEPARATOR ()\n\t\tFM_MENU ( \"Reports\" )\n\t\t{\n"
-    "\t\t\tFM_MENUSCRIPTITEM ( \"Monthly\", \"Report month\" )\n\t\t}\n\t}\n}\n");
-const std::string kContext =
-    CR("FM_CONTEXTMENU ( )\n{\n\tFM_MENUSCRIPTITEM ( \"A\", \"a\" )\n\tFM_MENU ( \"M\" )\n\t{\n"
-       "\t\tFM_MENUITEM ( FM_PASTE )\n\t}\n}\n");
-const std::string kPopup = CR("FM_POPUPMENU ( )\n{\n\tFM_MENUSCRIPTITEM ( \"Print\", \"Print it\" )\n}\n");
-const std::string kEdited = CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Edited\" )\n\t{\n\t\tFM_MENUITEM ( FM_COPY )\n\t}\n}\n");
-const std::string kKept = CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Kept\" )\n\t{\n\t}\n}\n");
-
-// An application with its resources, settings of the test's own, and a folder for files. Every
-// document still open at the end is closed without asking.
-class Documents : public SettingsFixture {
-protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        mApp = std::make_unique<FM_ComposerApp>();
-        mFolder = mConfig / "files";
-        fs::create_directories(mFolder);
-        FMRecentFilesList::Instance().DeleteAllItems();
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        FMRecentFilesList::Instance().DeleteAllItems();
-        UModalAlerts::ClearAlertsShown();
-        UModalDialogs::ClearQueuedActions();
-        UNavServices::QueueChoice(std::nullopt);
-        (void)UNavServices::AskSaveFile({});  // drops a choice a test left queued
-        SettingsFixture::TearDown();
-    }
-
-    static size_t DocumentCount() { return LDocument::GetDocumentList().size(); }
-    static FM_ComposerDocument* Front()
-    {
-        return LDocument::GetDocumentList().empty() ? nullptr
-                                                    : static_cast<FM_ComposerDocument*>(LDocument::GetDocumentList().back());
-    }
-    static std::string LastAlert()
-    {
-        const auto& shown = UModalAlerts::AlertsShown();
-        return shown.empty() ? std::string() : shown.back().text;
-    }
-    FM_ComposerDocument* FromCode(const std::string& code)
-    {
-        std::string text = code;
-        mApp->ObeyCommand(cmd_NewFromCode, &text);
-        return Front();
-    }
-    // Saves through the save dialog, which answers the path.
-    bool SaveAs(FM_ComposerDocument& document, const fs::path& path)
-    {
-        UNavServices::QueueChoice(path);
-        return document.AskSaveAs();
-    }
-    void SwitchTab(FM_ComposerDocument& document, SInt32 tab)
-    {
-        static_cast<LControl*>(document.GetWindow()->FindPaneByID(1))->SetValue(tab);
-    }
-
-    std::unique_ptr<FM_ComposerApp> mApp;
-    fs::path mFolder;
-};
 
 // Each kind saved, reopened and saved again gives the same bytes, which are the golden file.
 TEST_F(Documents, EachKindSavesReopensAndSavesAgainByteForByte)
@@ -298,9 +207,9 @@ TEST_F(Documents, ClosingAModifiedDocumentAsksFirst)
     EXPECT_EQ(FMRecentFilesList::Instance().CountItems(), 1u) << "a closed document is a recent one";
 }
 
-// Rows the writer writes but the reader refuses would make a file that never opens again: the
-// save is refused and the old file stays.
-TEST_F(Documents, CodeThatWouldNotReopenIsNotSaved)
+// A row the writer cannot write (a host command item without a command) is not saved as
+// something else: the save is refused and the old file stays.
+TEST_F(Documents, RowsTheWriterRefusesAreNotSaved)
 {
     WriteFile(mFolder / "doc.trmb", kBar);
     mApp->OpenDocument(mFolder / "doc.trmb");

@@ -459,6 +459,7 @@ TEST_F(Editing, DeleteAsksOnlyForRowsWithSubRows)
         EXPECT_EQ(UModalAlerts::AlertsShown().size(), c.answer != 0 ? 1u : 0u) << c.row;
         EXPECT_EQ(modified, c.answer == 2 ? 0 : 1) << c.row;
     }
+    ASSERT_FALSE(UModalAlerts::AlertsShown().empty());
     EXPECT_EQ(UModalAlerts::AlertsShown()[0].text, "Delete the selected menu item and ALL of its sub items?");
 }
 

@@ -21,14 +21,12 @@
 int main(int argc, char** argv)
 {
     FM_ViewerCommandLine line;
-    if (!FM_ReadViewerCommandLine(argc, argv, line))
-        return 2;
+    if (const int status = FM_ReadViewerCommandLine(argc, argv, line))
+        return status;
     FM_ComposerTreeView scratch;
     const std::optional<FM_DocumentKind> kind = FM_ReadOutlineOfAnyKind(scratch, line.code.data(), line.code.size());
-    if (!kind) {
-        std::fprintf(stderr, "Can not open document\n");
-        return 1;
-    }
+    if (!kind)
+        return FM_ViewerCanNotOpen(line, FM_WhyCodeWouldNotOpen(std::nullopt, line.code).value_or(""));
 
     UQtApplication app(argc, argv);
     // The preview's dialog is one of the composer's layouts.

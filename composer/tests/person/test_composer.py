@@ -56,27 +56,25 @@ def menus_of(me, bar):
 
 
 def host_menus(lines):
-    """The first bar the host dumped, as (title, [item texts]) pairs like menus_of: the menus the
+    """The first bar the host showed, as (title, [item texts]) pairs like menus_of: the menus the
     bar shows after the application menu that every Mac bar starts with; hidden menus left out,
-    separators as "-"."""
+    separators as "-". The host shows a menu's title unindented and its items two spaces in, each
+    with its shortcut after two more spaces and its marks after it."""
     menus = []
     current = None
-    for line in lines:
-        depth = (len(line) - len(line.lstrip(" "))) // 4
-        if depth == 0 and menus:
-            break  # the next dump
-        shown = re.match(r'\s*(\d+) "(.*?)"(.*)$', line)
-        if shown is None:
-            continue
-        attributes = re.search(r"attrs=0x([0-9a-f]+)", shown.group(3))
-        attributes = int(attributes.group(1), 16) if attributes else 0
-        if depth == 1:
-            current = None
-            if shown.group(1) != "1" and not attributes & 0x20:  # the application menu; hidden
-                current = (shown.group(2), [])
+    for index, line in enumerate(lines):
+        depth = (len(line) - len(line.lstrip(" "))) // 2
+        text = line.strip()
+        if depth == 0:
+            if index > 0 and text == lines[0].strip():
+                break  # the next bar, again from its application menu
+            hidden = text.endswith(" (hidden)")
+            current = None if index == 0 or hidden else (re.sub(r" \((disabled|hidden)\)$", "", text), [])
+            if current is not None:
                 menus.append(current)
-        elif depth == 3 and current is not None:
-            current[1].append("-" if attributes & 0x40 else shown.group(2))
+        elif depth == 1 and current is not None:
+            text = re.sub(r"( \((disabled|hidden)\))+$", "", text).split("  ")[0]
+            current[1].append(text[2:] if text.startswith("\u2713 ") else text)
     return menus
 
 

@@ -1,5 +1,6 @@
 #include "host/Scenario.h"
 
+#include "host/Calculation.h"
 #include "host/ScenarioWords.h"
 
 #include <cctype>
@@ -137,6 +138,8 @@ private:
         const std::string& c = w[0];
         size_t n = w.size();
         if (c == "plugin" && n == 2) {
+            if (w[1] == "$PLUGIN" && plugin_.empty())
+                return "$PLUGIN is the bundle the host was given, and it was given none (--plugin <bundle>)";
             std::string path = w[1] == "$PLUGIN" ? plugin_ : w[1];
             std::string error;
             return sim_.LoadPlugin(path, error) ? "" : error;
@@ -185,6 +188,9 @@ private:
         }
         if (c == "window" && n >= 3 && n <= 5) {
             Database* db = Db(w[1]);
+            // A window always shows a layout; the plug-in finds no bar for a window without one.
+            if (db->layouts.empty())
+                return w[1] + " has no layout for the window to show (add one first: layout " + w[1] + " <name>)";
             Layout* layout = n >= 4 ? db->FindLayout(w[3]) : nullptr;
             if (n >= 4 && !layout)
                 return "no layout " + w[3];
@@ -223,7 +229,7 @@ private:
         if (c == "eval" && n == 2) {
             std::string result;
             fmx::errcode e = h_.EvaluateText(w[1], result);
-            h_.Log().Add("eval", w[1] + " = " + (e ? "error " + std::to_string(e) : "\"" + result + "\""));
+            h_.Log().Add("eval", w[1] + " = " + (e ? CalcErrorText(e, w[1]) : "\"" + result + "\""));
             return "";
         }
         if (c == "run" && (n == 3 || n == 4)) {

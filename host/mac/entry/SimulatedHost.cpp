@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HostMenuBar.h"
+#include "host/BarView.h"
 #include "host/HostCallbacks.h"
 #include "host/HostWords.h"
 #include "mac/CFBundle.h"
@@ -43,6 +44,7 @@ CFBundleRef OpenBundle(const std::string& path)
 }
 
 const char* const kFrameworks[] = {"FMEngine", "Support", "DBEngine", "MSLRuntime"};
+const char* const kApplicationName = "FileMaker Pro";
 
 }  // namespace
 
@@ -58,7 +60,7 @@ SimulatedHost::SimulatedHost(const Profile& profile, const std::string& profileR
     appPath_ = resolved;
     mac::testing::SetMainBundlePath(appPath_);
     // The process is the host application (its bundle is not in the file sandbox: none is given).
-    mac::testing::SetCurrentProcessIdentity('APPL', 'FMP7', "FileMaker Pro", "");
+    mac::testing::SetCurrentProcessIdentity('APPL', 'FMP7', kApplicationName, "");
 
     uint32_t words[kHostCallbackCount];
     GetHostCallbackWords(words);
@@ -215,15 +217,12 @@ void SimulatedHost::NoticeMenuBar()
 
 void SimulatedHost::LogRootMenu()
 {
-    std::string dump = mac::testing::DumpRootMenu();
-    size_t start = 0;
-    while (start < dump.size()) {
-        size_t end = dump.find('\n', start);
-        if (end == std::string::npos)
-            end = dump.size();
-        host_->Log().Add("bar", dump.substr(start, end - start));
-        start = end + 1;
-    }
+    MenuRef root = AcquireRootMenu();
+    if (!root)
+        return;
+    for (const std::string& line : BarAsShown(root, kApplicationName))
+        host_->Log().Add("bar", line);
+    ReleaseMenu(root);
 }
 
 void SimulatedHost::ShowHostBarInAppKit()
@@ -278,6 +277,10 @@ std::string SimulatedHost::FrameworkImage(const std::string& name) const
 
 bool SimulatedHost::LoadPlugin(const std::string& bundlePath, std::string& error)
 {
+    if (bundlePath.empty()) {
+        error = "no plug-in bundle named";
+        return false;
+    }
     CFBundleRef bundle = OpenBundle(bundlePath);
     if (!bundle) {
         error = "no plug-in bundle at " + bundlePath;

@@ -31,6 +31,21 @@ MenuItemIndex FindItem(MenuRef menu, const std::string& title)
     return 0;
 }
 
+// What a menu holds, for a title not found in it: its items' titles in order (those of a bar
+// after its application menu).
+std::string Contents(MenuRef menu, bool isBar)
+{
+    std::string titles;
+    for (MenuItemIndex i = isBar ? 2 : 1; i <= CountMenuItems(menu); ++i) {  // past the application menu
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(menu, i, &attributes);
+        const std::string title = ItemText(menu, i);
+        if (!title.empty() && !(attributes & (kMenuItemAttrSeparator | kMenuItemAttrHidden)))
+            titles += (titles.empty() ? "" : ", ") + title;
+    }
+    return titles.empty() ? "it shows no titles" : (isBar ? "its menus: " : "its items: ") + titles;
+}
+
 std::string Joined(const std::vector<std::string>& words, size_t from = 0, const char* separator = " > ")
 {
     std::string out;
@@ -69,7 +84,8 @@ std::string Choose(SimulatedHost& sim, const std::vector<std::string>& titles)
     for (size_t level = 0; level < titles.size() && error.empty(); ++level) {
         item = FindItem(menu, titles[level]);
         if (!item) {
-            error = "no item " + titles[level];
+            error = "no item " + titles[level] + (level == 0 ? " in the bar shown" : " in " + titles[level - 1]) +
+                    " (" + Contents(menu, level == 0) + ")";
             break;
         }
         if (level + 1 == titles.size())

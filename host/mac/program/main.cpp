@@ -1,28 +1,46 @@
 // The simulated Mac host as a program: runs a scenario against one host profile and prints each
 // effect as it happens.
 //   kst-machost [--profile 50|51|52|53|54|55|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>]
-//               <scenario>
+//               [--files <folder>] <scenario>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "host/Scenario.h"
 #include "host/SimulatedHost.h"
+#include "mac/testing/Files.h"
 
 namespace {
 
 int Usage()
 {
     std::cerr << "usage: kst-machost [--profile " << host::ProfileNames("|")
-              << "] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] <scenario>\n";
+              << "] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] [--files <folder>] <scenario>\n";
     return 2;
+}
+
+// The files the plug-in sees are those of the folder, kept after the host quits: its start-up
+// volume "Macintosh HD" with the user's home (made when missing). A plug-in bundle placed in the
+// folder finds its own folder there, and with it a log file beside it.
+bool UseFilesFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder) / "Macintosh HD" / "Users" / "user", error);
+    if (error) {
+        std::cerr << "kst-machost: cannot make the files folder " << folder << ": " << error.message() << "\n";
+        return false;
+    }
+    mac::testing::UseSharedFilesSandbox(folder, "Macintosh HD", "user");
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string profileName = "56-2", root = KST_PROFILE_ROOT, plugin, scenario;
+    std::string profileName = "56-2", root = KST_PROFILE_ROOT, plugin, scenario, files;
     int appType = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -32,6 +50,8 @@ int main(int argc, char** argv)
             root = argv[++i];
         else if (i + 1 < argc && arg == "--plugin")
             plugin = argv[++i];
+        else if (i + 1 < argc && arg == "--files")
+            files = argv[++i];
         else if (i + 1 < argc && arg == "--app-type")
             appType = std::atoi(argv[++i]);
         else if (scenario.empty() && arg[0] != '-')
@@ -47,6 +67,8 @@ int main(int argc, char** argv)
                   << ")\n";
         return 2;
     }
+    if (!files.empty() && !UseFilesFolder(files))
+        return 2;
     std::ifstream in(scenario);
     if (!in) {
         std::cerr << "kst-machost: cannot read " << scenario << "\n";

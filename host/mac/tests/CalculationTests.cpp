@@ -44,6 +44,36 @@ TEST(ParseCalculation, ReadsLiteralsGetsAndCalls)
     EXPECT_EQ(node.text, u"F");
 }
 
+// A calculation the host cannot read is told with where it stopped, the text from there and what
+// it expected: the quote that ends a text too early, a bare word, a missing parenthesis.
+TEST(ParseCalculation, SaysWhereAndWhyItCannotRead)
+{
+    struct Case {
+        std::u16string text;
+        std::string problem;
+    } cases[] = {
+        {u"F( \"a\" )", ""},
+        {u"F( \"FM_MENU(\"A\")\" )",
+         "cannot read it at character 14 [A\")\" )]: expected \";\" or \")\" after a parameter (a quote inside a "
+         "text is written \\\" or \"\")"},
+        {u"F( short )", "cannot read it at character 4 [short )]: expected \"(\" after the function name short (a text "
+                        "is written in quotes)"},
+        {u"F( \"open )", "cannot read it at character 4 [\"open )]: expected a closing quote for the text that starts here"},
+        {u"F( 1 ; )", "cannot read it at character 8 [)]: expected a text in quotes, a number or a function call"},
+        {u"F( 1 ) G", "cannot read it at character 8 [G]: expected the end of the calculation"},
+        {u"", "cannot read it at character 1 []: expected a text in quotes, a number or a function call"},
+        {u"Get( )", "cannot read it at character 6 [)]: expected a name inside Get( )"},
+        {u"F( \"abcdefghijklmnopqrstuvwxyz\" 2 )",
+         "cannot read it at character 33 [2 )]: expected \";\" or \")\" after a parameter"},
+        {u"F( 1 2345678901234567890123456789 )",
+         "cannot read it at character 6 [234567890123456789012345...]: expected \";\" or \")\" after a parameter"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::CalcSyntaxProblem(c.text), c.problem) << host::ToUtf8(c.text);
+    EXPECT_EQ(host::CalcErrorText(1201, "F("), "error 1201: " + host::CalcSyntaxProblem(u"F("));
+    EXPECT_EQ(host::CalcErrorText(1202, "F()"), "error 1202");
+}
+
 // Menu code pasted as calculation text: its quotes doubled, its lines ending in a pilcrow.
 TEST(ParseCalculation, TextLiteralsTakeDoubledQuotesAndPilcrows)
 {

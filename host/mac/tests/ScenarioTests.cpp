@@ -53,7 +53,11 @@ TEST_F(ScenarioTest, MalformedLinesStopTheScenarioWithTheirLine)
         {"open A.fmp12\nwindow Nope.fmp12 W", 2, "no database Nope.fmp12"},
         {"  log \"stray\"", 1, "a step outside a script"},
         {"log \"open", 1, "unterminated quote"},
-        {"open A.fmp12\nwindow A.fmp12 W\nmode W sideways", 3, "unknown mode sideways"},
+        {"open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W\nmode W sideways", 4, "unknown mode sideways"},
+        // A window shows a layout: without one the plug-in would find no bar for it.
+        {"open A.fmp12\nwindow A.fmp12 W", 2,
+         "A.fmp12 has no layout for the window to show (add one first: layout A.fmp12 <name>)"},
+        {"plugin \"\"", 1, "no plug-in bundle named"},
         {"idle many", 1, "bad count many"},
         {"idle 100001", 1, "bad count 100001"},
         {"string 256", 1, "bad string id 256"},
@@ -113,7 +117,6 @@ TEST_F(ScenarioTest, MalformedUserActionsStopTheScenario)
         const char* text;
         const char* error;
     } cases[] = {
-        {"choose Nope", "no item Nope"},
         {"choose File Open... More", "Open... opens no menu"},
         {"key F13", "unknown key F13"},
         {"key q hyper", "unknown modifier hyper"},
@@ -125,11 +128,30 @@ TEST_F(ScenarioTest, MalformedUserActionsStopTheScenario)
     };
     for (const auto& c : cases) {
         SetUp();
-        host::ScenarioResult r = Run(std::string("open A.fmp12\nwindow A.fmp12 W\n") + c.text);
+        host::ScenarioResult r = Run(std::string("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W\n") + c.text);
         EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.line, 3) << c.text;
+        EXPECT_EQ(r.line, 4) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+// A title the bar or a menu lacks is told with what the person sees there instead.
+TEST_F(ScenarioTest, ATitleNotFoundIsToldWithTheTitlesThere)
+{
+    host::ScenarioResult r = Run("choose Orders New");
+    EXPECT_EQ(r.error.rfind("no item Orders in the bar shown (its menus: File, Edit, View, ", 0), 0u) << r.error;
+    SetUp();
+    r = Run("choose Window Nope");
+    EXPECT_EQ(r.error.rfind("no item Nope in Window (its items: New Window, ", 0), 0u) << r.error;
+}
+
+// The scenario's $PLUGIN is the bundle the host was given; given none, the line says so.
+TEST_F(ScenarioTest, PluginWithoutABundleGivenSaysSo)
+{
+    std::istringstream in("plugin $PLUGIN\n");
+    host::ScenarioResult r = host::RunScenario(*sim_, in, "");
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.error, "$PLUGIN is the bundle the host was given, and it was given none (--plugin <bundle>)");
 }
 
 // A calculation pasted into a script from a file runs as the script's step, in place of the one
@@ -165,7 +187,7 @@ TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
 // As a real host does, the front document window is active again once a modal window closes.
 TEST_F(ScenarioTest, ClosingAModalWindowActivatesTheFrontWindowAgain)
 {
-    ASSERT_TRUE(Run("open A.fmp12\nwindow A.fmp12 Back\nwindow A.fmp12 Front\nmodal open\n").ok);
+    ASSERT_TRUE(Run("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 Back\nwindow A.fmp12 Front\nmodal open\n").ok);
     WindowRef front = sim_->Objects().FindWindow("Front")->window;
     WindowRef back = sim_->Objects().FindWindow("Back")->window;
     EXPECT_FALSE(IsWindowHilited(front));

@@ -59,20 +59,34 @@ std::string MenuText(HMENU menu, int position)
     return shown;
 }
 
-// The id of the item of the frame's bar under the menu and item titles ('&' and shortcuts ignored).
-UINT FindItem(HWND frame, const std::string& menuTitle, const std::string& itemTitle)
+// The id of the item of the frame's bar at the end of the titles: a menu of the bar, the
+// submenus down to the item, and the item ('&' and shortcuts ignored). Each menu on the way is
+// readied as it is when it opens.
+UINT FindItem(HWND frame, const std::vector<std::string>& titles)
 {
-    HMENU bar = GetMenu(frame);
-    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
-        HMENU menu = GetSubMenu(bar, i);
-        if (!menu || MenuText(bar, i) != menuTitle)
-            continue;
-        SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(menu), i);
-        for (int k = 0; k < GetMenuItemCount(menu); ++k)
-            if (!GetSubMenu(menu, k) && MenuText(menu, k) == itemTitle)
-                return GetMenuItemID(menu, k);
+    HMENU menu = GetMenu(frame);
+    for (size_t level = 0; level < titles.size(); ++level) {
+        const bool last = level + 1 == titles.size();
+        HMENU next = nullptr;
+        for (int i = 0; i < GetMenuItemCount(menu) && !next; ++i) {
+            if (MenuText(menu, i) != titles[level])
+                continue;
+            HMENU sub = GetSubMenu(menu, i);
+            if (last && !sub)
+                return GetMenuItemID(menu, i);
+            if (!last && sub) {
+                SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(sub), i);
+                next = sub;
+            }
+        }
+        if (!next)
+            break;
+        menu = next;
     }
-    throw std::runtime_error("no item " + menuTitle + " > " + itemTitle);
+    std::string path;
+    for (const std::string& title : titles)
+        path += (path.empty() ? "" : " > ") + title;
+    throw std::runtime_error("no item " + path);
 }
 
 // A key by its name: a letter or digit, F1 to F12, or one of the named keys.
@@ -291,7 +305,8 @@ public:
             host_.options().lists[std::atoi(a[1].c_str())] = std::vector<std::string>(a.begin() + 2, a.end());
         } else if (what == "choose") {
             need(2);
-            SendMessageA(host_.Frame(), WM_COMMAND, FindItem(host_.Frame(), a[1], a[2]), 0);
+            const std::vector<std::string> titles(a.begin() + 1, a.end());
+            SendMessageA(host_.Frame(), WM_COMMAND, FindItem(host_.Frame(), titles), 0);
         } else if (what == "key") {
             need(1);
             std::vector<INPUT> inputs = KeyInputs(a[1]);

@@ -1,22 +1,63 @@
 #include "pp/LFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+class FileErrors : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file"; }
+    std::string message(int code) const override
+    {
+        switch (LFileError(code)) {
+        case LFileError::kNotARegularFile: return "It is not a regular file (a device, a pipe or a socket).";
+        case LFileError::kTooLarge: return "It is larger than any menu document (16 MB).";
+        }
+        return "Unknown file error.";
+    }
+};
 
 std::error_code LastError()
 {
     return std::error_code(errno, std::generic_category());
 }
 
-// Writes every byte, retrying after interruptions and short writes.
-bool WriteFully(int fd, const char* data, size_t size)
+// Closes the descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return mFd; }
+    // Closes now; the error of the close, if any.
+    std::error_code Close()
+    {
+        const int fd = mFd;
+        mFd = -1;
+        return fd >= 0 && ::close(fd) != 0 ? LastError() : std::error_code();
+    }
+
+private:
+    int mFd;
+};
+
+// Writes every byte from the offset on, retrying after interruptions and short writes.
+bool WriteFully(int fd, const char* data, size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::pwrite(fd, data, size, offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -24,58 +65,201 @@ bool WriteFully(int fd, const char* data, size_t size)
         }
         data += written;
         size -= size_t(written);
+        offset += written;
     }
     return true;
 }
 
+std::error_code NotARegularFile(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return std::error_code(EISDIR, std::generic_category());
+    if (!S_ISREG(info.st_mode))
+        return LFileError::kNotARegularFile;
+    return {};
+}
+
+// The file a path names once its symbolic links are followed; the path itself when it names no
+// link (or nothing yet).
+std::error_code FollowLinks(fs::path path, fs::path* target)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            break;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error)
+            return error;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+        if (hops == 39)
+            return std::error_code(ELOOP, std::generic_category());
+    }
+    *target = path;
+    return {};
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The names of this file's temporaries: "." + name + "." + six letters or digits.
+bool IsTemporaryOf(const std::string& candidate, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    if (candidate.size() != prefix.size() + 6 || candidate.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < candidate.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(candidate[i])))
+            return false;
+    return true;
+}
+
+// A writer holds a lock on its temporary until it is done with it, and the system drops the lock
+// of a process that dies: a temporary of ours that nobody holds was left by a killed save.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path candidate = it->path();
+        if (!IsTemporaryOf(candidate.filename().string(), name))
+            continue;
+        Descriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {}, named {};
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // a live writer's
+        // Still the same file under that name, not one a writer made there since.
+        if (::lstat(candidate.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(candidate.c_str());
+    }
+}
+
+// A temporary file beside the target, locked for as long as the descriptor stays open.
+std::error_code MakeTemporary(const fs::path& target, std::string* name, int* fd)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int made = ::mkstemp(pattern.data());  // created 0600 and exclusively
+        if (made < 0)
+            return LastError();
+        struct stat info {};
+        // Another save's clean-up may have taken it before the lock: then another name.
+        if (::flock(made, LOCK_EX) == 0 && ::fstat(made, &info) == 0 && info.st_nlink > 0) {
+            *name = pattern;
+            *fd = made;
+            return {};
+        }
+        ::close(made);
+    }
+    return std::error_code(EAGAIN, std::generic_category());
+}
+
+// Writes the text over the file's own bytes, so that its other hard links see it too. Room is
+// taken first, so that a full disk refuses before the file is touched; `touched` tells whether a
+// failure came after the first byte was written.
+std::error_code WriteInPlace(const fs::path& target, const struct stat& expected, const std::string& text,
+                             bool* touched)
+{
+    *touched = false;
+    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
+        return LastError();
+    if (info.st_dev != expected.st_dev || info.st_ino != expected.st_ino)
+        return std::error_code(EAGAIN, std::generic_category());  // replaced meanwhile
+    if (off_t(text.size()) > info.st_size && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, off_t(text.size())) != 0 &&
+        errno != EOPNOTSUPP)
+        return LastError();
+    *touched = true;
+    if (!WriteFully(fd.Get(), text.data(), text.size(), 0) || ::ftruncate(fd.Get(), off_t(text.size())) != 0 ||
+        ::fsync(fd.Get()) != 0)
+        return LastError();
+    return fd.Close();
+}
+
 }  // namespace
+
+const std::error_category& LFileCategory()
+{
+    static const FileErrors category;
+    return category;
+}
+
+std::error_code make_error_code(LFileError error)
+{
+    return std::error_code(int(error), LFileCategory());
+}
 
 std::error_code LFile::ReadAll(std::string* text) const
 {
-    const int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Without blocking: a pipe nobody writes to opens at once, and is then refused.
+    Descriptor fd(::open(mPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
         return LastError();
+    if (const std::error_code error = NotARegularFile(info))
+        return error;
+    if (size_t(info.st_size) > kMaxReadSize)
+        return LFileError::kTooLarge;
     std::string content;
+    content.reserve(size_t(info.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const std::error_code error = LastError();
-            ::close(fd);
-            return error;
-        }
+        if (got < 0)
+            return LastError();
         if (got == 0)
             break;
         content.append(buffer, size_t(got));
+        if (content.size() > kMaxReadSize)
+            return LFileError::kTooLarge;  // it grew while we read
     }
-    ::close(fd);
     *text = std::move(content);
     return {};
 }
 
 std::error_code LFile::WriteAll(const std::string& text) const
 {
-    const std::filesystem::path folder = mPath.has_parent_path() ? mPath.parent_path() : ".";
-    std::string pattern = (folder / ("." + mPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return LastError();
+    fs::path target;
+    if (const std::error_code error = FollowLinks(mPath, &target))
+        return error;
     struct stat old {};
-    const mode_t mode = ::stat(mPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : mode_t(0666 & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }());
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return LastError();
+    if (exists) {
+        if (const std::error_code error = NotARegularFile(old))
+            return error;
+    }
+    RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path() : ".", target.filename().string());
+
+    std::string temporary;
+    int made = -1;
+    if (const std::error_code error = MakeTemporary(target, &temporary, &made))
+        return error;
+    Descriptor fd(made);  // its lock tells other saves that the temporary is in use
+    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
     std::error_code error;
-    if (!WriteFully(fd, text.data(), text.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    if (!WriteFully(fd.Get(), text.data(), text.size(), 0) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
         error = LastError();
-    if (::close(fd) != 0 && !error)
-        error = LastError();
-    if (!error && ::rename(pattern.c_str(), mPath.c_str()) != 0)
+    if (!error && exists && old.st_nlink > 1) {
+        bool touched = false;
+        error = WriteInPlace(target, old, text, &touched);
+        // Failed half way, the copy stays beside the file, whole; otherwise it goes.
+        if (!error || !touched)
+            ::unlink(temporary.c_str());
+        return error;
+    }
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0)
         error = LastError();
     if (error)
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
     return error;
 }

@@ -83,6 +83,21 @@ TEST(Scenario, TheMissionRunsByKeysAndClicksAndLeavesNothingBehind)
     SendMessageA(frame, WM_TIMER, 1, 0);
 }
 
+// An item of a submenu is chosen by the titles down to it.
+TEST(Scenario, ChooseReachesAnItemOfASubmenu)
+{
+    Host host("Trellium.fmx");
+    std::istringstream in(
+        "open Sales.fp5\nlayout Sales.fp5 Entry\nscript Sales.fp5 Report\nwindow Sales.fp5 Sales 1\ninit\nidle\n"
+        "oldcall 1 \"FM_MENUBAR() { FM_MENU(\\\"Sales\\\") { FM_MENU(\\\"More\\\") { "
+        "FM_MENUSCRIPTITEM(\\\"Print\\\", \\\"Report\\\") } } }|Main|||Sales\"\n"
+        "choose Sales More Print\nidle\n");
+    const winhost::ScenarioResult result = winhost::RunScenario(host, in);
+    host.Shutdown();
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error << "\n" << LogOf(host);
+    EXPECT_NE(std::string::npos, LogOf(host).find("run Sales.fp5/Report")) << LogOf(host);
+}
+
 // The plug-in's item ids (33000 on) lie above the host's list entries: one that reaches the
 // host's frame is no command of the host's.
 TEST(Scenario, ThePluginsItemIdsAreNoHostCommands)
@@ -110,6 +125,7 @@ TEST(Scenario, MalformedScriptsStopWhereTheyFail)
         {"open A.fp5\nmode A.fp5 sideways\n", 2, "unknown mode sideways"},
         {"open\n", 1, "open needs 1 arguments"},
         {"choose Nowhere Nothing\n", 1, "no item Nowhere > Nothing"},
+        {"choose File Nowhere Nothing\n", 1, "no item File > Nowhere > Nothing"},
         {"click Nowhere Nothing\n", 1, "no menu Nowhere"},
         {"click Edit Nothing\n", 1, "no item Edit > Nothing"},  // the menu opens and closes unchosen
     };

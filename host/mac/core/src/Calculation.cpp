@@ -15,8 +15,12 @@ public:
         if (!Expression(out))
             return false;
         SkipSpace();
-        return pos_ == s_.size();
+        return pos_ == s_.size() || Fail(pos_, "the end of the calculation");
     }
+
+    // Where the first failure was met, and what was expected there.
+    size_t FailedAt() const { return failedAt_; }
+    const std::string& Expected() const { return expected_; }
 
 private:
     void SkipSpace()
@@ -35,11 +39,22 @@ private:
                c == '.' || c >= 0x80;
     }
 
+    bool Fail(size_t at, std::string expected)
+    {
+        if (expected_.empty()) {
+            failedAt_ = at;
+            expected_ = std::move(expected);
+        }
+        return false;
+    }
+
     bool Expression(CalcNode& out)
     {
         SkipSpace();
-        if (pos_ >= s_.size() || depth_ > 32)
-            return false;
+        if (depth_ > 32)
+            return Fail(pos_, "at most 32 calls inside one another");
+        if (pos_ >= s_.size())
+            return Fail(pos_, "a text in quotes, a number or a function call");
         char16_t c = s_[pos_];
         if (c == '"')
             return Text(out);
@@ -53,6 +68,7 @@ private:
     // A text literal: its plain runs are copied whole, the few marks between them one by one.
     bool Text(CalcNode& out)
     {
+        const size_t start = pos_;
         out = CalcNode{CalcNode::kText, {}, 0, {}};
         for (++pos_; pos_ < s_.size(); ++pos_) {
             size_t run = pos_;
@@ -75,7 +91,7 @@ private:
             }
             out.text += c;
         }
-        return false;
+        return Fail(start, "a closing quote for the text that starts here");
     }
 
     bool Number(CalcNode& out)
@@ -89,7 +105,7 @@ private:
         char* end = nullptr;
         double v = std::strtod(ascii.c_str(), &end);
         if (ascii.empty() || end != ascii.c_str() + ascii.size())
-            return false;
+            return Fail(start, "a number");
         out = CalcNode{CalcNode::kNumber, {}, v, {}};
         return true;
     }
@@ -100,8 +116,10 @@ private:
         while (pos_ < s_.size() && NameChar(s_[pos_]))
             ++pos_;
         std::u16string name = s_.substr(start, pos_ - start);  // before any space ahead of '('
-        if (name.empty() || !At('('))
-            return false;
+        if (name.empty())
+            return Fail(start, "a text in quotes, a number or a function call");
+        if (!At('('))
+            return Fail(start, "\"(\" after the function name " + ToUtf8(name) + " (a text is written in quotes)");
         ++pos_;  // '('
         if (name == u"Get") {
             SkipSpace();
@@ -109,8 +127,10 @@ private:
             while (pos_ < s_.size() && NameChar(s_[pos_]))
                 ++pos_;
             size_t selEnd = pos_;
-            if (selEnd == sel || !At(')'))
-                return false;
+            if (selEnd == sel)
+                return Fail(pos_, "a name inside Get( )");
+            if (!At(')'))
+                return Fail(pos_, "\")\" after Get( " + ToUtf8(s_.substr(sel, selEnd - sel)));
             out = CalcNode{CalcNode::kGet, s_.substr(sel, selEnd - sel), 0, {}};
             ++pos_;
             return true;
@@ -135,18 +155,44 @@ private:
                 --depth_;
                 return true;
             }
-            return false;
+            const bool afterText = pos_ > 0 && s_[pos_ - 1] == '"';
+            return Fail(pos_, std::string("\";\" or \")\" after a parameter") +
+                                  (afterText ? " (a quote inside a text is written \\\" or \"\")" : ""));
         }
     }
 
     const std::u16string& s_;
     size_t pos_ = 0;
     int depth_ = 0;
+    size_t failedAt_ = 0;
+    std::string expected_;
 };
 
 }  // namespace
 
 bool ParseCalculation(const std::u16string& text, CalcNode& out) { return Parser(text).Parse(out); }
+
+std::string CalcSyntaxProblem(const std::u16string& text)
+{
+    Parser parser(text);
+    CalcNode node;
+    if (parser.Parse(node))
+        return "";
+    constexpr size_t kShown = 24;
+    const size_t at = parser.FailedAt();
+    std::string shown = ToUtf8(text.substr(at, kShown)) + (text.size() - at > kShown ? "..." : "");
+    return "cannot read it at character " + std::to_string(at + 1) + " [" + shown + "]: expected " +
+           parser.Expected();
+}
+
+std::string CalcErrorText(fmx::errcode error, const std::string& calculation)
+{
+    std::string text = "error " + std::to_string(error);
+    if (error == kCalcSyntax)
+        if (std::string problem = CalcSyntaxProblem(FromUtf8(calculation)); !problem.empty())
+            text += ": " + problem;
+    return text;
+}
 
 fmx::errcode Evaluate(const CalcNode& node, CalcHost& host, fmx::Data& result)
 {

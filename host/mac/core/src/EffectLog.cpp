@@ -1,12 +1,33 @@
 #include "host/EffectLog.h"
 
 namespace host {
+namespace {
+
+// A line as a terminal shows it: a line end inside it (CR, LF or CR LF, as menu code read back
+// has them) starts a line of its own, indented under the line it continues.
+void Echo(std::ostream& out, const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\r' && line[i] != '\n') {
+            out << line[i];
+            continue;
+        }
+        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+            ++i;
+        out << "\n    ";
+    }
+    out << '\n';
+}
+
+}  // namespace
 
 void EffectLog::Add(const std::string& topic, const std::string& text)
 {
     lines_.push_back(topic + ": " + text);
-    if (echo_)
-        *echo_ << lines_.back() << std::endl;
+    if (echo_) {
+        Echo(*echo_, lines_.back());
+        echo_->flush();
+    }
 }
 
 void EffectLog::EchoTo(std::ostream* out)
@@ -14,7 +35,7 @@ void EffectLog::EchoTo(std::ostream* out)
     echo_ = out;
     if (echo_) {
         for (const auto& line : lines_)
-            *echo_ << line << '\n';
+            Echo(*echo_, line);
         echo_->flush();
     }
 }

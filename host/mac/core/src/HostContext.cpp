@@ -213,7 +213,7 @@ void MacHost::StepCalc(const ScriptFrame& frame, const std::string& calculation)
 {
     std::string result;
     fmx::errcode e = EvaluateText(calculation, result, frame.database);
-    log_.Add("step", frame.script->name + ": " + calculation + " = " + (e ? "error " + std::to_string(e) : Quote(result)));
+    log_.Add("step", frame.script->name + ": " + calculation + " = " + (e ? CalcErrorText(e, calculation) : Quote(result)));
 }
 
 }  // namespace host

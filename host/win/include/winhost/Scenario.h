@@ -1,14 +1,16 @@
 // Scenario scripts that drive the Win32 test host, one command a line ("#" starts a comment;
 // arguments are words or "quoted text" with \" and \\; \n in quoted text is a line end):
 //   init | idle [count] | shutdown
-//   oldcall <index> <parameter>             an old-style external call; logs "answer <text>"
+//   oldcall <index> <parameter>             an old-style external call of the plug-in's function at
+//                                           that place of its list (from 0: 0 Zelo_Version,
+//                                           1 Zelo_BuildMenu...); logs "answer <text>"
 //   open <database> [location]              open a database (location defaults to C:\Data\<name>)
 //   layout <database> <name> [hidden]       a layout of the database
 //   script <database> <name>                a script of the database
 //   window <database> <title> [layout] [normal|maximized|minimized]
 //   mode <database> <browse|find|layout|preview>
 //   list <command> <entry>...               the host's list of that command ("-" a separator)
-//   choose <menu> <item>                    choose an item of the frame's bar by its titles
+//   choose <menu> [submenu]... <item>       choose an item of the frame's bar by its titles
 //   key <keys>                              press keys ("Ctrl+R", "Alt+Space", "F1") in the front
 //                                           document window, as the keyboard sends them
 //   rightclick <window> <x> <y> [key]...    right click at a client point of the window; the keys

@@ -76,12 +76,22 @@ fs::path FileOf(const std::string& name)
     return ConfigurationFolder() / (name + ".plist");
 }
 
+// Far beyond any settings file: a larger one is not read into memory.
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
+
+// Reads a regular file whole. Without blocking: a pipe at the file's place, which nobody writes
+// to, is refused at once, as is a device or a file beyond kMaxFileSize.
 bool ReadFile(const fs::path& path, std::string& text, bool& missing)
 {
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         missing = errno == ENOENT;
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || size_t(info.st_size) > kMaxFileSize) {
+        ::close(fd);
         return false;
     }
     char buffer[65536];
@@ -89,7 +99,7 @@ bool ReadFile(const fs::path& path, std::string& text, bool& missing)
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        if (got <= 0 || text.size() + size_t(got) > kMaxFileSize) {
             ::close(fd);
             return got == 0;
         }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -118,6 +119,29 @@ TEST_F(PreferencesTest, AFileThatDoesNotReadIsKeptAside)
         ASSERT_TRUE(CFPreferencesAppSynchronize(app_));
         EXPECT_EQ(ReadText(File().string() + ".corrupt"), bad) << "the new file does not replace the old one's copy";
     }
+}
+
+// What is no settings file at the file's place (a pipe nobody writes to, an endless device, a
+// folder, a file far too large) reads as no settings, at once.
+TEST_F(PreferencesTest, WhatIsNoSettingsFileReadsAsNoneAtOnce)
+{
+    const auto pipe = [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); };
+    const auto zero = [&] { fs::create_symlink("/dev/zero", File()); };
+    const auto folder = [&] { fs::create_directories(File()); };
+    const auto huge = [&] {
+        std::ofstream(File()).close();
+        fs::resize_file(File(), 100 * 1024 * 1024);
+    };
+    ::alarm(20);  // a read that blocks ends the test instead of hanging it
+    for (const auto& make : {std::function<void()>(pipe), std::function<void()>(zero), std::function<void()>(folder),
+                             std::function<void()>(huge)}) {
+        CFTestForgetPreferences();
+        fs::remove_all(File());
+        make();
+        EXPECT_EQ(CFPreferencesCopyAppValue(CFSTR("k"), app_), nullptr);
+        fs::remove_all(File());
+    }
+    ::alarm(0);
 }
 
 // A write that fails part-way (the file size limit of a full disk) leaves the old file whole and

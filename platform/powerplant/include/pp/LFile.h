@@ -1,19 +1,39 @@
-// A document's file: read whole, and written whole through a temporary file in the same folder
-// that is renamed over the old one, so that a failed save leaves the old file as it was.
+// A document's file: read whole, and written whole through a temporary file beside it that is
+// renamed over the old one, so that a failed save leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+// Why a file is refused besides the system's own errors.
+enum class LFileError {
+    kNotARegularFile = 1,  // a device, a pipe, a socket
+    kTooLarge,             // more than LFile::kMaxReadSize bytes
+};
+const std::error_category& LFileCategory();
+std::error_code make_error_code(LFileError error);
+template <>
+struct std::is_error_code_enum<LFileError> : std::true_type {};
+
 class LFile {
 public:
+    // Larger than any document the files hold: whole files are read into memory, and a file
+    // beyond it is refused rather than read.
+    static constexpr size_t kMaxReadSize = 16 * 1024 * 1024;
+
     explicit LFile(std::filesystem::path path) : mPath(std::move(path)) {}
 
     const std::filesystem::path& GetPath() const { return mPath; }
 
+    // Reads a regular file of at most kMaxReadSize bytes; a pipe or a device is refused without
+    // waiting for a writer or reading endlessly.
     std::error_code ReadAll(std::string* text) const;
-    // Replaces the file's content with `text`; the old file keeps its permissions.
+    // Replaces the content of the file the path names, following symbolic links: the links stay,
+    // and the file keeps its permissions. A file with other hard links is written in place once
+    // a whole copy of the new content is on disk beside it, so that the links keep sharing it.
+    // The temporaries that killed saves left beside the file go.
     std::error_code WriteAll(const std::string& text) const;
 
 private:

@@ -16,6 +16,9 @@ struct SOpenRequest {
     std::vector<std::string> extensions;  // with the dot; empty: any
     std::filesystem::path startFolder;
     Filter filter;  // null: every file with one of the extensions
+    // What the offered files are, with their patterns, for the dialog's type box:
+    // "Menu documents (*.trmb *.trmn)"; empty: all files.
+    std::string typeName;
 };
 
 struct SSaveRequest {

@@ -82,6 +82,8 @@ std::optional<std::filesystem::path> PresentOpen(const UNavServices::SOpenReques
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setProxyModel(new OfferedFiles(request));
+    if (!request.typeName.empty())
+        dialog.setNameFilter(QString::fromStdString(request.typeName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

@@ -3,6 +3,7 @@
 #include "pp/LTextEditPane.h"
 #include "pp/StDialogHandler.h"
 #include "pp/URegistrar.h"
+#include "pp/UNavServices.h"
 #include "pp/UScrap.h"
 #include "pp/qt/UQtApplication.h"
 #include "pp/qt/UQtWindowView.h"
@@ -10,6 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +21,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 void RegisterTestResources();
 
@@ -184,6 +191,38 @@ TEST(WindowView, ClipboardIsTheSystemsClipboard)
 {
     UScrap::SetText("FM_POPUPMENU ( )\r");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "FM_POPUPMENU ( )\r");
+}
+
+// The open dialog's type box says what the dialog shows, and it shows those files in any case.
+TEST(WindowView, OpenDialogNamesTheFilesItShows)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pp-open-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const char* name : {"a.trmb", "B.TRMB", "c.txt"})
+        std::ofstream(folder / name) << "x";
+    UNavServices::SOpenRequest request;
+    request.startFolder = folder;
+    request.extensions = {".trmb"};
+    request.typeName = "Menu documents (*.trmb)";
+    QString typeBox;
+    QStringList shown;
+    QTimer::singleShot(300, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+                if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                    typeBox = types->currentText();
+                if (auto* list = dialog->findChild<QListView*>("listView"))
+                    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                        shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                dialog->reject();
+            }
+    });
+    EXPECT_FALSE(UNavServices::AskChooseOneFile(request));
+    fs::remove_all(folder);
+    EXPECT_EQ(typeBox.toStdString(), "Menu documents (*.trmb)");
+    shown.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown.join(" ").toStdString(), "a.trmb B.TRMB");
 }
 
 }  // namespace

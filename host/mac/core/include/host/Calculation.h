@@ -29,6 +29,13 @@ struct CalcNode {
 // Parses a calculation; false (and a syntax error) for anything this host does not read.
 bool ParseCalculation(const std::u16string& text, CalcNode& out);
 
+// Where and why the host cannot read a calculation: the character it stopped at, the text from
+// there and what it expected there; empty when it reads the calculation.
+std::string CalcSyntaxProblem(const std::u16string& text);
+// An error as the host's log shows it: "error <code>", with the problem for a calculation it
+// cannot read.
+std::string CalcErrorText(fmx::errcode error, const std::string& calculation);
+
 // What the evaluator asks of the host.
 class CalcHost {
 public:

@@ -9,7 +9,8 @@
 //   layout <database> <name> [hidden]
 //   script <database> <name>                   a script; its steps follow, indented:
 //     log <text> | pause | calc <calculation>
-//   window <database> <title> [layout] [browse|find|layout|preview]
+//   window <database> <title> [layout] [browse|find|layout|preview]   (the database's first
+//                                              layout when none is named; it needs one)
 //   select <title> | close <title> | mode <title> <mode> | toolbars <title> <on|off> <on|off>
 //   modal open | modal close
 //   eval <calculation>                         evaluate and log the result

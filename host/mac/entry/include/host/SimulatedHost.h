@@ -42,7 +42,8 @@ public:
     bool InsertHostMenu(const std::string& title);
     // The host command's name ("FM_OPEN"), or empty.
     std::string CommandName(uint32_t command) const;
-    // Logs the root menu as the Menus stand-in dumps it, one line each under the topic "bar".
+    // Logs the root menu as the person in front of the host sees it, one line each under the
+    // topic "bar".
     void LogRootMenu();
     // Brings the lists of the host's bars up to date: open and hidden windows, the front file's
     // layouts and scripts, the files opened. The host does so whenever a menu begins to open.

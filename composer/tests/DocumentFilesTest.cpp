@@ -1,0 +1,202 @@
+// The files behind documents: what cannot be opened says which file and why, saves through
+// links and onto hard-linked files, Save As onto a file another document holds, statements the
+// outline cannot hold, and code that would not open again.
+#include "DocumentFixture.h"
+#include "FM_ComposerItemData.h"
+#include "FM_ComposerTreeView.h"
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DocumentFiles : public Documents {
+protected:
+    const UModalAlerts::SAlert* LastAlertShown() const
+    {
+        const auto& shown = UModalAlerts::AlertsShown();
+        return shown.empty() ? nullptr : &shown.back();
+    }
+};
+
+// Each ends at once with "Can not open document", the file's name and the reason; the document
+// open already stays as it was.
+TEST_F(DocumentFiles, WhatCannotBeOpenedSaysWhichFileAndWhy)
+{
+    WriteFile(mFolder / "open.trmb", kBar);
+    mApp->OpenDocument(mFolder / "open.trmb");
+    FM_ComposerDocument* open = Front();
+    ASSERT_NE(open, nullptr);
+
+    ASSERT_EQ(::mkfifo((mFolder / "pipe.trmb").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", mFolder / "zero.trmb");
+    fs::create_directories(mFolder / "folder.trmb");
+    std::ofstream(mFolder / "huge.trmb").close();
+    fs::resize_file(mFolder / "huge.trmb", 100 * 1024 * 1024);
+    WriteFile(mFolder / "binary.trmb", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    WriteFile(mFolder / "empty.trmb", "");
+    WriteFile(mFolder / "broken.trmb", CR("FM_MENUBAR()\n{\nFM_MENU(\"A\")\n{\nFM_MENUITEM(FM_NO_SUCH_COMMAND)\n}\n}\n"));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pipe.trmb", "It is not a regular file (a device, a pipe or a socket)."},
+        {"zero.trmb", "It is not a regular file (a device, a pipe or a socket)."},
+        {"folder.trmb", "Is a directory."},
+        {"huge.trmb", "It is larger than any menu document (16 MB)."},
+        {"missing.trmb", "No such file or directory."},
+        {"binary.trmb", "It holds no menu code."},
+        {"empty.trmb", "It is empty."},
+        {"broken.trmb", "Syntax incorrect in line 5."},
+    };
+    ::alarm(30);  // an open that blocks ends the test instead of hanging it
+    for (const Case& c : cases) {
+        UModalAlerts::ClearAlertsShown();
+        mApp->OpenDocument(mFolder / c.name);
+        EXPECT_EQ(DocumentCount(), 1u) << c.name;
+        const UModalAlerts::SAlert* alert = LastAlertShown();
+        ASSERT_NE(alert, nullptr) << c.name;
+        EXPECT_EQ(alert->kind, UModalAlerts::AlertKind::kStop);
+        EXPECT_EQ(alert->text, "Can not open document");
+        EXPECT_EQ(alert->explanation, "\"" + std::string(c.name) + "\": " + c.reason);
+    }
+    ::alarm(0);
+    EXPECT_EQ(Front(), open);
+    EXPECT_FALSE(open->IsModified());
+    EXPECT_EQ(ReadFile(mFolder / "open.trmb"), kBar);
+}
+
+TEST_F(DocumentFiles, AFileWeMayNotReadSaysSo)
+{
+    WriteFile(mFolder / "secret.trmb", kBar);
+    ::chmod((mFolder / "secret.trmb").c_str(), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The permission bits do not stop the superuser: a plain user opens it.
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            _exit(3);
+        mApp->OpenDocument(mFolder / "secret.trmb");
+        const auto& shown = UModalAlerts::AlertsShown();
+        _exit(DocumentCount() == 0 && !shown.empty() && shown.back().explanation == "\"secret.trmb\": Permission denied." ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Saving a document opened through a link writes the file the link names and keeps the link;
+// a hard-linked file keeps its links.
+TEST_F(DocumentFiles, SavesKeepLinks)
+{
+    fs::create_directories(mFolder / "real");
+    WriteFile(mFolder / "real" / "bar.trmb", kBar);
+    ::chmod((mFolder / "real" / "bar.trmb").c_str(), 0640);
+    fs::create_symlink("real/bar.trmb", mFolder / "link.trmb");
+    WriteFile(mFolder / "hard.trmb", kBar);
+    fs::create_hard_link(mFolder / "hard.trmb", mFolder / "also.trmb");
+
+    for (const char* name : {"link.trmb", "hard.trmb"}) {
+        mApp->OpenDocument(mFolder / name);
+        FM_ComposerDocument& document = *Front();
+        ASSERT_EQ(document.SetSyntaxToTreeView(kEdited).code, 0);
+        document.SetModified(true);
+        ASSERT_TRUE(document.Save()) << name;
+        document.Close();
+    }
+    EXPECT_TRUE(fs::is_symlink(mFolder / "link.trmb"));
+    EXPECT_EQ(ReadFile(mFolder / "real" / "bar.trmb"), kEdited);
+    EXPECT_EQ(fs::status(mFolder / "real" / "bar.trmb").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadFile(mFolder / "also.trmb"), kEdited);
+    EXPECT_TRUE(fs::equivalent(mFolder / "hard.trmb", mFolder / "also.trmb"));
+}
+
+// Two documents are never bound to one file: Save As onto another open document's file (by its
+// own name or through a link) is refused and names the file; both files stay as they were.
+TEST_F(DocumentFiles, SaveAsOntoAnotherOpenDocumentsFileIsRefused)
+{
+    WriteFile(mFolder / "first.trmb", kBar);
+    WriteFile(mFolder / "second.trmb", kKept);
+    fs::create_symlink("first.trmb", mFolder / "to-first.trmb");
+    mApp->OpenDocument(mFolder / "first.trmb");
+    FM_ComposerDocument* first = Front();
+    mApp->OpenDocument(mFolder / "second.trmb");
+    FM_ComposerDocument* second = Front();
+    ASSERT_NE(first, second);
+    for (const char* onto : {"first.trmb", "to-first.trmb"}) {
+        UModalAlerts::ClearAlertsShown();
+        EXPECT_FALSE(SaveAs(*second, mFolder / onto)) << onto;
+        const UModalAlerts::SAlert* alert = LastAlertShown();
+        ASSERT_NE(alert, nullptr) << onto;
+        EXPECT_EQ(alert->text, "The document \"second.trmb\" could not be saved.");
+        EXPECT_NE(alert->explanation.find("\"" + std::string(onto) + "\" is open in another window"), std::string::npos)
+            << alert->explanation;
+        EXPECT_EQ(second->GetFile()->GetPath(), mFolder / "second.trmb");
+    }
+    EXPECT_EQ(ReadFile(mFolder / "first.trmb"), kBar);
+    EXPECT_EQ(ReadFile(mFolder / "second.trmb"), kKept);
+    // Its own file is no other document's.
+    UModalAlerts::ClearAlertsShown();
+    EXPECT_TRUE(SaveAs(*second, mFolder / "second.trmb"));
+    EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
+}
+
+// Items for Windows alone have no place in the Mac's application menu: opening such a file says
+// that they are left out and marks the document, so that saving is the user's choice.
+TEST_F(DocumentFiles, WindowsItemsOfTheApplicationMenuAreNotDroppedInSilence)
+{
+    const std::string code = CR(
+        "FM_MENUBAR ()\n{\n\tFM_APPMENU ( \"Loom\" )\n\t{\n\t\tFM_MENUSCRIPTITEM ( \"Mac\", \"m\" )\n#IF_WIN\n"
+        "\t\tFM_MENUSCRIPTITEM ( \"Win\", \"w\" )\n\t\tFM_MENU ( \"WinMenu\" )\n\t\t{\n\t\t\tFM_MENUITEM ( FM_COPY )\n\t\t}\n"
+        "#END_IF\n\t}\n\tFM_MENU ( \"Edit\" )\n\t{\n\t\tFM_MENUITEM ( FM_COPY )\n\t}\n}\n");
+    WriteFile(mFolder / "app.trmb", code);
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenDocument(mFolder / "app.trmb");
+    ASSERT_EQ(DocumentCount(), 1u);
+    FM_ComposerDocument& document = *Front();
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.GetWindow()->GetModifiedMark());
+    const UModalAlerts::SAlert* alert = LastAlertShown();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->kind, UModalAlerts::AlertKind::kCaution);
+    EXPECT_EQ(alert->text, "The application menu of \"app.trmb\" holds items for Windows alone.");
+    EXPECT_EQ(ReadFile(mFolder / "app.trmb"), code) << "the file keeps them until the user saves";
+
+    // Saved, they are gone, as the alert said.
+    ASSERT_TRUE(document.Save());
+    EXPECT_EQ(ReadFile(mFolder / "app.trmb").find("Win"), std::string::npos);
+    document.Close();
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenDocument(mFolder / "app.trmb");
+    EXPECT_FALSE(Front()->IsModified());
+    EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
+}
+
+// Nothing is saved that would not open again: code larger than a document may be is refused and
+// the file keeps what it had.
+TEST_F(DocumentFiles, CodeThatWouldNotOpenAgainIsNotSaved)
+{
+    WriteFile(mFolder / "doc.trmb", kBar);
+    mApp->OpenDocument(mFolder / "doc.trmb");
+    FM_ComposerDocument& document = *Front();
+    const std::string caption(1024 * 1024, 'x');
+    for (int i = 0; i < 17; ++i)
+        document.GetOutline()->AddLastChildData(1,
+            std::make_unique<FM_ComposerMenuItemData>(203, caption, mb_platform_all, 1, mb_item_kind_script,
+                                                      mb_modifier_none, 0, true, false, "s", 0, ""),
+            false);
+    document.SetModified(true);
+    UModalAlerts::ClearAlertsShown();
+    EXPECT_FALSE(document.Save());
+    const UModalAlerts::SAlert* alert = LastAlertShown();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text, "The document \"doc.trmb\" could not be saved.");
+    EXPECT_EQ(alert->explanation, "It is larger than any menu document (16 MB).");
+    EXPECT_EQ(ReadFile(mFolder / "doc.trmb"), kBar);
+    EXPECT_TRUE(document.IsModified());
+}
+
+}  // namespace
