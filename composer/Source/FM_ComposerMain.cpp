@@ -3,6 +3,7 @@
 // Opens the files given; without any it asks which kind of document to make. A file that cannot
 // be opened is said in an alert, and makes the exit status 1.
 #include "FM_ComposerApp.h"
+#include "FM_QtPanes.h"
 #include "FM_QtPreview.h"
 #include "pp/qt/UQtApplication.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     UQtApplication toolkit(argc, argv);
     FM_ComposerApp app;
+    FM_InstallQtPanes();
     FM_InstallQtPreview();
     bool allOpened = true;
     if (argc > 1) {

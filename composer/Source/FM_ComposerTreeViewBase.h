@@ -33,6 +33,7 @@ public:
     explicit FM_ComposerTreeViewBase(const SPaneInfo& info) : FM_ComposerTreeViewBase(info.paneID)
     {
         this->SetFrame(info.frame);
+        this->SetFrameBinding(info.binding);
     }
 
     ClassIDT GetClassID() const override { return class_ID; }

@@ -14,6 +14,7 @@
 #include <mac/Files.h>
 
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -23,6 +24,8 @@ namespace {
 enum : PaneIDT { kCancelButton = 1, kGoBackButton = 2, kContinueButton = 3, kPanels = 4 };
 // Panes within the panels.
 enum : PaneIDT { kPathField = 1, kVersionPopup = 1, kModeGroup = 2, kKindGroup = 5, kDatabaseList = 10, kTemplateList = 11 };
+// The line under the database list that says why it is empty.
+constexpr PaneIDT kDatabaseNote = 21;
 enum : PaneIDT { kBrowseRadio = 3, kFindRadio = 4 };
 // Printing one copy: the Assistant has nothing to print.
 constexpr CommandT kPrintOne = 17;
@@ -31,6 +34,12 @@ constexpr const char* kCanNotOpen = "Can not open document";
 constexpr const char* kHostNotResponding =
     "FileMaker can not be found or is not responding. Check that the file is open in FileMaker and all modal "
     "FileMaker dialogs such as ScriptMaker are closed";
+constexpr const char* kNoNewHost =
+    "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in.";
+constexpr const char* kNoOldHost =
+    "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose that version in the Preferences.";
+// The file extensions that hosts 7 or later leave out of their windows' titles.
+constexpr const char* kNewHostExtensions[] = {".fp7", ".fmp12"};
 constexpr const char* kNoTemplates = "The \"Templates\" folder could not be found.";
 constexpr const char* kInstallHint = "Ensure that Loomwright is installed correctly.";
 constexpr const char* kSkipQuestion = "Would you like to skip the Loomwright Assistant?";
@@ -49,9 +58,10 @@ std::optional<FSSpec> SpecOfPath(const fs::path& file)
 FM_Wizard::HostLink DefaultHostLink()
 {
     FM_Wizard::HostLink link;
-    link.getDatabases = [](long hostVersion) {
+    link.getDatabases = [](long hostVersion) -> std::optional<std::string> {
         kstd::auto_buffer<char, 1024> names;
-        TR_GrabberClient::GetFMDatabases(names, hostVersion);
+        if (TR_GrabberClient::GetFMDatabases(names, hostVersion) != noErr)
+            return std::nullopt;
         return std::string(names.data(), names.size());
     };
     link.makeDatabaseActive = [](long hostVersion, const std::string& windowName) {
@@ -507,7 +517,11 @@ void FM_Wizard::SwitchedToPanel(unsigned short panel)
     }
     case 3:
         if (ListBox* list = GetDialogListBox()) {
-            FillList(*list, SplitAtLineFeeds(Link().getDatabases(FMGetFileMakerVersion())));
+            const long hostVersion = FMGetFileMakerVersion();
+            const std::optional<std::string> names = Link().getDatabases(hostVersion);
+            FillList(*list, SplitAtLineFeeds(names.value_or("")));
+            if (LPane* note = GetPanelPane(kDatabaseNote))
+                note->SetDescriptor(names ? "" : hostVersion == 1 ? kNoNewHost : kNoOldHost);
             LCommander::SwitchTarget(list);
         }
         break;
@@ -526,8 +540,15 @@ void FM_Wizard::SwitchedToPanel(unsigned short panel)
 
 void FM_Wizard::GetFMWindowName(std::string& name)
 {
-    if (FMGetFileMakerVersion() == 1 && name.size() > 4 && EndsWithIgnoringCase(name, ".fp7"))
-        name.resize(name.size() - 4);
+    if (FMGetFileMakerVersion() != 1)
+        return;
+    for (const char* extension : kNewHostExtensions) {
+        const size_t length = std::strlen(extension);
+        if (name.size() > length && EndsWithIgnoringCase(name, extension)) {
+            name.resize(name.size() - length);
+            return;
+        }
+    }
 }
 
 void FM_Wizard::FindCommandStatus(CommandT command, SCommandStatus& status)

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class LMultiPanelView;
@@ -43,8 +44,9 @@ public:
     // system's launcher for every member nobody sets (tests give their own). Each answers 0 for
     // success.
     struct HostLink {
-        // The names of the open databases, each followed by a line feed; empty when none came.
-        std::function<std::string(long hostVersion)> getDatabases;
+        // The names of the open databases, each followed by a line feed; nothing when no host
+        // of that kind answered.
+        std::function<std::optional<std::string>(long hostVersion)> getDatabases;
         std::function<long(long hostVersion, const std::string& windowName)> makeDatabaseActive;
         std::function<long(long hostVersion)> activateHost;
         std::function<long(long hostVersion, const std::filesystem::path& file)> openDatabase;
@@ -69,8 +71,8 @@ public:
     void HandleGoBackButton();
     bool SwitchingToPanel(unsigned short panel);
     void SwitchedToPanel(unsigned short panel);
-    // The host's name of a database's window: with the "FileMaker" setting 1 a name ending in
-    // ".fp7" loses it.
+    // The host's name of a database's window: with the "FileMaker" setting 1 (7 or later) a
+    // name ending in the file extension of those hosts, ".fp7" or ".fmp12", loses it.
     static void GetFMWindowName(std::string& name);
 
     void FindCommandStatus(CommandT command, SCommandStatus& status) override;

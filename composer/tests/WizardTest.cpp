@@ -293,6 +293,10 @@ TEST_F(Wizard, AnOpenDatabaseIsBroughtForwardUnderItsWindowName)
         {1, ".fp7", ".fp7"},
         {2, "Sales.fp7", "Sales.fp7"},
         {1, "Sales.fp5", "Sales.fp5"},
+        {1, "Orders.fmp12", "Orders"},
+        {1, "Orders.FMP12", "Orders"},
+        {1, ".fmp12", ".fmp12"},
+        {2, "Orders.fmp12", "Orders.fmp12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.database);
@@ -327,6 +331,34 @@ TEST_F(Wizard, AHostThatDoesNotAnswerKeepsTheDatabasePanel)
     EXPECT_EQ(Shared()->GetCurrentPanel(), 3);
     EXPECT_EQ(AlertTexts().back().rfind("FileMaker can not be found or is not responding.", 0), 0u);
     EXPECT_EQ(calls.databaseLists, 2) << "staying fetches the list again";
+}
+
+TEST_F(Wizard, TheDatabasePanelSaysWhenNoHostOfTheChosenKindAnswered)
+{
+    struct Case {
+        long hostVersion;
+        std::optional<std::string> answer;
+        const char* note;
+    };
+    const Case cases[] = {
+        {2, std::nullopt, "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose that version in the Preferences."},
+        {1, std::nullopt, "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in."},
+        {2, "", ""},
+        {1, "Sales\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        FMSetFileMakerVersion(c.hostVersion);
+        FM_Wizard::HostLink link;
+        link.getDatabases = [&](long) { return c.answer; };
+        FM_Wizard::SetHostLink(link);
+        Start();
+        StartFrom(2);
+        ASSERT_EQ(Shared()->GetCurrentPanel(), 3);
+        EXPECT_EQ(Shared()->GetPanelPane(21)->GetDescriptor(), c.note);
+        EXPECT_TRUE(AlertTexts().empty()) << "said on the panel, not in an alert";
+        Shared()->Close();
+    }
 }
 
 TEST_F(Wizard, ADatabaseFileIsOpenedInTheHostByItsTypedPath)

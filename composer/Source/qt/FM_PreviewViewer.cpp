@@ -4,7 +4,9 @@
 // With --screenshot the program saves a picture of the screen once the preview is drawn, and ends.
 #include "FM_ComposerTreeView.h"
 #include "FM_OutlineCode.h"
+#include "FM_QtPanes.h"
 #include "FM_QtPreview.h"
+#include "FM_SmallPanes.h"
 #include "FM_ViewerCommandLine.h"
 #include "UFM_PreviewDialog.h"
 #include "pp/qt/UQtApplication.h"
@@ -12,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <string>
@@ -28,20 +29,19 @@ int main(int argc, char** argv)
         return FM_ViewerCanNotOpen(line, FM_WhyCodeWouldNotOpen(std::nullopt, line.code).value_or(""));
 
     UQtApplication app(argc, argv);
+    // The preview's dialog is one of the composer's layouts.
+    RegisterComposerResources();
+    RegisterComposerClasses();
+    FM_InstallQtPanes();
     FM_InstallQtPreview();
     int exitCode = 0;
     if (line.screenshot != nullptr) {
         // Instead of waiting for the user: the preview with its first menu open, then the picture.
-        FM_Preview::SetHolder([&](LCommander*) {
-            QWidget window;
-            window.setWindowTitle("Menu Bar Preview");
-            MenuRef root = AcquireRootMenu();
-            QMenuBar* bar = FM_QtMenuBarOf(root, &window);
-            ReleaseMenu(root);
-            window.setGeometry(40, 40, 640, 360);
-            window.show();
+        FM_Preview::SetHolder([&](LCommander* super) {
+            UFM_PreviewDialog note(super);
+            QMenuBar* bar = FM_ShowPreviewNote(note);
             QTimer::singleShot(300, [bar] {
-                if (!bar->actions().isEmpty())
+                if (bar != nullptr && !bar->actions().isEmpty())
                     bar->setActiveAction(bar->actions().front());
             });
             app.ScreenshotAndQuit(line.screenshot, 1500);

@@ -2,6 +2,7 @@
 
 #include "FM_PreviewText.h"
 #include "UFM_PreviewDialog.h"
+#include "pp/qt/UQtWindowView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -76,17 +77,29 @@ QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent)
     return bar;
 }
 
+QMenuBar* FM_ShowPreviewNote(UFM_PreviewDialog& note)
+{
+    LWindow* window = note.GetDialog();
+    window->Show();
+    window->Select();
+    UQtWindowView* view = UQtWindowView::ViewOf(*window);
+    if (view == nullptr)
+        return nullptr;
+    MenuRef root = AcquireRootMenu();
+    QMenuBar* bar = FM_QtMenuBarOf(root, view);
+    ReleaseMenu(root);
+    view->SetMenuBar(bar);
+    return bar;
+}
+
 void FM_InstallQtPreview()
 {
+    // The preview bar is the menu bar of the preview's own window: the window is modal, so the
+    // bar is the one thing besides Done that the user can reach.
     FM_Preview::SetHolder([](LCommander* super) {
-        QWidget window;
-        window.setWindowTitle("Menu Bar Preview");
-        MenuRef root = AcquireRootMenu();
-        QMenuBar* bar = FM_QtMenuBarOf(root, &window);
-        ReleaseMenu(root);
-        window.resize(640, bar->sizeHint().height() + 8);
-        window.show();
-        return UFM_PreviewDialog::RunModalDialog(super);
+        UFM_PreviewDialog note(super);
+        FM_ShowPreviewNote(note);
+        return note.Run();
     });
     FM_Preview::SetMenuPresenter([](MenuRef menu, Point where) {
         QMenu* shown = FM_QtMenuOf(menu, nullptr);

@@ -8,10 +8,14 @@
 class QMenu;
 class QMenuBar;
 class QWidget;
+class UFM_PreviewDialog;
 
 // The menu with its items, submenus, marks and shortcuts as the Mac writes them.
 QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent);
 // The menus of a bar's root menu.
 QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent);
+// Shows the preview dialog with the installed preview bar as its window's menu bar; answers the
+// bar (null when the dialog is not on screen).
+QMenuBar* FM_ShowPreviewNote(UFM_PreviewDialog& note);
 // Makes the composer's previews show on screen.
 void FM_InstallQtPreview();

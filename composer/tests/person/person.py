@@ -202,7 +202,11 @@ class Person:
         os.makedirs(shots, exist_ok=True)
 
     # Finding things.
-    def application(self, name="loomwright"):
+    # The program whose windows the person looks at.
+    program = "loomwright"
+
+    def application(self, name=None):
+        name = name or self.program
         desktop = self.Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
@@ -327,9 +331,11 @@ class Person:
         title = next(node for bar in self.find_all(window, "menu bar")
                      for node in self.find_all(bar, "menu item", menu))
         self.click(title)
+        # An item's name may go on with its shortcut after a tab.
         entry = wait_until("the item %r of %r" % (item, menu), lambda: next(
             (node for popup in self.find_all(title, "popup menu", showing=False)
-             for node in self.find_all(popup, "menu item", item) if self._showing(node)), None))
+             for node in self.find_all(popup, "menu item")
+             if (node.get_name() or "").split("\t")[0] == item and self._showing(node)), None))
         self.click(entry)
 
     # What the person sees.
@@ -345,6 +351,47 @@ class Person:
             if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
                 shown.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return shown
+
+    def x_window_of(self, pid, title):
+        """The X window of a process whose title matches (a regular expression): (id, x, y, width,
+        height)."""
+        regex = re.compile(title)
+
+        def find():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode().split()
+            for window in found:
+                name = subprocess.run(["xdotool", "getwindowname", window], env=self.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL).stdout.decode().strip()
+                if regex.search(name):
+                    return (int(window),) + self.x_geometry(window)
+            return None
+        return wait_until("an X window %r" % title, find)
+
+    def x_geometry(self, window):
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=self.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def transient_for(self, window):
+        """The window an X window says it belongs to (WM_TRANSIENT_FOR); 0 for none."""
+        return _x_transient_for(self.desktop.env["DISPLAY"], window)
+
+    def minimum_size(self, window):
+        """The smallest size a window lets the desktop give it (WM_NORMAL_HINTS); None when it
+        names none."""
+        return _x_minimum_size(self.desktop.env["DISPLAY"], window)
+
+    def resize(self, window, width, height):
+        """What the desktop does when the person drags the window's corner: it sizes the window."""
+        self.xdotool("windowsize", "--sync", str(window), str(width), str(height))
+
+    def pixels(self, x, y, width, height):
+        """What the screen shows in a rectangle, as rows of (r, g, b)."""
+        screen_width, screen_height, rows = _grab_screen(self.desktop.env["DISPLAY"])
+        return [[tuple(rows[row][3 * col:3 * col + 3]) for col in range(x, min(x + width, screen_width))]
+                for row in range(y, min(y + height, screen_height))]
 
     def clipboard(self):
         result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
@@ -399,6 +446,8 @@ def _grab_screen(display_name):
     xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
     display = xlib.XOpenDisplay(display_name.encode())
     if not display:
         raise RuntimeError("cannot open the display " + display_name)
@@ -426,6 +475,48 @@ def _grab_screen(display_name):
         return width, height, rows
     finally:
         xlib.XCloseDisplay(display)
+
+
+class _XSizeHints(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_long), ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("min_width", ctypes.c_int), ("min_height", ctypes.c_int),
+                ("max_width", ctypes.c_int), ("max_height", ctypes.c_int), ("width_inc", ctypes.c_int),
+                ("height_inc", ctypes.c_int), ("min_aspect", ctypes.c_int * 2), ("max_aspect", ctypes.c_int * 2),
+                ("base_width", ctypes.c_int), ("base_height", ctypes.c_int), ("win_gravity", ctypes.c_int)]
+
+
+def _with_display(display_name, use):
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open the display " + display_name)
+    try:
+        return use(xlib, display)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def _x_transient_for(display_name, window):
+    def read(xlib, display):
+        xlib.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
+        owner = ctypes.c_ulong(0)
+        return owner.value if xlib.XGetTransientForHint(display, window, ctypes.byref(owner)) else 0
+    return _with_display(display_name, read)
+
+
+def _x_minimum_size(display_name, window):
+    def read(xlib, display):
+        xlib.XGetWMNormalHints.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XSizeHints),
+                                           ctypes.POINTER(ctypes.c_long)]
+        hints = _XSizeHints()
+        supplied = ctypes.c_long(0)
+        if not xlib.XGetWMNormalHints(display, window, ctypes.byref(hints), ctypes.byref(supplied)):
+            return None
+        return (hints.min_width, hints.min_height) if hints.flags & 16 else None  # PMinSize
+    return _with_display(display_name, read)
 
 
 def _write_png(path, width, height, rows):

@@ -358,9 +358,8 @@ class PersonTest(unittest.TestCase):
         self.assertEqual(host_menus(installed), previewed)
 
     def test_the_assistant_starts_from_a_database_of_the_running_host_with_its_script(self):
-        # The composer names a database's window by the file's name, less only an ".fp7" ending;
-        # the example solution's own window is titled "Invoices", so the file gets a window so named.
-        host = self.start_host('window Invoices.fmp12 Invoices.fmp12 "Invoice Detail" browse\n')
+        # The host titles the window of "Invoices.fmp12" "Invoices", as the example solution does.
+        host = self.start_host()
         self.settings({"FileMaker": 1})  # this person works with a host of version 7 or later
         self.start_composer()
         assistant = self.me.window("^Loomwright Assistant$")
@@ -372,7 +371,7 @@ class PersonTest(unittest.TestCase):
         mark = host.mark()
         self.me.click(row)
         self.me.press("push button", "Continue", assistant)
-        host.wait_log(r'^window: "Invoices.fmp12" to the front$', since=mark)
+        host.wait_log(r'^window: "Invoices" to the front$', since=mark)
         self.me.find(assistant, None, "Menu bar")
         self.me.press("push button", "Continue", assistant)
         window = self.me.window("^Untitled Menu Bar")
@@ -391,6 +390,140 @@ class PersonTest(unittest.TestCase):
         self.me.press("push button", "Copy Code", window)
         self.me.press("push button", "OK", self.alert("The menu code can now be pasted into a FileMaker field."))
         self.assertIn(b'FM_MENUSCRIPTITEM ( "Review the lines", "Review" )', self.me.clipboard())
+
+    def test_the_preview_bars_menus_open_with_a_click_while_its_note_is_up(self):
+        saved = os.path.join(self.home, "records.trmb")
+        shutil.copy(os.path.join(HERE, "..", "widgets", "preview-sample.trmb"), saved)
+        self.settings({"ShowAssistant": False})
+        self.start_composer(saved)
+        window = self.me.window("^records")
+        self.me.press("push button", "Preview", window)
+        preview = self.me.window("^Menu Bar Preview$")
+        self.me.find(preview, "push button", "Done")
+        self.me.choose(preview, "Records", "Refresh")
+        self.me.choose(preview, "Edit", "Paste")
+        self.me.choose(preview, "Records", "Copy")
+        self.me.screenshot("1-chosen.png")
+        # The items did nothing: the preview stays until Done.
+        self.me.press("push button", "Done", preview)
+        self.me.no_window("^Menu Bar Preview$")
+        self.me.window("^records")
+
+    def test_the_preview_program_shows_a_bar_whose_menus_open_and_done_ends_it(self):
+        self.me.program = "loomwright-preview"
+        self.composer = person.Composer(os.environ["LOOMWRIGHT_PREVIEW"], self.home, self.env,
+                                        [os.path.join(HERE, "..", "widgets", "preview-sample.trmb")],
+                                        os.path.join(self.shots, "loomwright-preview.log"))
+        preview = self.me.window("^Menu Bar Preview$")
+        self.me.choose(preview, "Records", "Refresh")
+        self.me.screenshot("1-preview.png")
+        self.me.press("push button", "Done", preview)
+        self.assertEqual(self.composer.wait_ended(), 0)
+
+    def test_the_document_window_resized_shows_every_button_and_the_outline_and_code_follow(self):
+        saved = os.path.join(self.home, "records.trmb")
+        shutil.copy(os.path.join(HERE, "..", "widgets", "preview-sample.trmb"), saved)
+        self.settings({"ShowAssistant": False})
+        self.start_composer(saved)
+        window = self.me.window("^records")
+        x_window = self.me.x_window_of(self.composer.process.pid, "^records")[0]
+        buttons = ["Add Menu", "Add Command", "Add Script", "Add Separator", "Properties...", "Delete Item",
+                   "Move Up", "Move Down", "Preview", "Copy Code", "Copy as Calculation"]
+        minimum = self.me.minimum_size(x_window)
+        self.assertIsNotNone(minimum, "the window has a minimum size")
+
+        def extents(node):
+            box = node.get_extents(self.me.Atspi.CoordType.SCREEN)
+            return box.x, box.y, box.width, box.height
+
+        def inside(inner, outer):
+            return (outer[0] <= inner[0] and outer[1] <= inner[1] and inner[0] + inner[2] <= outer[0] + outer[2]
+                    and inner[1] + inner[3] <= outer[1] + outer[3])
+
+        def every_button_shows(size):
+            shown = self.me.x_geometry(x_window)
+            self.assertEqual(shown[2:], size)
+            boxes = []
+            for name in buttons:
+                box = extents(self.me.find(window, "push button", name))
+                self.assertTrue(inside(box, shown), "%r at %s lies in the window %s" % (name, box, shown))
+                boxes.append(box)
+            for i, a in enumerate(boxes):
+                for b in boxes[i + 1:]:
+                    self.assertFalse(a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and
+                                     b[1] < a[1] + a[3], "buttons overlap: %s %s" % (a, b))
+            return shown
+
+        outline = extents(self.me.find(window, "tree"))
+        before = self.me.x_geometry(x_window)
+        self.me.resize(x_window, 860, 700)
+        person.wait_until("the larger window", lambda: self.me.x_geometry(x_window)[2:] == (860, 700))
+        person.wait_until("the outline to follow", lambda: extents(self.me.find(window, "tree"))[2:] ==
+                          (outline[2] + 860 - before[2], outline[3] + 700 - before[3]))
+        every_button_shows((860, 700))
+        self.me.screenshot("1-larger.png")
+
+        self.me.resize(x_window, *minimum)
+        person.wait_until("the smallest window", lambda: self.me.x_geometry(x_window)[2:] == minimum)
+        every_button_shows(minimum)
+        self.me.screenshot("2-smallest.png")
+
+        # The code panel scrolls across lines longer than it is wide.
+        self.tab(window, "Code")
+        code = self.me.find(window, "text")
+        bars = [bar for bar in self.me.find_all(code.get_parent() or window, "scroll bar")
+                if extents(bar)[2] > extents(bar)[3]]
+        self.assertTrue(bars, "the code panel has a horizontal scroll bar")
+        self.assertTrue(inside(extents(bars[0]), self.me.x_geometry(x_window)))
+        self.me.screenshot("3-code.png")
+
+    def test_a_long_alert_text_wraps_within_its_dialog_which_belongs_to_the_document(self):
+        saved = os.path.join(self.home, "records.trmb")
+        shutil.copy(os.path.join(HERE, "..", "widgets", "preview-sample.trmb"), saved)
+        self.settings({"ShowAssistant": False})
+        self.start_composer(saved)  # and no host: the script chooser cannot reach one
+        window = self.me.window("^records")
+        pid = self.composer.process.pid
+        self.me.click(self.me.row(window, "Records"))
+        self.me.press("push button", "Add Script", window)
+        properties = self.me.window("^Script Item Properties$")
+        self.me.press("push button", "Choose...", properties)
+        alert = self.me.window("^FileMaker Not Responding$")
+        text = next(node for node in self.me.find_all(alert, "label")
+                    if (node.get_name() or "").startswith("FileMaker can not be found"))
+        self.me.screenshot("1-alert.png")
+        document_x = self.me.x_window_of(pid, "^records")
+        properties_x = self.me.x_window_of(pid, "^Script Item Properties$")
+        alert_x = self.me.x_window_of(pid, "^FileMaker Not Responding$")
+        self.assertEqual(self.me.transient_for(properties_x[0]), document_x[0])
+        self.assertEqual(self.me.transient_for(alert_x[0]), properties_x[0])
+
+        box = text.get_extents(self.me.Atspi.CoordType.SCREEN)
+        x, y, width, height = box.x, box.y, box.width, box.height
+        self.assertTrue(alert_x[1] <= x and x + width <= alert_x[1] + alert_x[3] and
+                        alert_x[2] <= y and y + height <= alert_x[2] + alert_x[4], "the text lies in its dialog")
+        # Ink: what is much darker than the dialog's background.
+        pixels = self.me.pixels(x, y, width, height)
+        ink_rows = [r for r, row in enumerate(pixels) if any(sum(p) < 3 * 110 for p in row)]
+        ink_columns = [c for c in range(width) if any(sum(row[c]) < 3 * 110 for row in pixels)]
+        self.assertTrue(ink_rows and ink_columns, "the text is drawn")
+        lines = 1 + sum(1 for a, b in zip(ink_rows, ink_rows[1:]) if b > a + 1)
+        self.assertGreaterEqual(lines, 3, "the text is wrapped")
+        self.assertLess(ink_columns[-1], width - 2, "no line runs into the text's right edge")
+        self.assertLess(ink_rows[-1], height - 1, "no line is cut at the bottom")
+        self.me.press("push button", "Cancel", alert)
+        self.me.no_window("^FileMaker Not Responding$")
+
+    def test_return_continues_in_the_assistant(self):
+        self.start_composer()
+        assistant = self.me.window("^Loomwright Assistant$")
+        self.me.click(self.me.find(assistant, None, "From FileMaker's standard menus"))
+        self.me.key("Return")
+        self.me.find(assistant, "label", "Which FileMaker version and mode should the menus come from?")
+        self.me.screenshot("1-version.png")
+        self.me.key("Return")
+        self.me.window("^Untitled")
+        self.me.no_window("^Loomwright Assistant$")
 
 
 if __name__ == "__main__":

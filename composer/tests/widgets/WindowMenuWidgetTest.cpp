@@ -55,13 +55,22 @@ protected:
     static QMenu* OpenWindowMenu(UQtWindowView& view)
     {
         auto* bar = view.findChild<QMenuBar*>();
-        if (bar == nullptr || bar->actions().isEmpty())
+        if (bar == nullptr)
             return nullptr;
-        QMenu* menu = bar->actions().back()->menu();
-        if (menu == nullptr || menu->title() != "Window")
-            return nullptr;
-        emit menu->aboutToShow();
-        return menu;
+        for (QAction* title : bar->actions())
+            if (QMenu* menu = title->menu(); menu != nullptr && menu->title() == "Window") {
+                emit menu->aboutToShow();
+                return menu;
+            }
+        return nullptr;
+    }
+    static std::vector<std::string> Titles(UQtWindowView& view)
+    {
+        std::vector<std::string> titles;
+        if (auto* bar = view.findChild<QMenuBar*>())
+            for (QAction* title : bar->actions())
+                titles.push_back(title->text().toStdString());
+        return titles;
     }
     // Item texts, "-" for separators and "√" before a checked item.
     static std::vector<std::string> Texts(QMenu& menu)
@@ -94,8 +103,10 @@ TEST_F(WindowMenu, ListsTheOpenWindowsAndBringsTheChosenOneToTheFront)
 {
     LWindow* first = NewDocument();
     LWindow* second = NewDocument();
+    EXPECT_EQ(Titles(*mViews.back().view), (std::vector<std::string>{"File", "Edit", "Menu", "Window", "Help"}))
+        << "the Window menu comes before Help, which ends the bar";
     QMenu* menu = OpenWindowMenu(*mViews.back().view);
-    ASSERT_NE(menu, nullptr) << "the Window menu ends the menu bar";
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"Minimize", "Zoom", "-", "Bring All to Front", "-", kFirst, "√" + kSecond}));
 
     Item(*menu, kFirst)->trigger();

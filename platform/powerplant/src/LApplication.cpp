@@ -77,7 +77,11 @@ void LApplication::AddWindowMenu()
     for (const char* text : {"Minimize", "Zoom", "-", "Bring All to Front", "-"})
         menu.Items().push_back(SMenuItem{text});
     menu.Items()[kMinimizeItem - 1].key = 'M';
-    mMenuBar.AddMenu(std::move(menu));
+    // Help stays the last menu of the bar, as on every desktop.
+    std::vector<LMenu>& menus = mMenuBar.Menus();
+    auto help = std::find_if(menus.begin(), menus.end(),
+                             [](const LMenu& shown) { return !shown.IsSubmenu() && shown.GetTitle() == "Help"; });
+    menus.insert(help, std::move(menu));
     RebuildWindowMenu();
 }
 

@@ -23,6 +23,16 @@ Rect FrameOf(const JsonValue& frame)
     return Rect{top, left, SInt16(top + n[3].AsInt()), SInt16(left + n[2].AsInt())};
 }
 
+SPaneBinding BindingOf(const std::string& edges)
+{
+    SPaneBinding binding;
+    binding.left = edges.find('l') != std::string::npos;
+    binding.top = edges.find('t') != std::string::npos;
+    binding.right = edges.find('r') != std::string::npos;
+    binding.bottom = edges.find('b') != std::string::npos;
+    return binding;
+}
+
 SPaneInfo InfoOf(const JsonValue& entry)
 {
     SPaneInfo info;
@@ -31,6 +41,7 @@ SPaneInfo InfoOf(const JsonValue& entry)
     info.title = entry["title"].AsString();
     info.value = SInt32(entry["value"].AsInt());
     info.message = MessageOf(entry["message"]);
+    info.binding = BindingOf(entry["bind"].AsString());
     info.extra = &entry;
     return info;
 }
@@ -55,6 +66,10 @@ bool AddPane(LView& view, const JsonValue& entry)
         for (const JsonValue& panel : entry["panels"].Items()) {
             SPaneInfo info;
             info.paneID = --panelID;  // panels have no ids of their own
+            // A panel fills its view and follows its size.
+            const Rect& whole = subView->GetFrame();
+            info.frame = Rect{0, 0, SInt16(whole.bottom - whole.top), SInt16(whole.right - whole.left)};
+            info.binding = SPaneBinding{true, true, true, true};
             auto* panelView = static_cast<LView*>(subView->AddSubPane(std::make_unique<LView>(info)));
             if (!AddPanes(*panelView, panel))
                 return false;
@@ -119,12 +134,15 @@ std::unique_ptr<LWindow> LWindow::CreateWindow(ResIDT layoutID, LCommander* supe
     owned->mLayoutID = layoutID;
     owned->mModal = (*layout)["modal"].AsBool(classID == LDialogBox::class_ID);
     owned->SetSuperCommander(super);
+    if (layout->Has("minimum")) {
+        const auto& size = (*layout)["minimum"].Items();
+        if (size.size() == 2)
+            owned->mMinimumSize = SPoint32{SInt32(size[0].AsInt()), SInt32(size[1].AsInt())};
+    }
     if (!AddPanes(*owned, (*layout)["panes"]))
         return nullptr;
-    if (auto* dialog = dynamic_cast<LDialogBox*>(owned.get())) {
-        dialog->SetDefaultButton(PaneIDT((*layout)["default"].AsInt()));
-        dialog->SetCancelButton(PaneIDT((*layout)["cancel"].AsInt()));
-    }
+    owned->SetDefaultButton(PaneIDT((*layout)["default"].AsInt()));
+    owned->SetCancelButton(PaneIDT((*layout)["cancel"].AsInt()));
     FinishCreate(*owned);
     return owned;
 }
@@ -181,6 +199,21 @@ void LWindow::FindCommandStatus(CommandT command, SCommandStatus& status)
     LCommander::FindCommandStatus(command, status);
 }
 
+bool LWindow::ResizeWindowTo(SInt16 width, SInt16 height)
+{
+    if (!IsResizable())
+        return false;
+    const Rect& frame = GetFrame();
+    width = std::max<SInt16>(width, SInt16(mMinimumSize->h));
+    height = std::max<SInt16>(height, SInt16(mMinimumSize->v));
+    const SInt16 widthDelta = SInt16(width - (frame.right - frame.left));
+    const SInt16 heightDelta = SInt16(height - (frame.bottom - frame.top));
+    if (widthDelta == 0 && heightDelta == 0)
+        return false;
+    ResizeFrameBy(widthDelta, heightDelta);
+    return true;
+}
+
 void LWindow::SetObserver(std::function<void(LWindow&, Event)> observer)
 {
     sObserver = std::move(observer);
@@ -222,7 +255,14 @@ LDialogBox::LDialogBox(const SPaneInfo& info) : LWindow(info)
     mModal = true;
 }
 
-bool LDialogBox::ClickButton(PaneIDT paneID)
+void LDialogBox::AttemptClose()
+{
+    // The close box of a dialog is its cancel button.
+    if (!ClickButton(GetCancelButton()))
+        LWindow::AttemptClose();
+}
+
+bool LWindow::ClickButton(PaneIDT paneID)
 {
     auto* button = paneID != 0 ? dynamic_cast<LControl*>(FindPaneByID(paneID)) : nullptr;
     if (button == nullptr || !button->IsEnabled())
@@ -231,13 +271,13 @@ bool LDialogBox::ClickButton(PaneIDT paneID)
     return true;
 }
 
-Boolean LDialogBox::HandleKeyPress(const SKeyEvent& key)
+Boolean LWindow::HandleKeyPress(const SKeyEvent& key)
 {
     if ((key.charCode == char_Return || key.charCode == char_Enter) && ClickButton(mDefaultButton))
         return true;
     if (key.charCode == char_Escape && ClickButton(mCancelButton))
         return true;
-    return LWindow::HandleKeyPress(key);
+    return LCommander::HandleKeyPress(key);
 }
 
 void LMultiPanelView::SwitchToPanel(SInt32 panel)

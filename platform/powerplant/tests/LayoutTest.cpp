@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -196,3 +198,81 @@ TEST_F(Layout, StringLists)
 }
 
 }  // namespace
+
+TEST(WindowSize, PanesFollowTheEdgesTheyAreBoundTo)
+{
+    UseTestResources();
+    auto window = LWindow::CreateWindow(105, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsResizable());
+    struct Case {
+        PaneIDT pane;
+        Rect frame;  // top, left, bottom, right after the window grew by 100 across and 50 down
+    };
+    const Case cases[] = {
+        {1, {10, 10, 30, 110}},    // bound to nothing: stays
+        {2, {40, 10, 190, 290}},   // bound to every edge: stretches
+        {3, {40, 300, 60, 380}},   // bound top and right: moves across
+        {4, {220, 300, 240, 380}}, // bound right and bottom: moves with the corner
+        {5, {150, 10, 170, 290}},  // bound left and right: stretches across only
+        {6, {30, 10, 180, 210}},   // panels stretch with their view...
+        {7, {0, 0, 150, 200}},     // ...and so does what they hold
+    };
+    EXPECT_TRUE(window->ResizeWindowTo(400, 250));
+    EXPECT_EQ(window->GetFrame().right, 400);
+    EXPECT_EQ(window->GetFrame().bottom, 250);
+    for (const Case& c : cases) {
+        const Rect& got = window->FindPaneByID(c.pane)->GetFrame();
+        EXPECT_EQ(std::make_tuple(got.top, got.left, got.bottom, got.right),
+                  std::make_tuple(c.frame.top, c.frame.left, c.frame.bottom, c.frame.right))
+            << "pane " << c.pane;
+    }
+    EXPECT_FALSE(window->ResizeWindowTo(400, 250)) << "the same size changes nothing";
+}
+
+TEST(WindowSize, NoWindowGetsSmallerThanItsMinimumAndFixedOnesKeepTheirSize)
+{
+    UseTestResources();
+    auto window = LWindow::CreateWindow(105, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->ResizeWindowTo(50, 60));
+    EXPECT_EQ(window->GetFrame().right, 200);
+    EXPECT_EQ(window->GetFrame().bottom, 150);
+    const Rect& corner = window->FindPaneByID(4)->GetFrame();
+    EXPECT_EQ(corner.left, 100);
+    EXPECT_EQ(corner.top, 120);
+
+    auto fixed = LWindow::CreateWindow(100, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_FALSE(fixed->IsResizable());
+    EXPECT_FALSE(fixed->ResizeWindowTo(500, 500));
+    EXPECT_EQ(fixed->GetFrame().right, 320);
+}
+
+TEST(WindowKeys, ReturnAndEscapeClickAWindowsDefaultAndCancelButtonsAndADialogsCloseBoxCancels)
+{
+    UseTestResources();
+    auto window = LWindow::CreateWindow(105, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::vector<MessageT> heard;
+    struct Ear : LListener {
+        std::vector<MessageT>& heard;
+        explicit Ear(std::vector<MessageT>& h) : heard(h) {}
+        void ListenToMessage(MessageT message, void*) override { heard.push_back(message); }
+    } ear(heard);
+    window->LinkListenerToControls(&ear);
+    SKeyEvent key;
+    key.charCode = char_Return;
+    EXPECT_TRUE(window->HandleKeyPress(key));
+    key.charCode = char_Escape;
+    EXPECT_TRUE(window->HandleKeyPress(key));
+    window->FindPaneByID(9)->Disable();
+    key.charCode = char_Return;
+    EXPECT_FALSE(window->HandleKeyPress(key)) << "a disabled default button is not clicked";
+    EXPECT_EQ(heard, (std::vector<MessageT>{'GOGO', msg_Cancel}));
+
+    StDialogHandler handler(100, nullptr);
+    UModalDialogs::QueueAction([](LWindow& dialog) { dialog.AttemptClose(); });
+    EXPECT_EQ(handler.Run(), msg_Cancel);
+    UModalDialogs::ClearQueuedActions();
+}

@@ -44,7 +44,7 @@ public:
     // UpdateMenus, so they follow windows opening, closing and being retitled.
     static constexpr ResIDT kWindowMenuID = 0x7F00;
     enum WindowMenuItem : size_t { kMinimizeItem = 1, kZoomItem = 2, kBringAllItem = 4, kFirstWindowItem = 6 };
-    // Adds the Window menu at the end of the menu bar.
+    // Adds the Window menu at the end of the menu bar, before the Help menu when there is one.
     void AddWindowMenu();
 
     Boolean ObeyCommand(CommandT command, void* ioParam) override;

@@ -11,6 +11,15 @@
 class JsonValue;
 class LView;
 
+// Which edges of a pane follow the same edges of its view when the view is resized: bound to
+// both sides a pane stretches, bound to the far side only it moves, bound to neither it stays.
+struct SPaneBinding {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+};
+
 // What a layout says about one pane.
 struct SPaneInfo {
     PaneIDT paneID = 0;
@@ -18,6 +27,7 @@ struct SPaneInfo {
     std::string title;
     SInt32 value = 0;
     MessageT message = 0;            // what a control broadcasts (a command id for buttons)
+    SPaneBinding binding;            // the layout's "bind": the letters of the bound edges, "ltrb"
     const JsonValue* extra = nullptr;  // the pane's whole entry, for class-specific settings
 };
 
@@ -27,7 +37,7 @@ public:
 
     explicit LPane(PaneIDT paneID = 0) : mPaneID(paneID) {}
     explicit LPane(const SPaneInfo& info)
-        : mPaneID(info.paneID), mFrame(info.frame), mDescriptor(info.title), mValue(info.value)
+        : mPaneID(info.paneID), mFrame(info.frame), mBinding(info.binding), mDescriptor(info.title), mValue(info.value)
     {
     }
     LPane(const LPane&) = delete;
@@ -54,6 +64,14 @@ public:
 
     const Rect& GetFrame() const { return mFrame; }
     void SetFrame(const Rect& frame) { mFrame = frame; }
+    const SPaneBinding& GetFrameBinding() const { return mBinding; }
+    void SetFrameBinding(const SPaneBinding& binding) { mBinding = binding; }
+    // Grows or shrinks the frame at its right and bottom edges; a view's panes follow as they
+    // are bound.
+    virtual void ResizeFrameBy(SInt16 widthDelta, SInt16 heightDelta);
+    // The view that holds the pane changed its size by these amounts: the pane follows with the
+    // edges it is bound to.
+    void AdaptToSuperFrameSize(SInt16 widthDelta, SInt16 heightDelta);
 
     // Finishes the pane after its layout built every pane of the window.
     virtual void FinishCreateSelf() {}
@@ -62,6 +80,7 @@ private:
     friend class LView;
     PaneIDT mPaneID;
     Rect mFrame{};
+    SPaneBinding mBinding;
     LView* mSuperView = nullptr;
     bool mEnabled = true;
     bool mVisible = true;
@@ -81,6 +100,7 @@ public:
     const std::vector<std::unique_ptr<LPane>>& GetSubPanes() const { return mSubPanes; }
     // The pane with that id among this view and everything inside it, depth first; null.
     LPane* FindPaneByID(PaneIDT paneID);
+    void ResizeFrameBy(SInt16 widthDelta, SInt16 heightDelta) override;
 
 private:
     std::vector<std::unique_ptr<LPane>> mSubPanes;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LWindow : public LView, public LCommander {
@@ -32,6 +33,13 @@ public:
     static void SetObserver(std::function<void(LWindow& window, Event event)> observer);
 
     ResIDT GetLayoutID() const { return mLayoutID; }
+    // A window whose layout gives a "minimum" size can be resized down to it; the others keep
+    // their layout's size.
+    bool IsResizable() const { return mMinimumSize.has_value(); }
+    SPoint32 GetMinimumSize() const { return mMinimumSize.value_or(SPoint32{}); }
+    // The user resized the window: its panes follow as they are bound. The size is held to the
+    // minimum; false when the window is not resizable or its size stays.
+    bool ResizeWindowTo(SInt16 width, SInt16 height);
     bool IsModal() const { return mModal; }
 
     // Brings the window to the front and makes it the target.
@@ -64,6 +72,14 @@ public:
     }
     void SetContentToScreen(std::function<Point(Point)> map) { mContentToScreen = std::move(map); }
 
+    // Return or Enter clicks the default button, Escape the cancel button (the layout's
+    // "default" and "cancel"); 0 for none.
+    void SetDefaultButton(PaneIDT paneID) { mDefaultButton = paneID; }
+    void SetCancelButton(PaneIDT paneID) { mCancelButton = paneID; }
+    PaneIDT GetDefaultButton() const { return mDefaultButton; }
+    PaneIDT GetCancelButton() const { return mCancelButton; }
+    Boolean HandleKeyPress(const SKeyEvent& key) override;
+
     // Every control of the window (in panels too), in layout order.
     std::vector<LControl*> GetControls();
     // Adds the listener to every control of the window.
@@ -72,18 +88,25 @@ public:
 protected:
     ResIDT mLayoutID = 0;
     bool mModal = false;
+    std::optional<SPoint32> mMinimumSize;
     bool mModifiedMark = false;
     std::function<void()> mCloseHandler;
     std::function<Point(Point)> mContentToScreen;
 
+    // Clicks the button when it is there and enabled.
+    bool ClickButton(PaneIDT paneID);
+
 private:
     void Notify(Event event);
+
+    PaneIDT mDefaultButton = 0;
+    PaneIDT mCancelButton = 0;
 
     static inline std::vector<LWindow*> sWindows;
     static inline std::function<void(LWindow&, Event)> sObserver;
 };
 
-// A modal dialog: Return or Enter clicks its default button, Escape its cancel button.
+// A modal dialog; its close box is its cancel button.
 class LDialogBox : public LWindow {
 public:
     static constexpr ClassIDT class_ID = 'dlog';
@@ -91,15 +114,7 @@ public:
     explicit LDialogBox(const SPaneInfo& info);
     ClassIDT GetClassID() const override { return class_ID; }
 
-    void SetDefaultButton(PaneIDT paneID) { mDefaultButton = paneID; }
-    void SetCancelButton(PaneIDT paneID) { mCancelButton = paneID; }
-    Boolean HandleKeyPress(const SKeyEvent& key) override;
-
-private:
-    bool ClickButton(PaneIDT paneID);
-
-    PaneIDT mDefaultButton = 0;
-    PaneIDT mCancelButton = 0;
+    void AttemptClose() override;
 };
 
 // Panels of which one is shown at a time; the value is the shown panel, from 1. All panels are

@@ -28,6 +28,35 @@
 
 namespace {
 
+// The window a dialog belongs to: the nearest window up the dialog's chain of commanders that is
+// shown, else the front window the user works in.
+QWidget* OwnerOf(LCommander* commander, const LWindow* except = nullptr)
+{
+    for (LCommander* c = commander; c != nullptr; c = c->GetSuperCommander())
+        if (auto* window = dynamic_cast<LWindow*>(c); window != nullptr && window != except)
+            if (UQtWindowView* view = UQtWindowView::ViewOf(*window); view != nullptr && view->isVisible())
+                return view;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (LWindow* front = LWindow::FindFrontRegular(); front != nullptr && front != except)
+        if (UQtWindowView* view = UQtWindowView::ViewOf(*front); view != nullptr && view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// The window the user acts in: where an alert or a file dialog belongs.
+QWidget* OwnerOfTarget()
+{
+    return OwnerOf(LCommander::GetTarget());
+}
+
+// A dialog stands over the middle of its owner, as the desktop would place it.
+void CentreOver(QWidget& dialog, const QWidget& owner)
+{
+    const QRect over = owner.frameGeometry();
+    dialog.move(over.x() + (over.width() - dialog.width()) / 2, over.y() + (over.height() - dialog.height()) / 3);
+}
+
 // Hides from an open dialog every file its request does not offer.
 class OfferedFiles : public QSortFilterProxyModel {
 public:
@@ -49,7 +78,7 @@ private:
 
 std::optional<std::filesystem::path> PresentOpen(const UNavServices::SOpenRequest& request)
 {
-    QFileDialog dialog(nullptr, QString(), QString::fromStdString(request.startFolder.string()));
+    QFileDialog dialog(OwnerOfTarget(), QString(), QString::fromStdString(request.startFolder.string()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setProxyModel(new OfferedFiles(request));
@@ -63,7 +92,7 @@ std::optional<std::filesystem::path> PresentOpen(const UNavServices::SOpenReques
 std::optional<std::filesystem::path> PresentSave(const UNavServices::SSaveRequest& request)
 {
     const QString start = QString::fromStdString((request.startFolder / request.suggestedName).string());
-    const QString chosen = QFileDialog::getSaveFileName(nullptr, QString(), start);
+    const QString chosen = QFileDialog::getSaveFileName(OwnerOfTarget(), QString(), start);
     if (chosen.isEmpty())
         return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
@@ -71,7 +100,7 @@ std::optional<std::filesystem::path> PresentSave(const UNavServices::SSaveReques
 
 int PresentAlert(const UModalAlerts::SAlert& alert)
 {
-    QMessageBox box;
+    QMessageBox box(OwnerOfTarget());
     box.setIcon(alert.kind == UModalAlerts::AlertKind::kStop      ? QMessageBox::Critical
                 : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
                                                                   : QMessageBox::Information);
@@ -136,11 +165,21 @@ struct UQtApplication::Impl {
             auto& view = views[&window];
             if (view == nullptr) {
                 view = std::make_unique<UQtWindowView>(window);
-                if (window.IsModal())
+                // A dialog belongs to the window it was opened from: the desktop keeps it over
+                // that window and gives it no place of its own in the task bar.
+                if (window.IsModal()) {
+                    if (QWidget* owner = OwnerOf(window.GetSuperCommander(), &window)) {
+                        view->setParent(owner, Qt::Dialog);
+                        CentreOver(*view, *owner);
+                    } else {
+                        view->setWindowFlags(Qt::Dialog);
+                    }
                     view->setWindowModality(Qt::ApplicationModal);
+                }
             }
             view->show();
             view->raise();
+            view->activateWindow();
             break;
         }
         case LWindow::Event::kHidden:
@@ -150,7 +189,12 @@ struct UQtApplication::Impl {
         case LWindow::Event::kEnded:
             // The view may be the one whose close box ended the window: it goes when Qt is done.
             if (auto it = views.find(&window); it != views.end()) {
+                it->second->WindowEnded();
                 it->second->hide();
+                // Dialogs it owned stay with their windows; they are ours to end, not Qt's.
+                for (auto& [other, view] : views)
+                    if (view != nullptr && view->parentWidget() == it->second.get())
+                        view->setParent(nullptr, view->windowFlags());
                 it->second.release()->deleteLater();
                 views.erase(it);
             }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCheckBox>
@@ -47,38 +48,93 @@ QString CodeText(const std::string& text)
     return shown;
 }
 
-void Place(QWidget* widget, const LPane& pane)
+std::map<ClassIDT, UQtWindowView::PaneWidget>& PaneWidgets()
 {
-    const Rect& f = pane.GetFrame();
-    if (f.right > f.left && f.bottom > f.top)
-        widget->setGeometry(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    static std::map<ClassIDT, UQtWindowView::PaneWidget> widgets;
+    return widgets;
+}
+
+std::map<const LWindow*, UQtWindowView*>& Views()
+{
+    static std::map<const LWindow*, UQtWindowView*> views;
+    return views;
+}
+
+bool HasFrame(const Rect& f)
+{
+    return f.right > f.left && f.bottom > f.top;
+}
+
+// A text of several lines reads from the top; a one-line caption sits in the middle of its
+// frame, level with the field beside it.
+void AlignText(QLabel& label, int frameHeight)
+{
+    const bool severalLines = label.heightForWidth(label.width()) > label.fontMetrics().lineSpacing() * 3 / 2 ||
+                              frameHeight >= 2 * label.fontMetrics().lineSpacing();
+    label.setAlignment(Qt::AlignLeft | (severalLines ? Qt::AlignTop : Qt::AlignVCenter));
 }
 
 }  // namespace
 
 UQtWindowView::UQtWindowView(LWindow& window, QWidget* parent) : QWidget(parent), mWindow(window)
 {
+    Views()[&window] = this;
     setWindowTitle(Text(window.GetDescriptor()));
-    const Rect& f = window.GetFrame();
-    if (f.right > f.left && f.bottom > f.top)
-        resize(f.right - f.left, f.bottom - f.top);
-    QWidget* content = this;
-    if (!window.IsModal() && LApplication::GetApplication() != nullptr) {
+    mContent = new QWidget(this);
+    if (!window.IsModal() && LApplication::GetApplication() != nullptr)
         AddMenuBar();
-        const int menuHeight = mMenuBar->sizeHint().height();
-        mMenuBar->setGeometry(0, 0, width(), menuHeight);
-        content = new QWidget(this);
-        content->setGeometry(0, menuHeight, width(), height());
-        resize(width(), height() + menuHeight);
-    }
-    AddPanes(window, content);
+    AddPanes(window, mContent);
     // The window may outlive its view; then the frame's place stands.
-    window.SetContentToScreen([content = QPointer<QWidget>(content), frame = window.GetFrame()](Point local) {
+    window.SetContentToScreen([content = QPointer<QWidget>(mContent), frame = window.GetFrame()](Point local) {
         const QPoint shown = content != nullptr ? content->mapToGlobal(QPoint(local.h, local.v))
                                                 : QPoint(frame.left + local.h, frame.top + local.v);
         return Point{SInt16(shown.y()), SInt16(shown.x())};
     });
+    const Rect& f = window.GetFrame();
+    if (HasFrame(f))
+        resize(f.right - f.left, f.bottom - f.top + MenuBarHeight());
     SyncFromPanes();
+}
+
+UQtWindowView::~UQtWindowView()
+{
+    if (auto it = Views().find(&mWindow); it != Views().end() && it->second == this)
+        Views().erase(it);
+}
+
+void UQtWindowView::WindowEnded()
+{
+    mWindowEnded = true;
+    if (auto it = Views().find(&mWindow); it != Views().end() && it->second == this)
+        Views().erase(it);
+}
+
+UQtWindowView* UQtWindowView::ViewOf(const LWindow& window)
+{
+    auto it = Views().find(&window);
+    return it != Views().end() ? it->second : nullptr;
+}
+
+void UQtWindowView::RegisterPaneWidget(ClassIDT classID, PaneWidget paneWidget)
+{
+    PaneWidgets()[classID] = std::move(paneWidget);
+}
+
+void UQtWindowView::SetMenuBar(QMenuBar* bar)
+{
+    if (mMenuBar != nullptr && mMenuBar != bar)
+        delete mMenuBar;
+    mMenuBar = bar;
+    if (bar != nullptr) {
+        bar->setParent(this);
+        bar->show();
+    }
+    Layout();
+}
+
+int UQtWindowView::MenuBarHeight() const
+{
+    return mMenuBar != nullptr ? mMenuBar->sizeHint().height() : 0;
 }
 
 void UQtWindowView::SetAfterCommand(std::function<void()> afterCommand)
@@ -101,7 +157,6 @@ void UQtWindowView::AddMenuBar()
             }
         });
     }
-    mMenuBar->adjustSize();
 }
 
 void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
@@ -133,6 +188,8 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
         QObject::connect(action, &QAction::triggered, [this, command = menu->CommandOfItem(i)] {
             // The menu is this window's: its commands go to this window first. A shortcut may
             // come while the item is stale: ask afresh.
+            if (mWindowEnded)
+                return;
             if (!mWindow.IsModal())
                 mWindow.Select();
             if (LCommander::ProcessCommandStatus(command).enabled)
@@ -146,14 +203,15 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
 void UQtWindowView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mWindow.IsModal())
+    if (!mWindowEnded && event->type() == QEvent::ActivationChange && isActiveWindow() && !mWindow.IsModal())
         mWindow.Select();
 }
 
 void UQtWindowView::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    mWindow.AttemptClose();  // may end the window and, later, this view
+    if (!mWindowEnded)
+        mWindow.AttemptClose();  // may end the window and, later, this view
 }
 
 QWidget* UQtWindowView::WidgetOf(PaneIDT paneID) const
@@ -166,8 +224,11 @@ void UQtWindowView::AddPanes(LView& view, QWidget* parent)
 {
     for (const auto& pane : view.GetSubPanes())
         if (QWidget* widget = MakeWidget(*pane, parent)) {
-            Place(widget, *pane);
+            const Rect& f = pane->GetFrame();
+            if (HasFrame(f))
+                widget->setGeometry(f.left, f.top, f.right - f.left, f.bottom - f.top);
             mShown.emplace_back(pane.get(), widget);
+            mWidgetOfPane[pane.get()] = widget;
             if (pane->GetPaneID() > 0)
                 mWidgets[pane->GetPaneID()] = widget;
         }
@@ -175,6 +236,8 @@ void UQtWindowView::AddPanes(LView& view, QWidget* parent)
 
 QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 {
+    if (auto own = PaneWidgets().find(pane.GetClassID()); own != PaneWidgets().end() && own->second.make)
+        return own->second.make(pane, parent);
     if (auto* outline = dynamic_cast<LOutlineClient*>(&pane))
         return new UQtOutlineWidget(*outline, parent);
     if (auto* text = dynamic_cast<LMLTEPane*>(&pane)) {
@@ -194,6 +257,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
     switch (pane.GetClassID()) {
     case LPushButton::class_ID: {
         auto* button = new QPushButton(Text(pane.GetDescriptor()), parent);
+        button->setDefault(pane.GetPaneID() != 0 && pane.GetPaneID() == mWindow.GetDefaultButton());
         QObject::connect(button, &QPushButton::clicked, [control] { control->SimulateHotSpotClick(); });
         return button;
     }
@@ -209,7 +273,12 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         });
         return button;
     }
-    case LStaticText::class_ID: return new QLabel(Text(pane.GetDescriptor()), parent);
+    case LStaticText::class_ID: {
+        // Texts take as many lines as their width needs; the window grows to hold them.
+        auto* label = new QLabel(Text(pane.GetDescriptor()), parent);
+        label->setWordWrap(true);
+        return label;
+    }
     case LEditText::class_ID: {
         auto* edit = new QLineEdit(Text(pane.GetDescriptor()), parent);
         QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
@@ -245,6 +314,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         auto* stack = new QStackedWidget(parent);
         for (const auto& panel : static_cast<LView&>(pane).GetSubPanes()) {
             auto* page = new QWidget(stack);
+            mWidgetOfPane[panel.get()] = page;
             AddPanes(static_cast<LView&>(*panel), page);
             stack->addWidget(page);
         }
@@ -261,19 +331,19 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
 
 void UQtWindowView::SyncFromPanes()
 {
+    if (mWindowEnded)
+        return;
     mSyncing = true;
     // Documents' windows show whether they hold unsaved changes.
     setWindowTitle(Text(mWindow.GetDescriptor()) + (mWindow.IsModal() ? "" : "[*]"));
     setWindowModified(mWindow.GetModifiedMark());
-    const Rect& f = mWindow.GetFrame();
-    const int menuHeight = mMenuBar != nullptr ? mMenuBar->height() : 0;
-    if (f.bottom - f.top + menuHeight != height() && f.bottom > f.top)
-        resize(width(), f.bottom - f.top + menuHeight);
     for (auto [pane, widget] : mShown) {
-        Place(widget, *pane);
         widget->setEnabled(pane->IsEnabled());
         widget->setVisible(pane->IsVisible());
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (auto own = PaneWidgets().find(pane->GetClassID()); own != PaneWidgets().end()) {
+            if (own->second.sync)
+                own->second.sync(*pane, *widget);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             button->setText(Text(pane->GetDescriptor()));
             if (button->isCheckable())
                 button->setChecked(pane->GetValue() != 0);
@@ -298,6 +368,97 @@ void UQtWindowView::SyncFromPanes()
         }
     }
     mSyncing = false;
+    Layout();
+}
+
+void UQtWindowView::Layout()
+{
+    if (mLayingOut || mWindowEnded)
+        return;
+    mLayingOut = true;
+    const int menuHeight = MenuBarHeight();
+    mExtraHeight = LayoutPanes(mWindow);
+    const Rect& f = mWindow.GetFrame();
+    if (HasFrame(f)) {
+        const QSize content(f.right - f.left, f.bottom - f.top + mExtraHeight);
+        if (mWindow.IsResizable()) {
+            const SPoint32 minimum = mWindow.GetMinimumSize();
+            setMinimumSize(int(minimum.h), int(minimum.v) + mExtraHeight + menuHeight);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (size() != QSize(content.width(), content.height() + menuHeight))
+                resize(content.width(), content.height() + menuHeight);
+        } else {
+            setFixedSize(content.width(), content.height() + menuHeight);
+        }
+        mContent->setGeometry(0, menuHeight, content.width(), content.height());
+    }
+    if (mMenuBar != nullptr)
+        mMenuBar->setGeometry(0, 0, mContent->width(), menuHeight);
+    mLayingOut = false;
+}
+
+int UQtWindowView::ExtraHeightOf(const LPane& pane, QWidget& widget)
+{
+    const Rect& f = pane.GetFrame();
+    auto* label = qobject_cast<QLabel*>(&widget);
+    if (label == nullptr || pane.GetClassID() != LStaticText::class_ID || !pane.IsVisible() || !HasFrame(f))
+        return 0;
+    label->resize(f.right - f.left, f.bottom - f.top);
+    AlignText(*label, f.bottom - f.top);
+    return std::max(0, label->heightForWidth(f.right - f.left) - (f.bottom - f.top));
+}
+
+// A pane moves down by what the panes wholly above it grew; the view grows by what its lowest
+// pane moved and grew.
+int UQtWindowView::LayoutPanes(const LView& view)
+{
+    struct Placed {
+        const LPane* pane;
+        QWidget* widget;
+        int extra;
+    };
+    std::vector<Placed> placed;
+    for (const auto& pane : view.GetSubPanes()) {
+        auto it = mWidgetOfPane.find(pane.get());
+        if (it == mWidgetOfPane.end())
+            continue;
+        int extra = ExtraHeightOf(*pane, *it->second);
+        if (auto* sub = dynamic_cast<const LView*>(pane.get()); sub != nullptr && pane->IsVisible()) {
+            if (pane->GetClassID() == LMultiPanelView::class_ID) {
+                for (const auto& panel : sub->GetSubPanes())
+                    extra = std::max(extra, LayoutPanes(static_cast<const LView&>(*panel)));
+            } else {
+                extra = std::max(extra, LayoutPanes(*sub));
+            }
+        }
+        placed.push_back({pane.get(), it->second, extra});
+    }
+    int oldBottom = 0, newBottom = 0;
+    for (const Placed& item : placed) {
+        const Rect& f = item.pane->GetFrame();
+        if (!HasFrame(f))
+            continue;
+        int shift = 0;
+        for (const Placed& above : placed)
+            if (above.extra > 0 && above.pane->IsVisible() && above.pane->GetFrame().bottom <= f.top)
+                shift += above.extra;
+        item.widget->setGeometry(f.left, f.top + shift, f.right - f.left, f.bottom - f.top + item.extra);
+        if (item.pane->IsVisible()) {
+            oldBottom = std::max<int>(oldBottom, f.bottom);
+            newBottom = std::max(newBottom, f.bottom + shift + item.extra);
+        }
+    }
+    return std::max(0, newBottom - oldBottom);
+}
+
+void UQtWindowView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (mWindowEnded || mLayingOut || !mWindow.IsResizable())
+        return;
+    const int height = event->size().height() - MenuBarHeight() - mExtraHeight;
+    if (mWindow.ResizeWindowTo(SInt16(event->size().width()), SInt16(height)) || mContent->size() != QSize(event->size().width(), height + mExtraHeight))
+        Layout();
 }
 
 // The items are filled again only when the pane's items changed since they were last shown.
@@ -320,7 +481,9 @@ void UQtWindowView::keyPressEvent(QKeyEvent* event)
 {
     SKeyEvent key;
     key.charCode = UQtOutlineWidget::CharCodeOf(*event);
-    if (key.charCode == 0 || !mWindow.HandleKeyPress(key))
+    if (mWindowEnded || key.charCode == 0 || !mWindow.HandleKeyPress(key))
         QWidget::keyPressEvent(event);
-    SyncFromPanes();
+    // The key may have ended the window (Return on a button that closes it).
+    if (!mWindowEnded)
+        SyncFromPanes();
 }

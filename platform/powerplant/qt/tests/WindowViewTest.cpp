@@ -124,6 +124,69 @@ TEST(WindowView, TextPanesShowTheProgramsTextAndReportTheUsersEdits)
     EXPECT_EQ(edits, 1);
 }
 
+TEST(WindowView, ALongTextWrapsAndWhatIsBelowItMovesDown)
+{
+    auto dialog = LWindow::CreateWindow(106, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    UQtWindowView view(*dialog);
+    auto* text = qobject_cast<QLabel*>(view.WidgetOf(1));
+    auto* beside = qobject_cast<QLabel*>(view.WidgetOf(3));
+    auto* ok = view.WidgetOf(2);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_TRUE(text->wordWrap());
+    EXPECT_EQ(text->width(), 100);
+    const int needed = text->heightForWidth(100);
+    ASSERT_GT(needed, 20) << "the text needs more than its frame's one line";
+    EXPECT_EQ(text->height(), needed) << "the whole text is shown";
+    EXPECT_EQ(beside->geometry(), QRect(120, 10, 70, 20)) << "a pane beside the text stays";
+    EXPECT_EQ(ok->y(), 40 + needed - 20) << "a pane below the text moves down";
+    EXPECT_EQ(view.height(), 80 + needed - 20) << "the dialog grows";
+    EXPECT_EQ(view.minimumSize(), view.maximumSize()) << "a dialog keeps its size";
+    EXPECT_EQ(dialog->FindPaneByID(2)->GetFrame().top, 40) << "the program's frames stay as laid out";
+}
+
+TEST(WindowView, AResizableWindowsPanesFollowItsSize)
+{
+    auto window = LWindow::CreateWindow(105, nullptr);
+    ASSERT_NE(window, nullptr);
+    UQtWindowView view(*window);
+    EXPECT_EQ(view.minimumSize(), QSize(200, 150));
+    view.show();
+    view.resize(400, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(view.WidgetOf(2)->geometry(), QRect(10, 40, 280, 150)) << "stretched";
+    EXPECT_EQ(view.WidgetOf(4)->geometry(), QRect(300, 220, 80, 20)) << "moved with the corner";
+    EXPECT_EQ(window->GetFrame().right, 400);
+}
+
+TEST(WindowView, ADialogBelongsToTheWindowItWasOpenedFrom)
+{
+    auto window = LWindow::CreateWindow(105, nullptr);
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    window->Select();
+    QWidget* owner = UQtWindowView::ViewOf(*window);
+    ASSERT_NE(owner, nullptr);
+    StDialogHandler handler(100, window.get());
+    QWidget* shownParent = nullptr;
+    bool isDialog = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = UQtWindowView::ViewOf(*handler.GetDialog());
+        if (dialog == nullptr)
+            return;
+        shownParent = dialog->parentWidget();
+        isDialog = dialog->windowType() == Qt::Dialog;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(handler.Run(), msg_Cancel);
+    EXPECT_EQ(shownParent, owner);
+    EXPECT_TRUE(isDialog) << "a dialog, not a window of its own";
+    handler.GetDialog()->Hide();
+    window.reset();  // the owner goes first: its dialog is not taken with it
+    EXPECT_NE(UQtWindowView::ViewOf(*handler.GetDialog()), nullptr);
+}
+
 TEST(WindowView, ClipboardIsTheSystemsClipboard)
 {
     UScrap::SetText("FM_POPUPMENU ( )\r");
