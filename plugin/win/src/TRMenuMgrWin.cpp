@@ -231,7 +231,8 @@ bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, u
     for (const TRContextualMenu& e : altContextMenus_)
         consider(e);
     int line = 0;
-    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line, onlyMenus) != 0) {
+    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line, onlyMenus,
+                                                    InsertionLevel()) != 0) {
         SetResultText(result, kTRInvalidMenuItem);
         return false;
     }

@@ -368,6 +368,69 @@ TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
     }
 }
 
+// `levels` menus each inside the one before, the innermost holding one item.
+std::string NestedMenus(int levels)
+{
+    std::string code;
+    for (int i = 1; i <= levels; ++i)
+        code += "FM_MENU(\"L" + std::to_string(i) + "\"){ ";
+    code += "FM_MENUITEM(FM_PASTE)";
+    for (int i = 1; i <= levels; ++i)
+        code += " }";
+    return code;
+}
+
+// A location of `numbers` indexes, each 1: down the first items, then item 1 there.
+std::string FirstItems(const char* name, int numbers)
+{
+    std::string location = std::string(name) + ":1";
+    for (int i = 1; i < numbers; ++i)
+        location += ">1";
+    return location;
+}
+
+// Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu
+// itself is level 1): an insertion counts the levels above the place it goes to.
+TEST_F(CoreDll, ItemEditsStayWithinTheDepthMenuCodeCanDescribe)
+{
+    const std::string refused = "-001 (Invalid menu item)";
+    struct Case {
+        Function f;
+        std::string parameter;
+        std::string answer;
+        const char* readBack;  // the menu read back and built again after this row, or null
+    } cases[] = {
+        {kBuildMenu, "FM_MENUBAR(){ " + NestedMenus(62) + " }|Deep", "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Deep", 63) + "|" + NestedMenus(2), "000 (OK)", nullptr},  // reaches 64
+        {kAddItem, FirstItems("Deep", 63) + "|" + NestedMenus(3), refused, nullptr},
+        {kAddItem, FirstItems("Deep", 64) + "|" + NestedMenus(1), "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Deep", 65) + "|FM_MENUITEM(FM_COPY)", "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Deep", 65) + "|" + NestedMenus(1), refused, nullptr},
+        {kChangeItem, FirstItems("Deep", 2) + "|" + NestedMenus(64), refused, nullptr},
+        {kChangeItem, FirstItems("Deep", 2) + "|" + NestedMenus(63), "000 (OK)", "Deep"},
+        {kBuildMenu, "FM_MENUBAR(){ " + NestedMenus(64) + " }|Full", "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Full", 1) + "|" + NestedMenus(64), "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Full", 1) + "|" + NestedMenus(65), refused, "Full"},
+        {kBuildContextMenu, "FM_CONTEXTMENU(){ " + NestedMenus(62) + " }|Ctx|Entry|0 0 10 10", "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Ctx", 63) + "|" + NestedMenus(1), "000 (OK)", nullptr},
+        {kAddItem, FirstItems("Ctx", 63) + "|" + NestedMenus(2), refused, "Ctx"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer, Call(c.f, c.parameter)) << c.parameter.substr(0, 80);
+        if (!c.readBack)
+            continue;
+        // A new bar of the same file, layout and mode replaces the one before: read it back first.
+        const std::string name = c.readBack;
+        const std::string code = Call(kGetMenuCode, name);
+        ASSERT_EQ(0u, code.rfind("FM_", 0)) << name << ": " << code;
+        const bool isBar = code.rfind("FM_MENUBAR", 0) == 0;
+        EXPECT_EQ("000 (OK)", Call(isBar ? kBuildMenu : kBuildContextMenu,
+                                   code + "|" + name + " again" + (isBar ? "" : "|Entry|0 0 10 10")))
+            << name;
+        EXPECT_EQ(code, Call(kGetMenuCode, name + " again")) << name;
+    }
+}
+
 // The pop-up menu is tracked at once: keys posted before it choose its item.
 TEST_F(CoreDll, PopupMenusRunTheChosenItem)
 {
