@@ -80,17 +80,17 @@ bool WriteAndClose(FILE* file, const std::string& bytes)
     return ok;
 }
 
-FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName)
+FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName)
 {
     // mkstemp opens with O_CREAT | O_EXCL, which refuses any existing name, a link included.
-    std::string pattern = near + kTemporaryInfix + "XXXXXX";
+    std::string pattern = beside + kTemporaryInfix + "XXXXXX";
     int fd = mkstemp(&pattern[0]);
     if (fd < 0)
         return nullptr;
     flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else holds it
     // mkstemp makes the file private; the new file takes the mode of the one it replaces.
     struct stat old;
-    fchmod(fd, stat(near.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
@@ -160,11 +160,11 @@ NativeFileLock::~NativeFileLock()
         close(fDescriptor);  // releases the lock
 }
 
-void RemoveStaleTemporaries(const std::string& near)
+void RemoveStaleTemporaries(const std::string& beside)
 {
-    const size_t slash = near.rfind('/');
-    const std::string folder = FolderOf(near);
-    const std::string prefix = (slash == std::string::npos ? near : near.substr(slash + 1)) + kTemporaryInfix;
+    const size_t slash = beside.rfind('/');
+    const std::string folder = FolderOf(beside);
+    const std::string prefix = (slash == std::string::npos ? beside : beside.substr(slash + 1)) + kTemporaryInfix;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;

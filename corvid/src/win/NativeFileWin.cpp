@@ -44,11 +44,11 @@ bool WriteAndClose(FILE* file, const std::string& bytes)
     return ok;
 }
 
-FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName)
+FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName)
 {
     static unsigned counter;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = near + kTemporaryInfix + std::to_string(GetCurrentProcessId()) + "-" +
+        std::string name = beside + kTemporaryInfix + std::to_string(GetCurrentProcessId()) + "-" +
                            std::to_string(++counter ^ GetTickCount());
         // _O_EXCL refuses every existing name, a reparse point included.
         int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -126,12 +126,12 @@ NativeFileLock::~NativeFileLock()
     CloseHandle(fHandle);
 }
 
-void RemoveStaleTemporaries(const std::string& near)
+void RemoveStaleTemporaries(const std::string& beside)
 {
-    const size_t slash = near.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
+    const size_t slash = beside.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((near + kTemporaryInfix + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((beside + kTemporaryInfix + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
