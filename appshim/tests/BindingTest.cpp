@@ -200,6 +200,12 @@ TEST_F(BindingTest, TheApplicationMenuThroughTheLibrary)
     EXPECT_EQ(hooked, ShimRunFMMenuItem(4) != 0);
     EXPECT_EQ(hooked, Logged("appmenu", "ran cmdQuit:"));
     EXPECT_EQ(0, ShimRunFMMenuItem(2));
+    if (hooked) {
+        ShimEnableApplMenuItem(2, false);
+        EXPECT_FALSE(AppKit()->ApplicationMenu()->itemAtIndex(2)->isEnabled());
+        ShimEnableApplMenuItem(2, true);
+        EXPECT_TRUE(AppKit()->ApplicationMenu()->itemAtIndex(2)->isEnabled());
+    }
     void* data = nullptr;
     EXPECT_EQ(0, ShimGetApplMenuItemData(0, &data));
     EXPECT_EQ(nullptr, data);
@@ -270,6 +276,7 @@ TEST_F(BindingTest, EveryApplicationMenuWrapperAnswersNothingWithoutItsExport)
     ShimReplaceSpecificApplMenuItems(CFSTR("Invoicing"));
     ShimSetupPreferencesItem(CFSTR("Invoicing Preferences"));
     ShimResetSpecificApplMenuItems();
+    ShimEnableApplMenuItem(0, false);
     EXPECT_EQ(0, ShimGetApplMenuItemData(0, &data));
     EXPECT_EQ(nullptr, data);
     EXPECT_EQ(nullptr, ShimGetCarbonHelpMenu());

@@ -11,6 +11,7 @@ struct TRItemLocation {
     std::vector<int32_t> indexes;  // one per level, each 1 to 65535
 };
 
-// Reads a location; false when there is no ':', no index, or an index that is not plain decimal
-// digits from 1 to 65535 directly followed by '>' or the end.
+// Reads a location; false when there is no ':', no index, or an index that is not a decimal number
+// from 1 to 65535 (read as strtol reads it, so blanks before it are skipped) directly followed by
+// '>' or the end.
 bool TRParseItemLocation(const std::string& text, TRItemLocation& out);

@@ -17,7 +17,8 @@ public:
     // show, null when the host's context menu is only to be suppressed.
     bool FindContextMenuAt(const std::string& file, const std::string& layout, int32_t mode, int16_t v, int16_t h,
                            TRContextualMenu** entry);
-    // Offers the context menus that apply in the context to f until it accepts one.
+    // Offers the context menus that apply in the context to f until it accepts one; in Layout mode
+    // none applies.
     bool ForEachApplicableMenuIn(const std::string& file, const std::string& layout, int32_t mode,
                                  const std::function<bool(TRContextualMenu&)>& f);
     // A context menu by name, else a main bar by name (then isMainBar is set); alternative menus

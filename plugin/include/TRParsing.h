@@ -30,7 +30,8 @@ bool ParseModeName(const std::string& name, int32_t& mode);
 // the rectangle as it was. "0 0 0 0" is valid (no zone).
 bool ParseHotZone(const char* text, TRRect& zone);
 // Two numbers, the first the vertical, the second the horizontal coordinate; a missing number
-// reads as 0. False only for an empty text.
+// reads as 0. False for an empty text and for a number outside -32768..32767 (the point is left
+// as it was).
 bool ParsePoint(const char* text, TRPoint& point);
 
 // Whether `text` holds `word` at `at`, ASCII letters compared without case.

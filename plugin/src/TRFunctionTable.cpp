@@ -67,8 +67,9 @@ const TRFunctionRow kRows[kTRFunctionCount] = {
      "every main menu of the current file." CR,
      0, 1, kConvertIn},
     {4, "Zelo_RestoreContextMenu", "Zelo_RestoreContextMenu( { Menu Name } )",
-     "Menu Name - optional. The context menu to remove. Default: \"\", every context menu." CR, 0, 1,
-     kConvertIn},
+     "Menu Name - optional. The context menu to remove. Default: \"\", every context menu of the current "
+     "file, which also ends Zelo_RemoveFMContextMenus for that file." CR,
+     0, 1, kConvertIn},
     {5, "Zelo_RemoveFMContextMenus", "Zelo_RemoveFMContextMenus( { File Name } )",
      "File Name - optional. The file whose windows no longer show the host's own context menu: its name "
      "only, not a path. Default: the file of the front window." CR,

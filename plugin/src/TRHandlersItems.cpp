@@ -2,6 +2,9 @@
 // switch the host's toolbars.
 #include "TRPlugin.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "TRHandlerArgs.h"
 #include "TRParsing.h"
 #include "TRPluginPlatform.h"
@@ -61,8 +64,9 @@ int16_t TRPlugin::BuildPopupMenu(int16_t, const fmx::ExprEnv*, const Params& par
         long h = 0, v = 0;
         if (!GetNumberParameter(args.Data(1), h) || !GetNumberParameter(args.Data(2), v))
             return TRAnswer(result, kTRIncorrectParameter);
-        x = int32_t(h);
-        y = int32_t(v);
+        // Past 32 bits a number stays out of range rather than wrapping into it.
+        x = int32_t(std::clamp<long>(h, INT32_MIN, INT32_MAX));
+        y = int32_t(std::clamp<long>(v, INT32_MIN, INT32_MAX));
     }
     if (!manager_)
         return TRAnswer(result, kTRGenericError);

@@ -1,22 +1,25 @@
 #include "TRItemLocation.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace {
 
-constexpr int32_t kMaxIndex = 65535;
+constexpr long kMaxIndex = 65535;
 
-// Reads decimal digits at `pos` into an index of 1 to kMaxIndex; false for anything else.
+// Reads a decimal index at `pos` as strtol does (blanks and a sign before the digits); false
+// unless it has digits and lies within 1 to kMaxIndex.
 bool ReadIndex(const std::string& text, size_t& pos, int32_t& out)
 {
-    size_t start = pos;
-    int32_t value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        value = value * 10 + (text[pos] - '0');
-        if (value > kMaxIndex)
-            return false;
-        ++pos;
-    }
-    out = value;
-    return pos > start && value >= 1;
+    const char* start = text.c_str() + pos;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || value < 1 || value > kMaxIndex)
+        return false;
+    pos += size_t(end - start);
+    out = int32_t(value);
+    return true;
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ bool TRMenuLists::FindContextMenuAt(const std::string& file, const std::string& 
 bool TRMenuLists::ForEachApplicableMenuIn(const std::string& file, const std::string& layout, int32_t mode,
                                           const std::function<bool(TRContextualMenu&)>& f)
 {
+    if (mode == kTRModeLayout)
+        return false;  // no custom context menu applies, so none of their keys does
     const std::string none;
     struct Rank {
         const std::string* layout;

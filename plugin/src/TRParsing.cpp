@@ -74,8 +74,11 @@ bool ParsePoint(const char* text, TRPoint& point)
     if (!text || !*text)
         return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
     long h = std::strtol(end, nullptr, 10);
+    if (errno == ERANGE || v < INT16_MIN || v > INT16_MAX || h < INT16_MIN || h > INT16_MAX)
+        return false;  // a cut coordinate would show the menu somewhere else
     point.v = int16_t(v);
     point.h = int16_t(h);
     return true;

@@ -96,6 +96,17 @@ TEST(FunctionTable, RegisteredTextOnEachPlatform)
     }
 }
 
+// Without a name the restore functions remove only the front file's menus.
+TEST(FunctionTable, HelpOfTheRestoresSaysWhichMenusGoWithoutAName)
+{
+    for (int16_t id : {3, 4})
+        EXPECT_NE(std::string(TRFindFunction(id)->help).find("Default: \"\", every " +
+                                                              std::string(id == 3 ? "main" : "context") +
+                                                              " menu of the current file"),
+                  std::string::npos)
+            << TRFindFunction(id)->help;
+}
+
 TEST(FunctionTable, HelpSaysAlternativeMenusCannotBeAddressedOrReadBack)
 {
     for (int16_t id : {10, 11, 12, 20})

@@ -156,6 +156,16 @@ TEST(MenuLists, ApplicableMenusAreOfferedInRankOrder)
         return m.GetName() == "zone, List, any";
     }));
     EXPECT_EQ("zone, List, any", accepted);
+
+    // No custom context menu applies in Layout mode, so none is offered a key there.
+    lists.Context("no zone, List, any", "Inv", "List", kTRModeAny);
+    lists.AltContext("alt Layout", kTRModeLayout);
+    offered.clear();
+    EXPECT_FALSE(lists.ForEachApplicableMenuIn("Inv", "List", kTRModeLayout, [&](TRContextualMenu& m) {
+        offered.push_back(m.GetName());
+        return true;
+    }));
+    EXPECT_EQ(std::vector<std::string>{}, offered);
 }
 
 TEST(MenuLists, ByNameContextMenusFirstAlternativesNever)

@@ -60,15 +60,24 @@ TEST(ParseHotZone, FourNumbersInRangeOrNothing)
     EXPECT_FALSE(ParseHotZone(nullptr, zone));
 }
 
-TEST(ParsePoint, VerticalFirstMissingNumbersAreZero)
+TEST(ParsePoint, VerticalFirstMissingNumbersAreZeroOutside16BitsRefused)
 {
     const struct {
         const char* text;
         bool ok;
         int16_t v, h;
     } cases[] = {
-        {"5 300", true, 5, 300}, {"40 120", true, 40, 120}, {"-3", true, -3, 0},
-        {"x", true, 0, 0},       {"", false, 99, 99},
+        {"5 300", true, 5, 300},
+        {"40 120", true, 40, 120},
+        {"-3", true, -3, 0},
+        {"x", true, 0, 0},
+        {"", false, 99, 99},
+        {"32767 -32768", true, 32767, -32768},
+        // A number outside 16 bits is refused, not cut to another place.
+        {"40 70000", false, 99, 99},
+        {"32768 0", false, 99, 99},
+        {"0 -32769", false, 99, 99},
+        {"99999999999999999999 1", false, 99, 99},
     };
     for (const auto& c : cases) {
         TRPoint p{99, 99};

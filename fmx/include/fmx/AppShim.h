@@ -35,6 +35,8 @@ void ShimReplaceSpecificApplMenuItems(CFStringRef name);
 void ShimSetupPreferencesItem(CFStringRef title);
 void ShimResetSpecificApplMenuItems();
 uint8_t ShimGetApplMenuItemData(uint16_t index, void** data);
+// Enables or disables the application menu's item of a 0-based index.
+void ShimEnableApplMenuItem(uint16_t index, bool enable);
 MenuRef ShimGetCarbonHelpMenu();
 MenuRef ShimGetCarbonAppleMenu();
 // Follows the 1-based indexes (ended by 0) from the main menu.

@@ -1,6 +1,7 @@
 // The simulated Mac host as a program: runs a scenario against one host profile and prints each
 // effect as it happens.
-//   kst-machost [--profile 50..56|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] <scenario>
+//   kst-machost [--profile 50|51|52|53|54|55|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>]
+//               <scenario>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,8 +13,8 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: kst-machost [--profile 50..56|56-1|56-2] [--profiles <dir>] [--plugin <bundle>] "
-                 "[--app-type <n>] <scenario>\n";
+    std::cerr << "usage: kst-machost [--profile " << host::ProfileNames("|")
+              << "] [--profiles <dir>] [--plugin <bundle>] [--app-type <n>] <scenario>\n";
     return 2;
 }
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
         return Usage();
     const host::Profile* profile = host::FindProfile(profileName);
     if (!profile) {
-        std::cerr << "kst-machost: unknown profile " << profileName << "\n";
+        std::cerr << "kst-machost: unknown profile " << profileName << " (one of " << host::ProfileNames(", ")
+                  << ")\n";
         return 2;
     }
     std::ifstream in(scenario);

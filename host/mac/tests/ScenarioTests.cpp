@@ -6,6 +6,7 @@
 #include "host/Scenario.h"
 #include "host/SimulatedHost.h"
 #include "mac/Alerts.h"
+#include "mac/MacWindows.h"
 #include "mac/testing/Alerts.h"
 
 namespace {
@@ -159,6 +160,18 @@ TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
                                          "toolbars \"W\" status hidden formatting shown", "modal open", "modal close",
                                          "close \"W\""};
     EXPECT_EQ(lines, expected);
+}
+
+// As a real host does, the front document window is active again once a modal window closes.
+TEST_F(ScenarioTest, ClosingAModalWindowActivatesTheFrontWindowAgain)
+{
+    ASSERT_TRUE(Run("open A.fmp12\nwindow A.fmp12 Back\nwindow A.fmp12 Front\nmodal open\n").ok);
+    WindowRef front = sim_->Objects().FindWindow("Front")->window;
+    WindowRef back = sim_->Objects().FindWindow("Back")->window;
+    EXPECT_FALSE(IsWindowHilited(front));
+    ASSERT_TRUE(Run("modal close\n").ok);
+    EXPECT_TRUE(IsWindowHilited(front));
+    EXPECT_FALSE(IsWindowHilited(back));
 }
 
 }  // namespace

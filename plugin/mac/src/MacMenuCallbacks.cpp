@@ -300,7 +300,7 @@ Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const t
         return Placed::kFailed;
     if (lists)
         lists->ShiftItems(menu, visible);
-    CheckMenuItem(menu, at, info.kind == mb_item_kind_script && info.checked);
+    CheckMenuItem(menu, at, info.checked != 0);  // a host command made here has no host mark to show
     return Placed::kItem;
 }
 

@@ -70,6 +70,13 @@ void AskHostToEnable(MenuRef hostMenu)
     ReleaseEvent(event);
 }
 
+// A modal window in front leaves the host's front window unhighlighted.
+bool ModalWindowInFront()
+{
+    WindowRef front = static_cast<WindowRef>(GetFrontWindowRef());
+    return front && !IsWindowHilited(front);
+}
+
 bool ScriptPaused()
 {
     fmx::FmSession session = fmx::FmSession::GetCurrent();
@@ -155,8 +162,7 @@ OSStatus TRMenuMgr::UpdateCustomItem(EventHandlerCallRef call, EventRef event, c
 {
     MenuRef menu = command.menu.menuRef;
     MenuItemIndex item = command.menu.menuItemIndex;
-    WindowRef front = static_cast<WindowRef>(GetFrontWindowRef());
-    if (front && !IsWindowHilited(front)) {
+    if (ModalWindowInFront()) {
         // A modal window is in front: nothing of ours may run.
         EnableInstalledMenus(false);
         DisableMenuItem(menu, item);
@@ -224,21 +230,31 @@ void TRMenuMgr::UpdateApplMenuItem(int index)
     MenuItemIndex item = MenuItemIndex(index);
     FMMenuItemData data;
     if (!AppMenuItemData(uint16_t(index - 1), data)) {
+        // No item of the bar (libappshim's own Preferences item, a submenu): its AppKit side keeps
+        // the state it has.
         EnableItem(app, item, TRItemSubmenu(app, item) != nullptr);
         return;
     }
-    if (data.kind != FMMenuItemData::kHostCommand) {
+    // The state is worked out on the menu's Carbon side by the rules of the bar's items.
+    if (ModalWindowInFront()) {
+        EnableInstalledMenus(false);
+        DisableMenuItem(app, item);
+    } else if (data.kind != FMMenuItemData::kHostCommand) {
         EnableItem(app, item, data.enabled != 0);
         CheckMenuItem(app, item, data.checked != 0);
-        return;
+    } else {
+        MenuRef hostMenu = nullptr;
+        MenuItemIndex hostItem = 0;
+        if (FindFMMenuItem(data.commandID, &hostMenu, &hostItem)) {
+            if (hostMenu)
+                AskHostToEnable(hostMenu);  // called from version 55 on only
+            MirrorHostItem(app, item, data, hostMenu, MenuItemIndex(hostItem + data.listIndex));
+        } else {
+            DisableMenuItem(app, item);
+        }
     }
-    MenuRef hostMenu = nullptr;
-    MenuItemIndex hostItem = 0;
-    if (!FindFMMenuItem(data.commandID, &hostMenu, &hostItem)) {
-        DisableMenuItem(app, item);
-        return;
-    }
-    MirrorHostItem(app, item, data, hostMenu, MenuItemIndex(hostItem + data.listIndex));
+    // The user sees the AppKit item, which does not follow its Carbon side's enabling.
+    fmx::ShimEnableApplMenuItem(uint16_t(index - 1), IsMenuItemEnabled(app, item));
 }
 
 bool TRMenuMgr::HandleMenuKeyEvent(TRContextualMenu& entry, EventRef event)

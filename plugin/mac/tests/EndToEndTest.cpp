@@ -2,6 +2,7 @@
 // driven as a user drives the host: menus chosen by their titles, keys, clicks, layout and mode
 // changes, and the host changing its own bar. The effects are read from the host's log.
 #include <algorithm>
+#include <functional>
 
 #include "FMNameTables.h"
 #include "FakeFront.h"
@@ -674,9 +675,123 @@ TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
     Objects().OpenModal();
     EXPECT_FALSE(shown(records, 2)) << "a modal window is in front";
     EXPECT_FALSE(IsMenuItemEnabled(records, 1)) << "every custom item";
-    Objects().CloseModal();
-    Objects().SelectWindow(*window_);  // the document window is active again
+    Objects().CloseModal();  // the host makes the document window active again
     EXPECT_TRUE(shown(records, 2)) << "and back when it goes";
+}
+
+// From version 55 the bar's application-menu items live in the host's AppKit application menu,
+// where the user sees them: a modal window disables them as it disables the bar's items, and a
+// host command among them follows the host's own item.
+TEST_F(EndToEnd, TheAppKitApplicationItemsFollowTheBarsRules)
+{
+    if (V() < 55)
+        GTEST_SKIP() << "no AppKit application menu before version 55";
+    const std::string bar = R"(FM_MENUBAR() {
+FM_APPMENU("Invoicer") { FM_MENUSCRIPTITEM("About Invoicer", "About") FM_MENUITEM("Make Record", FM_NEW_RECORD) }
+FM_MENU("Records") { FM_MENUSCRIPTITEM("Report", "Report") }
+})";
+    ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+    std::shared_ptr<appkit::NSMenu> menu = sim_->AppKit()->ApplicationMenu();
+    ASSERT_TRUE(menu);
+    // As AppKit does before it shows the menu: the delegate brings the items up to date.
+    auto enabled = [&](const std::string& title) {
+        menu->update();
+        for (long i = 0; i < menu->numberOfItems(); ++i)
+            if (menu->itemAtIndex(i)->title() == title)
+                return menu->itemAtIndex(i)->isEnabled();
+        ADD_FAILURE() << title << " is not in\n" << sim_->AppKit()->DumpApplicationMenu();
+        return false;
+    };
+    EXPECT_TRUE(enabled("About Invoicer"));
+    EXPECT_TRUE(enabled("Make Record"));
+    MenuRef hostMenu = nullptr;
+    MenuItemIndex hostItem = 0;
+    ASSERT_TRUE(mgr_->FindFMMenuItem(103, &hostMenu, &hostItem));  // New Record
+    ASSERT_TRUE(hostMenu);
+    DisableMenuItem(hostMenu, hostItem);
+    EXPECT_FALSE(enabled("Make Record")) << "the host's item is disabled";
+    EXPECT_TRUE(enabled("About Invoicer"));
+    EnableMenuItem(hostMenu, hostItem);
+    EXPECT_TRUE(enabled("Make Record"));
+
+    MenuRef records = TRItemSubmenu(Root(), 2);
+    Objects().OpenModal();
+    EXPECT_FALSE(enabled("About Invoicer")) << "a modal window is in front";
+    EXPECT_FALSE(enabled("Make Record"));
+    mac::testing::UpdateMenuItemStatus(records, 1);
+    EXPECT_FALSE(IsMenuItemEnabled(records, 1)) << "as the bar's own items";
+    Objects().CloseModal();
+    EXPECT_TRUE(enabled("About Invoicer")) << "and back when it goes";
+    EXPECT_TRUE(enabled("Make Record"));
+}
+
+// In Layout mode no custom menu applies: no shortcut of the bar, of a layout's context menu or of
+// the alternative context menu runs its item there; in Browse mode each does.
+TEST_F(EndToEnd, NoShortcutRunsACustomItemInLayoutMode)
+{
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));  // Report: Command-Option-R
+    ASSERT_EQ("000 (OK)", BuildContext("Ctx", "List", "0 0 0 0"));  // Context Report: Command-K
+    fmx::DataAutoPtr result;
+    // Quit, the one host command that does not need the standard bar of the mode to run.
+    mgr_->BuildAltContextMenu("FM_CONTEXTMENU() { FM_MENUITEM(\"Leave\", FM_QUIT, CTRL+\"j\") }", "Alt",
+                              kTRModeAny, *result);
+    ASSERT_EQ("000 (OK)", ResultText(*result));
+    auto report = [this] { return ScriptRuns("Report"); };
+    const struct {
+        const char* what;
+        std::vector<std::string> key;
+        std::function<size_t()> runs;
+    } rows[] = {
+        {"the bar's item", {"key", "r", "cmd", "option"}, report},
+        {"the layout's context menu", {"key", "k", "cmd"}, report},
+        {"the alternative context menu", {"key", "j", "cmd"}, [this] { return Count("host", "quit"); }},
+    };
+    for (uint8_t hostMode : {uint8_t(2), uint8_t(0)}) {
+        const bool layout = hostMode == 2;
+        Objects().SetMode(*window_, hostMode);
+        Idle();
+        for (const auto& r : rows) {
+            Host().Log().Clear();
+            User(r.key);
+            Idle();
+            EXPECT_EQ(layout ? 0u : 1u, r.runs())
+                << r.what << (layout ? " in Layout mode\n" : " in Browse mode\n") << Host().Log().Text();
+        }
+    }
+}
+
+// A manager whose standard bars also hold the Quit command in a menu of their own, so that Quit
+// has a path in them besides the host's 'quit' command.
+class QuitInStandardBars : public TRMenuMgr {
+public:
+    using TRMenuMgr::TRMenuMgr;
+    std::unique_ptr<TRRootMenu> CreateMenuBarFromText(const std::string& text) override
+    {
+        std::string withQuit = text;
+        withQuit.insert(withQuit.rfind('}'), "FM_MENU(\"Quitting\") { FM_MENUITEM(FM_QUIT) }\r");
+        return TRMenuMgr::CreateMenuBarFromText(withQuit);
+    }
+};
+
+// From version 55 Quit is an item of the AppKit application menu, which the plug-in could also
+// run: the host is asked to quit once all the same.
+TEST_F(EndToEnd, QuitReachesTheHostOnceWhenItAlsoHasAPath)
+{
+    if (V() < 55)
+        GTEST_SKIP() << "no AppKit application menu before version 55";
+    RemoveMenuHandlers();
+    mgr_ = std::make_unique<QuitInStandardBars>(front_);
+    ASSERT_TRUE(mgr_->CreateDefaultMenus());
+    int32_t path[4];
+    ASSERT_TRUE(mgr_->DefaultCommandPath(int32_t(kFMCommandQuit), path)) << "the fixture gives Quit a path";
+    fmx::ShimInitApplMenu(1, TRApplMenuItemUpdate);
+    ASSERT_TRUE(InstallMenuHandlers(*mgr_));
+    sim_->RunEventLoop();
+    Host().Log().Clear();
+
+    mgr_->RunFMCommand(int32_t(kFMCommandQuit), nullptr, 0);
+    sim_->RunEventLoop();
+    EXPECT_EQ(1u, Count("host", "quit") + Count("appmenu", "ran cmdQuit:")) << Host().Log().Text();
 }
 
 }  // namespace

@@ -195,6 +195,63 @@ TEST_F(MenuBuild, ItemsCarryWhatTheyDo)
     EXPECT_EQ("Delete Record...", TRItemText(menu, 4));
 }
 
+// An item made here takes its check mark from its record, whatever it does (menu code gives one
+// only to script items; other callers may give one to any); an item copied from the host shows
+// the host's own mark instead.
+TEST_F(MenuBuild, ItemsMadeHereTakeTheCheckMarkOfTheirRecord)
+{
+    MenuRef menu = Menu(0, "M");
+    tag_item_info info{};
+    info.platform = mb_platform_maccarbon;
+    info.user_string = "";
+    info.enabled = 1;
+    info.checked = 1;
+    const struct {
+        const char* what;
+        bool defaults;  // the procedures of the host's standard bars
+        e_item_kind_t kind;
+        int32_t command;
+        CharParameter mark;
+    } rows[] = {
+        {"script", false, mb_item_kind_script, 0, checkMark},
+        {"command the host's bar lacks", false, mb_item_kind_menuitem, 105, checkMark},
+        {"command of a standard bar", true, mb_item_kind_menuitem, kNewRecord, checkMark},
+        {"command copied from the host", false, mb_item_kind_menuitem, kNewRecord, noMark},
+    };
+    for (const auto& r : rows) {
+        menu_callbacks_t table = TRMacMenuCallbacks(r.defaults, false);
+        info.kind = r.kind;
+        info.caption = r.what;
+        if (r.kind == mb_item_kind_script)
+            info.item_data.script_name = "S";
+        else
+            info.item_data.fmaker.item_name_id = uint32_t(r.command);
+        ASSERT_TRUE(table.menu_append_item_proc(reinterpret_cast<tag_opaque_menu*>(menu), &info)) << r.what;
+        CharParameter mark = -1;
+        GetItemMark(menu, CountMenuItems(menu), &mark);
+        EXPECT_EQ(r.mark, mark) << r.what;
+    }
+}
+
+// A plug-in made by a host call without init has no manager: host commands, lists and host menus
+// build as plain items under their default captions.
+TEST_F(MenuBuild, WithoutAManagerHostCommandsBuildAsPlainItems)
+{
+    TRSetHostMenus(nullptr);
+    MenuRef menu = Context("FM_CONTEXTMENU() { FM_MENUITEM(FM_NEW_RECORD)\n"
+                           " FM_MENU(FM_MENU_FILE) { FM_MENUITEM(FM_OPEN_WINDOWS) } }");
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(2, CountMenuItems(menu)) << Dump(menu);
+    EXPECT_EQ("New Record", TRItemText(menu, 1));
+    EXPECT_EQ(kNewRecord, FMMenuItemData(menu, 1).commandID);
+    EXPECT_EQ("File", TRItemText(menu, 2));
+    MenuRef file = TRItemSubmenu(menu, 2);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ("Open Windows", TRItemText(file, 1));
+    EXPECT_EQ(0u, TRDynamicItems::GetInstance().Size()) << "no list without the host's bar";
+    EXPECT_EQ(0, host.attached);
+}
+
 TEST_F(MenuBuild, HostMenusTakeTheLiveTitleOrFailWhenMissing)
 {
     MenuRef menu = Context("FM_CONTEXTMENU() {\n FM_MENU(FM_MENU_FILE) { FM_MENUITEM(FM_NEW_RECORD) }\n}");

@@ -66,11 +66,18 @@ TEST_F(MenuItems, LocationsNameVisibleItemsAndRefuseWhatIsNoItem)
         {"Ctx:3", true, ctx, 3, false},
         {"Main:1>9", false, file, 9, false},  // adding past the end appends
         {"Main:1>9", true, nullptr, 0, false},
+        {"Ctx: 2", true, ctx, 2, false},  // blanks before an index are skipped
+        {"Main:1> 3", true, file, 3, false},
+        {"Main:\t2>\t1> 1", true, sub, 1, false},
         {"Main", false, nullptr, 0, false},
         {"Nope:1", false, nullptr, 0, false},
         {"Main:", false, nullptr, 0, false},
         {"Main:0", false, nullptr, 0, false},
         {"Ctx:-1", false, nullptr, 0, false},
+        {"Ctx: -1", false, nullptr, 0, false},
+        {"Ctx:65536", false, nullptr, 0, false},
+        {"Ctx:x", false, nullptr, 0, false},
+        {"Ctx:2 ", false, nullptr, 0, false},
         {"Main:65535", false, nullptr, 0, false},  // past the largest index once shifted
         {"Main:1>1>1", false, nullptr, 0, false},  // A opens no menu
         {"Ctx:2>1", false, nullptr, 0, false},     // nor does a list

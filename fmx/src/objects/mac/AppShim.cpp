@@ -194,6 +194,12 @@ uint8_t ShimGetApplMenuItemData(uint16_t index, void** data)
     return f ? uint8_t(f(index, data)) : 0;
 }
 
+void ShimEnableApplMenuItem(uint16_t index, bool enable)
+{
+    if (auto f = Bound<void (*)(uint16_t, uint8_t)>(kEnableApplMenuItem))
+        f(index, enable ? 1 : 0);
+}
+
 MenuRef ShimGetCarbonHelpMenu()
 {
     auto f = Bound<MenuRef (*)()>(kGetCarbonHelpMenu);

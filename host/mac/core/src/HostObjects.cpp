@@ -532,6 +532,9 @@ void HostObjects::CloseModal()
     DisposeWindow(modal_);
     modal_ = nullptr;
     host_.Log().Add("window", "modal close");
+    // The document window the modal one covered is active again.
+    if (HostWindow* front = FrontWindow())
+        HiliteWindow(front->window, true);
 }
 
 // File specs and their paths ---------------------------------------------------------------------

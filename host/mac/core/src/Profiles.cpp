@@ -43,6 +43,14 @@ const Profile* FindProfile(const std::string& name)
     return nullptr;
 }
 
+std::string ProfileNames(const char* separator)
+{
+    std::string names;
+    for (const auto& p : AllProfiles())
+        names += (names.empty() ? "" : separator) + p.Name();
+    return names;
+}
+
 const Profile& ProfileOfEnvironment()
 {
     const char* name = std::getenv("KST_HOST_PROFILE");

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "host/UserActions.h"
+#include "mac/MacWindows.h"
 #include "mac/Menus.h"
+#include "mac/testing/CarbonEvents.h"
+#include "mac/testing/Menus.h"
 
 
 namespace trtest {
@@ -22,6 +25,47 @@ const char kBar[] = "FM_MENUBAR(){ FM_MENU(\"Mine\"){ FM_MENUITEM(FM_COPY) FM_ME
 const char kAltBar[] = "FM_MENUBAR(){ FM_MENU(\"Alt\"){ FM_MENUITEM(FM_PASTE) } }";
 const char kContext[] = "FM_CONTEXTMENU(){ FM_MENUITEM(FM_COPY) }";
 
+std::string Utf8(CFStringRef text)
+{
+    char buffer[256] = {};
+    if (text)
+        CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    return buffer;
+}
+
+// The shown bar's menu at an index (1 the application menu): its title and its items' texts.
+MenuRef ShownMenu(MenuItemIndex index)
+{
+    MenuRef root = AcquireRootMenu();
+    ReleaseMenu(root);
+    MenuRef menu = nullptr;
+    GetMenuItemHierarchicalMenu(root, index, &menu);
+    return menu;
+}
+
+std::string TitleOf(MenuRef menu)
+{
+    CFStringRef text = nullptr;
+    if (!menu || CopyMenuTitleAsCFString(menu, &text) != noErr)
+        return "";
+    std::string title = Utf8(text);
+    CFRelease(text);
+    return title;
+}
+
+std::vector<std::string> ItemTexts(MenuRef menu)
+{
+    std::vector<std::string> texts;
+    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i) {
+        CFStringRef text = nullptr;
+        CopyMenuItemTextAsCFString(menu, i, &text);
+        texts.push_back(Utf8(text));
+        if (text)
+            CFRelease(text);
+    }
+    return texts;
+}
+
 class Functions : public PluginTest {
 protected:
     void SetUp() override
@@ -36,8 +80,11 @@ protected:
     };
     void Check(const std::vector<Row>& rows)
     {
-        for (const Row& r : rows)
-            EXPECT_EQ(r.result, Eval(r.calculation)) << r.what << ": " << r.calculation;
+        for (const Row& r : rows) {
+            const bool refused = r.result.rfind("error ", 0) == 0;  // by the host, not the plug-in
+            EXPECT_EQ(r.result, refused ? EvalExpectingError(r.calculation) : Eval(r.calculation))
+                << r.what << ": " << r.calculation;
+        }
     }
     // Runs f with no window open.
     template <class F>
@@ -219,19 +266,7 @@ TEST_F(Functions, AFrozenBarStaysUntilTheRefresh)
 // An alternative bar of any mode applies to every file without a bar of its own.
 TEST_F(Functions, AnAlternativeBarServesFilesWithoutTheirOwn)
 {
-    auto title = [] {
-        MenuRef root = AcquireRootMenu();
-        ReleaseMenu(root);
-        MenuRef second = nullptr;
-        GetMenuItemHierarchicalMenu(root, 2, &second);
-        CFStringRef text = nullptr;
-        char buffer[64] = {};
-        if (second && CopyMenuTitleAsCFString(second, &text) == noErr && text) {
-            CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-            CFRelease(text);
-        }
-        return std::string(buffer);
-    };
+    auto title = [] { return TitleOf(ShownMenu(2)); };
     ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildAltMenu", {kAltBar, "Alt"})));
     EXPECT_EQ("Alt", title());
     ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
@@ -256,6 +291,118 @@ TEST_F(Functions, AWindowOpenedLaterIsSecuredToo)
         << ::testing::PrintToString(windows);
     EXPECT_EQ("000 (OK)", Eval("Zelo_SecureWindow( \"OFF\" )"));
     Sim().Objects().CloseWindow(*Sim().Objects().FindWindow("Invoices - 2"));
+}
+
+// Items changed, added and removed from calculations show in the installed bar, and the bar reads
+// back as code that builds the same bar again.
+TEST_F(Functions, ItemsAreEditedAndTheBarReadBack)
+{
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
+    Check({
+        {"change, a blank before an index", Call("Zelo_ChangeItem", {"Main:1> 2", "FM_MENUSCRIPTITEM(\"Print All\", "
+                                                                                   "\"Print Invoice\")"}),
+         "000 (OK)"},
+        {"add", Call("Zelo_AddItem", {"Main: 1>1", "FM_MENUSCRIPTITEM(\"First\", \"Oops\")"}), "000 (OK)"},
+        {"remove", Call("Zelo_RemoveItem", {"Main:1>2"}), "000 (OK)"},
+        {"change past the end", Call("Zelo_ChangeItem", {"Main:1>9", "FM_MENUSCRIPTITEM(\"X\", \"Oops\")"}),
+         "-001 (Invalid menu item)"},
+        {"remove past the end", Call("Zelo_RemoveItem", {"Main:1>3"}), "-001 (Invalid menu item)"},
+        {"item code that does not parse", Call("Zelo_AddItem", {"Main:1>1", "FM_MENUSCRIPTITEM("}),
+         "-001 (Invalid menu item)"},
+        {"index 0", Call("Zelo_RemoveItem", {"Main:0"}), "-001 (Invalid menu item)"},
+        {"a blank after an index", Call("Zelo_RemoveItem", {"Main:1 >1"}), "-001 (Invalid menu item)"},
+        {"unknown menu", Call("Zelo_RemoveItem", {"Nope:1"}), "-001 (Invalid menu item)"},
+    });
+    EXPECT_EQ("Mine", TitleOf(ShownMenu(2)));
+    EXPECT_EQ((std::vector<std::string>{"First", "Print All"}), ItemTexts(ShownMenu(2)));
+
+    const std::string code = Eval(Call("Zelo_GetMenuCode", {"Main"}));
+    for (const char* piece : {"FM_MENUBAR", "\"Mine\"", "\"First\"", "\"Oops\"", "\"Print All\""})
+        EXPECT_NE(std::string::npos, code.find(piece)) << piece << " in " << code;
+    EXPECT_EQ(std::string::npos, code.find("FM_COPY")) << code;
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {code, "Again", "", "", "Elsewhere"})));
+    EXPECT_EQ(code, Eval(Call("Zelo_GetMenuCode", {"Again"})));
+}
+
+// The bar shown follows the front window's file at the host's next idle call.
+TEST_F(Functions, TheFrontWindowsFileHasItsBarShown)
+{
+    host::Database& other = Host().OpenDatabase("Other.fmp12");
+    host::Layout& start = Host().AddLayout(other, "Start");
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {"FM_MENUBAR(){ FM_MENU(\"Theirs\"){ FM_MENUITEM(FM_PASTE) } }",
+                                                       "OtherBar", "", "", "Other.fmp12"})));
+    EXPECT_EQ("Mine", TitleOf(ShownMenu(2)));
+    host::HostWindow& window = Sim().Objects().OpenWindow(other, "Other", &start);  // in front
+    Host().Idle();
+    EXPECT_EQ("Theirs", TitleOf(ShownMenu(2)));
+    Sim().Objects().SelectWindow(*Sim().Objects().FindWindow("Invoices"));
+    Host().Idle();
+    EXPECT_EQ("Mine", TitleOf(ShownMenu(2)));
+    Sim().Objects().CloseWindow(window);
+    Host().CloseDatabase("Other.fmp12");
+}
+
+// A pop-up menu opens at the mouse, or at a point of the front layout given as one text (vertical
+// first) or as x and y, below or beside the status area; a point that leaves 16 bits is refused
+// and nothing opens.
+TEST_F(Functions, PopupsOpenAtTheMouseOrAtTheLayoutPointGiven)
+{
+    const std::string popup = "FM_POPUPMENU(){ FM_MENUITEM(FM_COPY) }";
+    host::HostWindow* w = Sim().Objects().FindWindow("Invoices");
+    ASSERT_NE(nullptr, w);
+    Rect content{};
+    ASSERT_EQ(noErr, GetWindowBounds(w->window, kWindowContentRgn, &content));
+    ASSERT_GT(content.top, 0) << "the window lies below the menu bar";
+    // The status area lies above the layout from version 54 on, at its left before.
+    const Point status = TheProfile().version >= 54 ? Point{80, 0} : Point{0, 70};
+    mac::testing::SetGlobalMouse(Point{300, 200});
+    enum Place { kMouse, kLayout, kRefused };
+    const struct {
+        const char* what;
+        std::vector<std::string> point;  // the parameters after the code
+        bool statusArea;
+        Place place;
+        int v, h;  // the global point at the mouse, else the layout point
+    } rows[] = {
+        {"at the mouse", {}, true, kMouse, 300, 200},
+        {"text: vertical, then horizontal", {"20 10"}, false, kLayout, 20, 10},
+        {"x, then y", {"10", "20"}, false, kLayout, 20, 10},
+        {"text, with the status area", {"20 10"}, true, kLayout, 20, 10},
+        {"x and y, with the status area", {"10", "20"}, true, kLayout, 20, 10},
+        {"text: -32768", {"-32768 0"}, false, kLayout, -32768, 0},
+        {"x and y: -32768", {"0", "-32768"}, false, kLayout, -32768, 0},
+        {"text: 32767 leaves 16 bits once in the window", {"32767 0"}, false, kRefused, 0, 0},
+        {"text: 32768", {"32768 0"}, false, kRefused, 0, 0},
+        {"text: -32769", {"0 -32769"}, false, kRefused, 0, 0},
+        {"text: far past 16 bits", {"40 70000"}, false, kRefused, 0, 0},
+        {"x and y: 32768", {"32768", "0"}, false, kRefused, 0, 0},
+        {"x and y: -32769", {"0", "-32769"}, false, kRefused, 0, 0},
+        {"x and y: past 32 bits", {"0", "4294967297"}, false, kRefused, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Sim().Objects().SetToolbars(*w, r.statusArea, false);
+        const size_t shown = mac::testing::PopUps().size();
+        std::vector<std::string> args{popup};
+        args.insert(args.end(), r.point.begin(), r.point.end());
+        EXPECT_EQ(r.place == kRefused ? "-002 (Incorrect parameter)" : "000 (OK)",
+                  Eval(Call("Zelo_BuildPopupMenu", args)));
+        if (r.place == kRefused) {
+            EXPECT_EQ(shown, mac::testing::PopUps().size()) << "nothing is shown";
+            continue;
+        }
+        ASSERT_EQ(shown + 1, mac::testing::PopUps().size());
+        const mac::testing::PopUpRecord at = mac::testing::PopUps().back();
+        if (r.place == kMouse) {
+            EXPECT_EQ(r.v, at.top);
+            EXPECT_EQ(r.h, at.left);
+            continue;
+        }
+        EXPECT_EQ(content.top + r.v + (r.statusArea ? status.v : 0), at.top);
+        EXPECT_EQ(content.left + r.h + (r.statusArea ? status.h : 0), at.left);
+    }
+    Sim().Objects().SetToolbars(*w, true, false);
 }
 
 TEST_F(Functions, BadInputGetsAStatus)

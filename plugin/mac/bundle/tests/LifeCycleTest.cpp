@@ -86,7 +86,7 @@ TEST_F(LifeCycle, RefusedInitsLeaveNothingBehind)
         EXPECT_EQ(0u, Host().Functions().Size()) << r.what;
         EXPECT_FALSE(GrabberInstalled()) << r.what;
         EXPECT_EQ(handlers, mac::testing::CountAllEventHandlers()) << r.what;
-        EXPECT_EQ("error 1202", Eval("Zelo_Version()")) << r.what;
+        EXPECT_EQ("error 1202", EvalExpectingError("Zelo_Version()")) << r.what;
     }
     // And a plug-in started afterwards in the same process works.
     ASSERT_EQ(TheProfile().sentVersion, Host().Init());
@@ -107,7 +107,7 @@ TEST_F(LifeCycle, TerminateGivesEverythingBackAndInitWorksAgain)
             << round;
         EXPECT_EQ("000 (OK)", Eval(Call("Zelo_BuildContextMenu", {"FM_CONTEXTMENU(){ FM_MENUITEM(FM_COPY) }", "Ctx"})))
             << round;
-        Eval("Zelo_FreezeMenu");
+        EXPECT_EQ("000 (OK)", Eval("Zelo_FreezeMenu()")) << round;
         const size_t before = LogRecords().size();
         Host().Shutdown();
         Sim().RunEventLoop();

@@ -66,13 +66,21 @@ protected:
 
     static host::MacHost& Host() { return sim_->Host(); }
     static host::SimulatedHost& Sim() { return *sim_; }
-    // A calculation's result, or "error <code>".
+    // A calculation's result. A host error answer (a mistyped call, a function not registered)
+    // fails the test and reads "error <code>".
     static std::string Eval(const std::string& calculation)
     {
-        std::string result;
-        fmx::errcode e = Host().EvaluateText(calculation, result);
-        sim_->RunEventLoop();
-        return e ? "error " + std::to_string(e) : result;
+        fmx::errcode e = 0;
+        std::string result = Evaluate(calculation, e);
+        if (e)
+            ADD_FAILURE() << calculation << " answered " << result;
+        return result;
+    }
+    // A calculation the host is expected to refuse: its result, or "error <code>".
+    static std::string EvalExpectingError(const std::string& calculation)
+    {
+        fmx::errcode e = 0;
+        return Evaluate(calculation, e);
     }
     // The plug-in log's records without their time stamps, from `from` on.
     static std::vector<std::string> LogRecords(size_t from = 0)
@@ -108,6 +116,14 @@ protected:
     }
 
     static mac::testing::FilesSandbox* sandbox_;
+    static std::string Evaluate(const std::string& calculation, fmx::errcode& e)
+    {
+        std::string result;
+        e = Host().EvaluateText(calculation, result);
+        sim_->RunEventLoop();
+        return e ? "error " + std::to_string(e) : result;
+    }
+
     static host::SimulatedHost* sim_;
     static std::string* bundle_;
 };

@@ -22,6 +22,8 @@ const std::vector<Profile>& AllProfiles();
 const Profile* FindProfile(int16_t version, uint8_t digit = 2);
 // A profile by Name(); null when none.
 const Profile* FindProfile(const std::string& name);
+// Every profile's Name() in order, joined by the separator ("50|51|...|56-2").
+std::string ProfileNames(const char* separator);
 // The profile that KST_HOST_PROFILE names, "56-2" when it is unset; a name of none aborts the
 // program, as every run of a test or benchmark is meant for one host.
 const Profile& ProfileOfEnvironment();
