@@ -382,9 +382,11 @@ int ServeAppleEvents(int waitMilliseconds)
             break;
         bool progress = false;
         const long now = macae::NowMilliseconds();
-        std::vector<macae::Incoming> open;
-        for (size_t i = 0; i < l.incoming.size(); ++i) {
-            macae::Incoming& in = l.incoming[i];
+        // Taken out of the listener while they are served: a handler may serve events itself.
+        std::vector<macae::Incoming> polledIncoming = std::move(l.incoming);
+        l.incoming.clear();
+        for (size_t i = 0; i < polledIncoming.size(); ++i) {
+            macae::Incoming& in = polledIncoming[i];
             macae::Progress state = polled[i + 1].revents ? macae::ReadAvailable(in) : macae::Progress::Waiting;
             if (state == macae::Progress::Complete) {
                 progress = true;
@@ -393,11 +395,10 @@ int ServeAppleEvents(int waitMilliseconds)
                 ++count;
             }
             if (state == macae::Progress::Waiting && now < in.deadline)
-                open.push_back(std::move(in));
+                l.incoming.push_back(std::move(in));
             else
                 close(in.fd);
         }
-        l.incoming = std::move(open);
         if ((polled[0].revents & POLLIN) && macae::AcceptWaiting(l))
             progress = true;
         // Events served and connections arriving keep the server going; bytes trickling in do not.
