@@ -33,8 +33,9 @@ elseif(KST_TREE STREQUAL "fuzz")
     set(KST_FUZZ ON)
     # The fuzz tree builds only the fuzz programs and what they link (tools/test-all builds this target).
     add_custom_target(kst_fuzzers)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    # Every sanitizer report ends the run: a report the fuzzer survives would pass unnoticed.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 else()
     message(FATAL_ERROR "Unknown KST_TREE '${KST_TREE}'")
 endif()

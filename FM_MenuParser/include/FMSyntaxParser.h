@@ -53,6 +53,10 @@ public:
     // reading error.
     int ParseItem(long* errorOffset, const menu_callbacks_t* callbacks, tag_opaque_menu* menu, long position,
                   bool insert, bool onlyMenus);
+    // The level of the menu ParseItem inserts into, as kMaxMenuNesting counts (a bar 0, its menus
+    // and a context or pop-up menu 1): the menus read count on from there, so an insertion is
+    // refused when it would nest deeper than menu code can describe. 0 by default.
+    void SetInsertionLevel(int level) { mInsertionLevel = level; }
 
     int GetKeywordNumber() const override;
     const KeyWordMapItem_t& GetKeywordMapItem(int index) const override;
@@ -126,6 +130,7 @@ private:
     uint8_t mNoScripts;
     uint8_t mPopup = 0;
     int mDepth = 0;  // menus currently open
+    int mInsertionLevel = 0;
     const menu_callbacks_t* mCallbacks = nullptr;
     std::string mItemTexts;  // the texts of the item being handed over, reused
     const FMMenuLexer& mLexer;

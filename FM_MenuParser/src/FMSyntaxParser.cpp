@@ -481,6 +481,7 @@ int FMSyntaxParser::ParseItem(long* errorOffset, const menu_callbacks_t* callbac
         return mb_parse_missing_callback;
     mCallbacks = callbacks;
     StartTokens();
+    mDepth = mInsertionLevel;
 
     static const Token kItemKeywords[] = {eMenuScriptItem, eMenuItem, eMenu};
     int first = onlyMenus ? 2 : 0;

@@ -1,5 +1,6 @@
 // Loading and saving a preferences file of 100 entries of 10 KB of menu code each, against
-// Expat parsing the same bytes and a plain write of them.
+// Expat parsing the same bytes and a plain write of them; writing one kept menu of 1 MB and of
+// 10 MB to a file against fwrite of the same bytes (goal: at most 3 times as long).
 #include "corvid/Preferences.h"
 #include "corvid/PreferencesBuilder.h"
 #include "corvid/PreferencesWriter.h"
@@ -9,6 +10,7 @@
 #include <mac/testing/Files.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -168,6 +170,51 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWriteSynced(benchmark::State& state) { PlainWrite(state, true); }
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
+
+// One entry holding a menu of the given size, as a large kept menu is stored.
+std::unique_ptr<PreferenceDict> LargeMenuTree(size_t size)
+{
+    std::string code;
+    for (int n = 0; code.size() < size; ++n)
+        code += MenuCode(n);
+    code.resize(size);
+    std::unique_ptr<PreferenceDict> root(new PreferenceDict);
+    root->SetText(kstd::const_string("FM70ProBrowseAltMenu"), kstd::const_string(code.data(), code.size()), false);
+    return root;
+}
+
+std::string LargeFileName()
+{
+    return TheFixture().sandbox.HostPath(kFile).string() + ".large";
+}
+
+void BM_WriteLargeMenu(benchmark::State& state)
+{
+    std::unique_ptr<PreferenceDict> tree = LargeMenuTree(size_t(state.range(0)) << 20);
+    const std::string name = LargeFileName();
+    for (auto _ : state) {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        PreferencesWriter(out).Write(*tree);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (state.range(0) << 20));
+}
+BENCHMARK(BM_WriteLargeMenu)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The reference: the same document's bytes written with fwrite.
+void BM_FwriteLargeMenu(benchmark::State& state)
+{
+    std::ostringstream rendered;
+    PreferencesWriter(rendered).Write(*LargeMenuTree(size_t(state.range(0)) << 20));
+    const std::string bytes = rendered.str();
+    const std::string name = LargeFileName();
+    for (auto _ : state) {
+        FILE* file = std::fopen(name.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (state.range(0) << 20));
+}
+BENCHMARK(BM_FwriteLargeMenu)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

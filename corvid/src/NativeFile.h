@@ -13,9 +13,11 @@ enum class NativeReadResult { kRead, kMissing, kNotAFile, kFailed };
 NativeReadResult ReadNativeFile(const std::string& name, std::string& bytes);
 // Writes all bytes, flushes them and asks the system to put them on disk; closes the file.
 bool WriteAndClose(FILE* file, const std::string& bytes);
-// Creates and opens for writing a new file with a unique name beside near: it must not exist
-// before and is never reached through a link. Null when no such file can be made.
-FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName);
+// Creates and opens for writing a new file with a unique name in the folder of `beside`, named
+// after it: it must not exist before and is never reached through a link. The open file is held (locked or kept from deletion)
+// until it is closed, which tells RemoveStaleTemporaries that its writer lives. Null when no such
+// file can be made.
+FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName);
 // The file a name finally stands for when it is a symbolic link (or a chain of them), so that a
 // save replaces the target and keeps the link; the name itself otherwise.
 std::string ResolveLinks(const std::string& name);
@@ -25,5 +27,27 @@ bool NativeFileExists(const std::string& name);
 // Exists and is a plain file (not a folder or device).
 bool IsPlainNativeFile(const std::string& name);
 void RemoveNativeFile(const std::string& name);
+
+// An exclusive advisory lock on the file beside name (name + ".lock", made when missing and never
+// removed, so that every process locks the same file), held while the object lives. Waits a few
+// seconds at most for another holder; Held() says whether it was had.
+class NativeFileLock {
+public:
+    explicit NativeFileLock(const std::string& name);
+    ~NativeFileLock();
+    NativeFileLock(const NativeFileLock&) = delete;
+    NativeFileLock& operator=(const NativeFileLock&) = delete;
+    bool Held() const { return fHeld; }
+
+private:
+    void* fHandle = nullptr;
+    int fDescriptor = -1;
+    bool fHeld = false;
+};
+
+// Removes the temporaries CreateUniqueTemporary made for `beside` that their writers left behind
+// (killed during a save): only the user's own, and none that a live writer still holds open.
+// Call it holding that file's NativeFileLock.
+void RemoveStaleTemporaries(const std::string& beside);
 
 } // namespace __Corvid__

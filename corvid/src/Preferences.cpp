@@ -10,20 +10,13 @@
 #include <kstd/utf_convert.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 namespace __Corvid__ {
 
 namespace {
-
-// The file's bytes in one read; false when it is missing or cannot be read (a folder standing in
-// its place included).
-bool ReadWholeFile(const fmx::FilePath& path, std::string& bytes)
-{
-    std::string name;
-    return GetNativeFileName(path, name) && ReadNativeFile(ResolveLinks(name), bytes) == NativeReadResult::kRead;
-}
 
 bool IsDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
@@ -37,6 +30,78 @@ fmx::FilePath InPreferencesFolder(const char* fileName)
         !path.SetFileName(fileName))
         return fmx::FilePath();
     return path;
+}
+
+// The bytes as a tree; null when they are no preferences document.
+std::unique_ptr<PreferenceDict> Parse(const std::string& bytes)
+{
+    try {
+        std::istringstream in(bytes);
+        return ParsePreferences(in);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::string Render(const PreferenceDict& root)
+{
+    std::ostringstream out;
+    PreferencesWriter(out).Write(root);
+    return std::move(out).str();
+}
+
+PreferenceItem* Find(const PreferenceDict& dict, const kstd::const_string& key)
+{
+    PreferenceItem* item = nullptr;
+    return dict.GetItem(key, item) ? item : nullptr;
+}
+
+bool SameItem(const PreferenceItem& a, const PreferenceItem& b);
+
+bool SameDict(const PreferenceDict& a, const PreferenceDict& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (auto i = a.Items().begin(), j = b.Items().begin(); i != a.Items().end(); ++i, ++j)
+        if (i->first.compare(j->first) != 0 || !SameItem(*i->second, *j->second))
+            return false;
+    return true;
+}
+
+bool SameList(const PreferenceList& a, const PreferenceList& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (auto i = a.Items().begin(), j = b.Items().begin(); i != a.Items().end(); ++i, ++j)
+        if (!SameItem(**i, **j))
+            return false;
+    return true;
+}
+
+std::string ValueText(const PreferenceDataBase& scalar)
+{
+    std::ostringstream out;
+    scalar.WriteValue(out);
+    return std::move(out).str();
+}
+
+// Same type and same value, entry by entry.
+bool SameItem(const PreferenceItem& a, const PreferenceItem& b)
+{
+    if (a.GetTypeName().compare(b.GetTypeName()) != 0)
+        return false;
+    if (auto* dict = dynamic_cast<const PreferenceDict*>(&a))
+        return SameDict(*dict, static_cast<const PreferenceDict&>(b));
+    if (auto* list = dynamic_cast<const PreferenceList*>(&a))
+        return SameList(*list, static_cast<const PreferenceList&>(b));
+    if (auto* text = dynamic_cast<const PreferenceText*>(&a))
+        return text->Value().compare(static_cast<const PreferenceText&>(b).Value()) == 0;
+    return ValueText(static_cast<const PreferenceDataBase&>(a)) == ValueText(static_cast<const PreferenceDataBase&>(b));
+}
+
+bool SameEntry(const PreferenceItem* a, const PreferenceItem* b)
+{
+    return a && b ? SameItem(*a, *b) : a == b;
 }
 
 } // namespace
@@ -81,46 +146,60 @@ std::unique_ptr<PreferenceDict> Preferences::ParseDefaults() const
     return root;
 }
 
+bool Preferences::NativeName(std::string& name) const
+{
+    if (!GetNativeFileName(fPath, name))
+        return false;
+    // A preferences file that is a link stays one: its target is what is read, locked and replaced.
+    name = ResolveLinks(name);
+    return true;
+}
+
 void Preferences::Load()
 {
     if (fPath.GetKind() == fmx::FilePath::kNone || fPath.Name().empty() || !fPath.CreateFolders())
         throw std::invalid_argument("invalid preferences file path");
     fSetAside.clear();
 
+    std::string name;
+    if (!NativeName(name))
+        throw std::runtime_error("load preferences failed");
+    // Held through the read and any reset, so that no other process's save falls in between.
+    NativeFileLock lock(name);
     std::string bytes;
-    if (ReadWholeFile(fPath, bytes)) {
-        try {
-            std::istringstream in(bytes);
-            if (std::unique_ptr<PreferenceDict> root = ParsePreferences(in)) {
-                fRoot = std::move(root);
-                fOnDisk = std::move(bytes);
-                fOnDiskKnown = true;
-                fChanged = false;
-                return;
-            }
-        } catch (...) {
+    if (ReadNativeFile(name, bytes) == NativeReadResult::kRead) {
+        if (std::unique_ptr<PreferenceDict> root = Parse(bytes)) {
+            TakeFileContent(std::move(root));
+            fChanged = false;
+            return;
         }
     }
 
     try {
+        if (!lock.Held())
+            throw std::runtime_error("load preferences failed");
         std::unique_ptr<PreferenceDict> root = ParseDefaults();
         // A file that is there but cannot be used is kept under another name, not overwritten.
-        if (!SetUnreadableFileAside())
+        if (!SetUnreadableFileAside(name))
             throw std::runtime_error("load preferences failed");
-        WriteFile(std::string(fDefault.data(), fDefault.size()));
-        fRoot = std::move(root);
+        std::string defaults(fDefault.data(), fDefault.size());
+        WriteFile(name, defaults);
+        TakeFileContent(std::move(root));
         fChanged = true;  // the close rewrites the defaults in the writer's form
     } catch (...) {
         throw std::runtime_error("load preferences failed");
     }
 }
 
-bool Preferences::SetUnreadableFileAside()
+void Preferences::TakeFileContent(std::unique_ptr<PreferenceDict> root)
 {
-    std::string name;
-    if (!GetNativeFileName(fPath, name))
-        return false;
-    name = ResolveLinks(name);
+    fLoaded.reset(root->Clone());
+    fRoot = std::move(root);
+    fOnDiskKnown = true;
+}
+
+bool Preferences::SetUnreadableFileAside(const std::string& name)
+{
     if (!NativeFileExists(name))
         return true;
     if (!IsPlainNativeFile(name))
@@ -138,20 +217,9 @@ bool Preferences::SetUnreadableFileAside()
     return false;
 }
 
-std::string Preferences::Render() const
+void Preferences::WriteFile(const std::string& name, const std::string& bytes)
 {
-    std::ostringstream out;
-    PreferencesWriter(out).Write(*fRoot);
-    return out.str();
-}
-
-void Preferences::WriteFile(const std::string& bytes)
-{
-    std::string name, temporaryName;
-    if (!GetNativeFileName(fPath, name))
-        throw std::runtime_error("save preferences failed");
-    // A preferences file that is a link stays one: its target is what gets replaced.
-    name = ResolveLinks(name);
+    std::string temporaryName;
     FILE* file = CreateUniqueTemporary(name, temporaryName);
     if (!file)
         throw std::runtime_error("save preferences failed");
@@ -159,17 +227,55 @@ void Preferences::WriteFile(const std::string& bytes)
         RemoveNativeFile(temporaryName);
         throw std::runtime_error("save preferences failed");
     }
-    fOnDisk = bytes;
-    fOnDiskKnown = true;
+}
+
+bool Preferences::ChangedHere(const kstd::const_string& key) const
+{
+    return !SameEntry(Find(*fLoaded, key), Find(*fRoot, key));
+}
+
+void Preferences::TakeOthersEntries(const PreferenceDict& onDisk)
+{
+    std::set<kstd::const_string, PreferenceDict::KeyLess> keys;
+    const PreferenceDict* const sources[] = {fLoaded.get(), fRoot.get(), &onDisk};
+    for (const PreferenceDict* dict : sources)
+        for (const auto& entry : dict->Items())
+            keys.insert(entry.first);
+    for (const kstd::const_string& key : keys) {
+        if (ChangedHere(key))
+            continue;
+        const PreferenceItem* there = Find(onDisk, key);
+        if (SameEntry(Find(*fRoot, key), there))
+            continue;
+        fRoot->RemoveItem(key);
+        if (there)
+            fRoot->AdoptItem(key, there->Clone());
+    }
 }
 
 void Preferences::Save()
 {
     if (!fChanged && fOnDiskKnown)
         return;
-    std::string bytes = Render();
-    if (!fOnDiskKnown || bytes != fOnDisk)
-        WriteFile(bytes);
+    std::string name;
+    if (!NativeName(name))
+        throw std::runtime_error("save preferences failed");
+    NativeFileLock lock(name);
+    if (!lock.Held())
+        throw std::runtime_error("save preferences failed");
+    RemoveStaleTemporaries(name);
+    // Other processes may have saved since this object read the file: their entries stay, and
+    // only the entries changed here are written over them.
+    std::string current;
+    const bool currentRead = ReadNativeFile(name, current) == NativeReadResult::kRead;
+    if (currentRead && fLoaded)
+        if (std::unique_ptr<PreferenceDict> onDisk = Parse(current))
+            TakeOthersEntries(*onDisk);
+    std::string bytes = Render(*fRoot);
+    if (!currentRead || bytes != current)
+        WriteFile(name, bytes);
+    fLoaded.reset(fRoot->Clone());
+    fOnDiskKnown = true;
     fChanged = false;
 }
 

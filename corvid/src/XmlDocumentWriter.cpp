@@ -2,8 +2,8 @@
 
 #include "XmlWriterContexts.h"
 
-#include <kstd/auto_buffer.h>
-#include <kstd/datastream.h>
+#include <sstream>
+#include <string>
 
 namespace __Corvid__ {
 
@@ -181,15 +181,18 @@ void XmlDocumentWriter::WriteText(std::string_view text, bool ownLine)
 void XmlDocumentWriter::WriteText(const WriterFunc& writer, bool ownLine)
 {
     RequireDocument();
-    kstd::auto_buffer<char, 256> rendered;
+    // Rendered into a string stream, whose room grows in proportion to what it holds, so a text
+    // of any size costs time linear to it (a buffer growing in fixed steps would copy it over
+    // and over).
+    std::ostringstream out;
     try {
-        kstd::odatastream out(rendered);
         writer(out);
     } catch (...) {
         Reset();
         throw;
     }
-    WriteText(std::string_view(rendered.data(), rendered.size()), ownLine);
+    const std::string rendered = std::move(out).str();
+    WriteText(std::string_view(rendered), ownLine);
 }
 
 } // namespace __Corvid__

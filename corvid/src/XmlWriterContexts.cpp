@@ -1,6 +1,7 @@
 #include "XmlWriterContexts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace __Corvid__ {
 
@@ -56,11 +57,11 @@ size_t CdataSplit(std::string_view text)
     return std::min(end == std::string_view::npos ? end : end + 2, open == std::string_view::npos ? open : open + 1);
 }
 
-// Text holding markup characters goes into CDATA; one pass over the text finds them.
+// Text holding markup characters goes into CDATA; memchr finds each of them at memory speed.
 bool HoldsMarkup(std::string_view text)
 {
-    for (char c : text)
-        if (c == '<' || c == '>' || c == '&')
+    for (char c : {'<', '>', '&'})
+        if (std::memchr(text.data(), c, text.size()))
             return true;
     return false;
 }

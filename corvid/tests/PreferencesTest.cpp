@@ -9,7 +9,10 @@
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -200,7 +203,7 @@ TEST_F(PreferencesTest, SaveCutShortByAFullDiskLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(sandbox.ReadFile(kFile), original);
-    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Trellium.xml"});  // no temporary left
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Trellium.xml", "Trellium.xml.lock"}));  // no temporary left
 }
 
 TEST_F(PreferencesTest, LinkPlantedAtTheOldTemporaryNameIsLeftAlone)
@@ -216,7 +219,7 @@ TEST_F(PreferencesTest, LinkPlantedAtTheOldTemporaryNameIsLeftAlone)
     EXPECT_EQ(sandbox.ReadFile("/Users/tester/victim"), "not to be touched");
     EXPECT_FALSE(std::filesystem::is_symlink(sandbox.HostPath(kFile)));
     EXPECT_NE(sandbox.ReadFile(kFile).find("key=\"k\""), std::string::npos);
-    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Trellium.xml", "Trellium.xml.tmp"}));
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Trellium.xml", "Trellium.xml.lock", "Trellium.xml.tmp"}));
 }
 
 TEST_F(PreferencesTest, FileThatIsALinkStaysOneAndItsTargetIsReplaced)
@@ -257,6 +260,93 @@ TEST_F(PreferencesTest, CloseWithoutChangesLeavesTheFileAlone)
         sandbox.WriteFile(kFile, "changed by someone else");
     }
     EXPECT_EQ(sandbox.ReadFile(kFile), "changed by someone else");
+}
+
+std::string TextOf(const Preferences& prefs, const char* key)
+{
+    kstd::const_string value;
+    return prefs.Root()->GetText(Text(key), value) ? std::string(value.data(), value.size()) : "(none)";
+}
+
+TEST_F(PreferencesTest, SavesOfOthersMeanwhileAreKept)
+{
+    sandbox.WriteFile(kFile, std::string(kHead) + "<kestro:preferences><kestro:text key=\"shared\">0</kestro:text>"
+                                                  "<kestro:text key=\"gone\">0</kestro:text></kestro:preferences>");
+    Preferences first(path, Text(kEmptyDocument));
+    Preferences second(path, Text(kEmptyDocument));
+    second.Root()->SetText(Text("b"), Text("from second"), false);
+    second.Root()->SetText(Text("shared"), Text("2"), false);
+    second.Root()->RemoveItem(Text("gone"));
+    second.Save();
+    // The first still holds what it loaded; it changes only its own entry.
+    first.Root()->SetText(Text("a"), Text("from first"), false);
+    first.Save();
+
+    Preferences after(path, Text(kEmptyDocument));
+    EXPECT_EQ(TextOf(after, "a"), "from first");
+    EXPECT_EQ(TextOf(after, "b"), "from second");
+    EXPECT_EQ(TextOf(after, "shared"), "2");
+    EXPECT_EQ(TextOf(after, "gone"), "(none)");
+    EXPECT_EQ(TextOf(first, "b"), "from second") << "a save brings in what others saved";
+}
+
+TEST_F(PreferencesTest, ReadingAloneLeavesTheFileUntouched)
+{
+    // Not in the writer's own form, so any rewrite would show in the bytes.
+    const std::string original = std::string(kHead) + "<kestro:preferences>  <kestro:text key=\"a\">x</kestro:text></kestro:preferences>";
+    sandbox.WriteFile(kFile, original);
+    const std::string host = sandbox.HostPath(kFile).string();
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), old, 0), 0);
+    {
+        const Preferences prefs(path, Text(kEmptyDocument));
+        EXPECT_EQ(TextOf(prefs, "a"), "x");
+    }
+    struct stat info;
+    ASSERT_EQ(stat(host.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(sandbox.ReadFile(kFile), original);
+}
+
+TEST_F(PreferencesTest, SaveRemovesTemporariesOfKilledSavesOnly)
+{
+    sandbox.WriteFile(kFile, std::string(kHead) + "<kestro:preferences></kestro:preferences>\n");
+    const std::string folder = sandbox.HostPath(kFolder).string();
+    // A save killed while it wrote its temporary: the temporary stays behind, held by nobody.
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Preferences prefs(path, Text(kEmptyDocument));
+        std::string big(8 << 20, 'x');
+        prefs.Root()->SetText(Text("big"), Text(big.c_str()), false);
+        std::signal(SIGXFSZ, SIG_DFL);  // killed by the system at the first byte past 1 MB
+        struct rlimit limit = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        prefs.Save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was to be killed";
+    // Another writer's temporary that is still being written: held open and locked.
+    const std::string live = folder + "/Trellium.xml.tmp-LIVE01";
+    int held = open(live.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // Names of other patterns and of other files are no temporaries of this file.
+    sandbox.WriteFile(std::string(kFile) + ".tmp-other-pattern", "kept");
+    sandbox.WriteFile(std::string(kFolder) + "/Other.xml.tmp-ABCDEF", "kept");
+    std::vector<std::string> before = FilesInFolder();
+    ASSERT_EQ(before.size(), 6u) << "a temporary of the killed save is there";
+
+    {
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("k"), Text("v"), false);
+        prefs.Save();
+    }
+    close(held);
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Other.xml.tmp-ABCDEF", "Trellium.xml", "Trellium.xml.lock",
+                                                          "Trellium.xml.tmp-LIVE01", "Trellium.xml.tmp-other-pattern"}));
 }
 
 } // namespace

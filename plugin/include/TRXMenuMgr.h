@@ -88,7 +88,8 @@ public:
     virtual bool ResolveItemLocation(const std::string& location, TRMenuHandle* menu, uint16_t* index,
                                      bool* onlyMenus, bool rangeCheck) = 0;
     // Reads one statement of item code into the menu at the index, replacing the item there when
-    // `replace`; writes 0, or -1 when the code does not read, -5 on an exception.
+    // `replace`; writes 0, or -1 when the code does not read or would nest menus deeper than menu
+    // code can describe below InsertionLevel(), -5 on an exception.
     virtual bool InsertItemFromCode(const std::string& code, TRMenuHandle menu, uint16_t index, bool replace,
                                     bool onlyMenus, fmx::Data& result) = 0;
     // Changes (`replace`) or adds the item at the location and shows the change; writes the status.
@@ -125,6 +126,10 @@ public:
     TRRootMenu* InstalledMenu() const { return installed_.get(); }
 
 protected:
+    // The nesting level (FMSyntaxParser::SetInsertionLevel) of the menu the item edit in progress
+    // goes into: its location's levels below the named menu, the named bar itself being 0 and a
+    // named context menu 1.
+    int InsertionLevel() const { return insertionLevel_; }
     // Reinstalls: the installed copy goes and the applicable bar comes back.
     void Reinstall();
     // Drops the entry's records and erases it from its list (the main bars or the alternative ones).
@@ -151,6 +156,7 @@ protected:
     std::string errorScript_;
     std::string lastScript_;
     std::string lastItemString_;
+    int insertionLevel_ = 0;
 };
 
 // The current menu manager (the one the host's windows, hooks and handlers talk to), or null while

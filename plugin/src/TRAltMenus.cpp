@@ -1,6 +1,7 @@
 #include "TRAltMenus.h"
 
 #include <exception>
+#include <memory>
 
 #include "TRParsing.h"
 #include "TRPluginPlatform.h"
@@ -62,19 +63,35 @@ void Save(bool (*keys)(int32_t, std::string&, std::string&), const std::string& 
     }
 }
 
+using Preferences = __Corvid__::Preferences;
+
+std::unique_ptr<Preferences> OpenPreferences()
+{
+    return std::make_unique<Preferences>(kTRPreferencesFileName, kstd::const_string(kEmptyPreferences));
+}
+
+// Reads the texts of a mode from open preferences; reading changes nothing in the file.
+bool Load(const Preferences& prefs, bool (*keys)(int32_t, std::string&, std::string&), int32_t mode,
+          std::string& code, std::string& name)
+{
+    std::string codeKey, nameKey;
+    if (!keys(mode, codeKey, nameKey))
+        return false;
+    kstd::const_string storedCode, storedName;
+    if (!prefs.Root()->GetText(Text(codeKey), storedCode) || !prefs.Root()->GetText(Text(nameKey), storedName))
+        return false;
+    code.assign(storedCode.data(), storedCode.size());
+    name.assign(storedName.data(), storedName.size());
+    return true;
+}
+
 bool Load(bool (*keys)(int32_t, std::string&, std::string&), int32_t mode, std::string& code, std::string& name)
 {
     std::string codeKey, nameKey;
     if (!keys(mode, codeKey, nameKey))
         return false;
     try {
-        __Corvid__::Preferences prefs(kTRPreferencesFileName, kstd::const_string(kEmptyPreferences));
-        kstd::const_string storedCode, storedName;
-        if (!prefs.Root()->GetText(Text(codeKey), storedCode) || !prefs.Root()->GetText(Text(nameKey), storedName))
-            return false;
-        code.assign(storedCode.data(), storedCode.size());
-        name.assign(storedName.data(), storedName.size());
-        return true;
+        return Load(*OpenPreferences(), keys, mode, code, name);
     } catch (...) {
         return false;
     }
@@ -176,12 +193,22 @@ bool TRLoadAltContextMenu(int32_t mode, std::string& code, std::string& name)
 void TRRestoreAltMenus(TRXMenuMgr& manager)
 {
     static const int32_t kModes[] = {kTRModeBrowse, kTRModeFind, kTRModePreview, kTRModeAny};
+    std::string prefix;
+    if (!TRGetHostPrefsPrefix(prefix))
+        return;  // persistence is off: the file is not even opened
+    // Every stored mode comes from one reading of the file.
+    std::unique_ptr<const Preferences> prefs;
+    try {
+        prefs = OpenPreferences();
+    } catch (...) {
+        return;
+    }
     fmx::DataAutoPtr scratch;
     std::string code, name;
     for (int32_t mode : kModes)
-        if (TRLoadAltMenu(mode, code, name))
+        if (Load(*prefs, TRGetAltMenuKeys, mode, code, name))
             manager.BuildAltMenu(code, name, mode, *scratch);
     for (int32_t mode : kModes)
-        if (TRLoadAltContextMenu(mode, code, name))
+        if (Load(*prefs, TRGetAltContextMenuKeys, mode, code, name))
             manager.BuildAltContextMenu(code, name, mode, *scratch);
 }

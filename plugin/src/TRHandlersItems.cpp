@@ -93,7 +93,9 @@ int16_t TRPlugin::GetMenuCode(int16_t, const fmx::ExprEnv*, const Params& params
     std::string name;
     if (!TRHandlerArgs(params).Text(0, name) || !manager_)
         return TRAnswer(result, kTRGenericError);
-    manager_->GetMenuCode(name, result);
+    // A menu the writer cannot write answers an error, never the empty text of an unknown name.
+    if (!manager_->GetMenuCode(name, result))
+        return TRAnswer(result, kTRGenericError);
     return 0;
 }
 

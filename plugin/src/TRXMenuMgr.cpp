@@ -5,6 +5,7 @@
 #include "TRDefaultMenus.h"
 #include "TRDynamicItems.h"
 #include "TRHostState.h"
+#include "TRItemLocation.h"
 #include "TRParsing.h"
 
 namespace {
@@ -353,10 +354,15 @@ bool TRXMenuMgr::SetItem(const std::string& location, const std::string& code, b
     TRMenuHandle menu = nullptr;
     uint16_t index = 0;
     bool onlyMenus = false;
-    if (!ResolveItemLocation(location, &menu, &index, &onlyMenus, replace)) {
+    TRItemLocation parsed;
+    bool isMainBar = false;
+    if (!ResolveItemLocation(location, &menu, &index, &onlyMenus, replace) || !TRParseItemLocation(location, parsed) ||
+        !FindMenuByLocation(location, &isMainBar)) {
         SetResultText(result, kTRInvalidMenuItem);
         return true;
     }
+    // Each index but the last leads one level down from the named menu.
+    insertionLevel_ = int(parsed.indexes.size()) - (isMainBar ? 1 : 0);
     if (!InsertItemFromCode(code, menu, index, replace, onlyMenus, result))
         return false;
     // Menus are shared with the installed copy; a change of the bar itself needs a new copy.

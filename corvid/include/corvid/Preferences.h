@@ -27,18 +27,23 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     void Load();
-    // Writes the tree when it may have changed and differs from the file's last known content:
-    // into a new file beside the old one, which then replaces it, so a failed save leaves the old
-    // file whole. A file that is a symbolic link keeps being one; its target is replaced.
+    // Writes the tree when it may have changed and differs from the file: holding the lock beside
+    // the file, it reads the file again and keeps what other processes saved meanwhile, except
+    // for the root entries changed through this object, which it writes over them. The new
+    // content goes into a new file beside the old one, which then replaces it, so a failed save
+    // leaves the old file whole; temporaries that killed saves left behind are removed. A file
+    // that is a symbolic link keeps being one; its target is replaced.
     void Save();
 
-    // The root dictionary, read and changed by the owner; never null. Handing it out counts as a
-    // change: changes made later through a pointer kept across a save need Root() again.
-    PreferenceDict* Root() const
+    // The root dictionary, read and changed by the owner; never null. Handing it out for change
+    // counts as a change: changes made later through a pointer kept across a save need Root()
+    // again. Reading through the const form changes nothing.
+    PreferenceDict* Root()
     {
         fChanged = true;
         return fRoot.get();
     }
+    const PreferenceDict* Root() const { return fRoot.get(); }
     // dict becomes the root (the old one is destroyed); dict then points to a new empty one.
     void ReplaceRoot(PreferenceDict*& dict, bool saveNow);
     // The root becomes a deep copy of dict.
@@ -52,16 +57,22 @@ public:
 
 private:
     std::unique_ptr<PreferenceDict> ParseDefaults() const;
-    std::string Render() const;
-    void WriteFile(const std::string& bytes);
-    bool SetUnreadableFileAside();
+    // The file's system name, links followed; false when the path has none.
+    bool NativeName(std::string& name) const;
+    void TakeFileContent(std::unique_ptr<PreferenceDict> root);
+    void WriteFile(const std::string& name, const std::string& bytes);
+    bool SetUnreadableFileAside(const std::string& name);
+    // Whether the root entry under key differs from the file's content at the last load or save.
+    bool ChangedHere(const kstd::const_string& key) const;
+    // Every root entry not changed here becomes what onDisk holds.
+    void TakeOthersEntries(const PreferenceDict& onDisk);
 
     fmx::FilePath fPath;
     std::unique_ptr<PreferenceDict> fRoot;
     kstd::const_string fDefault;
-    std::string fOnDisk;  // what the file holds as far as this object knows
-    bool fOnDiskKnown = false;
-    mutable bool fChanged = true;  // the tree may differ from fOnDisk
+    std::unique_ptr<PreferenceDict> fLoaded;  // the tree the file held at the last load or save
+    bool fOnDiskKnown = false;                // fLoaded is known
+    bool fChanged = true;                     // the tree may differ from the file
     std::string fSetAside;
 };
 

@@ -1,14 +1,22 @@
 #include "NativeFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace __Corvid__ {
 
 namespace {
+
+const char kTemporaryInfix[] = ".tmp-";
+const size_t kTemporaryUniqueLength = 6;  // mkstemp's XXXXXX
+constexpr std::chrono::seconds kLockWait(10);
 
 std::string FolderOf(const std::string& name)
 {
@@ -72,16 +80,17 @@ bool WriteAndClose(FILE* file, const std::string& bytes)
     return ok;
 }
 
-FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName)
+FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName)
 {
     // mkstemp opens with O_CREAT | O_EXCL, which refuses any existing name, a link included.
-    std::string pattern = near + ".tmp-XXXXXX";
+    std::string pattern = beside + kTemporaryInfix + "XXXXXX";
     int fd = mkstemp(&pattern[0]);
     if (fd < 0)
         return nullptr;
+    flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else holds it
     // mkstemp makes the file private; the new file takes the mode of the one it replaces.
     struct stat old;
-    fchmod(fd, stat(near.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
@@ -126,6 +135,55 @@ bool IsPlainNativeFile(const std::string& name)
 void RemoveNativeFile(const std::string& name)
 {
     unlink(name.c_str());
+}
+
+NativeFileLock::NativeFileLock(const std::string& name)
+{
+    fDescriptor = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fDescriptor < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
+            fHeld = true;
+            return;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+NativeFileLock::~NativeFileLock()
+{
+    if (fDescriptor >= 0)
+        close(fDescriptor);  // releases the lock
+}
+
+void RemoveStaleTemporaries(const std::string& beside)
+{
+    const size_t slash = beside.rfind('/');
+    const std::string folder = FolderOf(beside);
+    const std::string prefix = (slash == std::string::npos ? beside : beside.substr(slash + 1)) + kTemporaryInfix;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + kTemporaryUniqueLength || entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string candidate = folder + "/" + entryName;
+        int fd = open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        // A writer holds its temporary locked until it closes it; a killed writer's lock is gone.
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(candidate.c_str());
+        close(fd);
+    }
+    closedir(dir);
 }
 
 } // namespace __Corvid__

@@ -8,6 +8,13 @@
 
 namespace __Corvid__ {
 
+namespace {
+
+const char kTemporaryInfix[] = ".tmp-";
+const DWORD kLockWaitMilliseconds = 10000;
+
+} // namespace
+
 NativeReadResult ReadNativeFile(const std::string& name, std::string& bytes)
 {
     DWORD attributes = GetFileAttributesA(name.c_str());
@@ -37,11 +44,11 @@ bool WriteAndClose(FILE* file, const std::string& bytes)
     return ok;
 }
 
-FILE* CreateUniqueTemporary(const std::string& near, std::string& temporaryName)
+FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName)
 {
     static unsigned counter;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = near + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+        std::string name = beside + kTemporaryInfix + std::to_string(GetCurrentProcessId()) + "-" +
                            std::to_string(++counter ^ GetTickCount());
         // _O_EXCL refuses every existing name, a reparse point included.
         int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -86,6 +93,53 @@ bool IsPlainNativeFile(const std::string& name)
 void RemoveNativeFile(const std::string& name)
 {
     std::remove(name.c_str());
+}
+
+NativeFileLock::NativeFileLock(const std::string& name)
+{
+    HANDLE file = CreateFileA((name + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    fHandle = file;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        OVERLAPPED at = {};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            fHeld = true;
+            return;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION || GetTickCount() - start > kLockWaitMilliseconds)
+            return;
+        Sleep(1);
+    }
+}
+
+NativeFileLock::~NativeFileLock()
+{
+    if (!fHandle)
+        return;
+    if (fHeld) {
+        OVERLAPPED at = {};
+        UnlockFileEx(fHandle, 0, 1, 0, &at);
+    }
+    CloseHandle(fHandle);
+}
+
+void RemoveStaleTemporaries(const std::string& beside)
+{
+    const size_t slash = beside.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((beside + kTemporaryInfix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // A live writer keeps its temporary open without sharing deletion, so it cannot be deleted.
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 } // namespace __Corvid__

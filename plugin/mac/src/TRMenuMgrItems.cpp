@@ -54,6 +54,7 @@ bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, u
     try {
         menu_callbacks_t callbacks = TRMacMenuCallbacks(false, true);
         FMSyntaxParser parser(code.data(), code.size(), mb_platform_maccarbon, false);
+        parser.SetInsertionLevel(InsertionLevel());
         long errorOffset = 0;
         int status = parser.ParseItem(&errorOffset, &callbacks, static_cast<tag_opaque_menu*>(menu), index, replace,
                                       onlyMenus);

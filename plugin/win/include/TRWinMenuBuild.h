@@ -37,5 +37,6 @@ int TRWinParseMenuBar(const std::string& code, bool noScripts, TRBuildMode mode,
 int TRWinParseContextMenu(const std::string& code, bool popup, TRWinParsed& out, int& line);
 // Parses item code into an existing built menu at the 1-based position (replacing the entry there
 // when asked), continuing the root's shortcut table and item ids; onlyMenus takes only a menu.
+// insertionLevel is the nesting level of menu (FMSyntaxParser::SetInsertionLevel).
 int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line,
-                       bool onlyMenus = false);
+                       bool onlyMenus = false, int insertionLevel = 0);

@@ -231,7 +231,8 @@ bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, u
     for (const TRContextualMenu& e : altContextMenus_)
         consider(e);
     int line = 0;
-    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line, onlyMenus) != 0) {
+    if (!owner.root || TRWinParseItemInto(code, owner.root, owner.wanted, index, replace, line, onlyMenus,
+                                                    InsertionLevel()) != 0) {
         SetResultText(result, kTRInvalidMenuItem);
         return false;
     }
@@ -241,7 +242,8 @@ bool TRMenuMgr::InsertItemFromCode(const std::string& code, TRMenuHandle menu, u
 
 namespace {
 
-// Writes a menu's entries (items, submenus and host lists where they stand) to the writer.
+// Writes a menu's entries (items, submenus and host lists where they stand) to the writer; depth is
+// the menu's level (a context menu and a bar's menus are level 1).
 bool WriteItems(tag_opaque_mbuilder* writer, HMENU menu, const std::vector<TRShortcut>& shortcuts, int depth);
 
 bool WriteSubmenu(tag_opaque_mbuilder* writer, HMENU submenu, const std::string& title,
@@ -353,7 +355,8 @@ bool TRMenuMgr::GetMenuCode(const std::string& name, fmx::Data& result)
                 continue;  // a maximized document's icon and buttons
             if (HMENU submenu = TRItemSubmenu(menu, i)) {
                 const std::string text = TRItemText(menu, i);
-                ok = WriteSubmenu(writer, submenu, text.substr(0, text.find('\t')), shortcuts, 1);
+                // The bar is level 0: its menus are level 1, as a context menu is.
+                ok = WriteSubmenu(writer, submenu, text.substr(0, text.find('\t')), shortcuts, 0);
             }
         }
         ok = ok && mbuilder_end_mbar(writer);

@@ -378,7 +378,7 @@ int TRWinParseContextMenu(const std::string& code, bool popup, TRWinParsed& out,
 }
 
 int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long position, bool replace, int& line,
-                       bool onlyMenus)
+                       bool onlyMenus, int insertionLevel)
 {
     TRWinMenuRecord* record = TRWinMenuRecordOf(root);
     if (!record || !menu)
@@ -390,6 +390,7 @@ int TRWinParseItemInto(const std::string& code, HMENU root, HMENU menu, long pos
     int result = mb_parse_callback_failed;
     try {
         FMSyntaxParser parser(code.data(), code.size(), mb_platform_win, false);
+        parser.SetInsertionLevel(insertionLevel);
         result = parser.ParseItem(&offset, &table, Opaque(menu), position, replace, onlyMenus);
     } catch (...) {
         return mb_parse_callback_failed;

@@ -368,6 +368,59 @@ TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
     }
 }
 
+// `levels` menus each inside the one before, the innermost holding one item.
+std::string NestedMenus(int levels)
+{
+    std::string code;
+    for (int i = 1; i <= levels; ++i)
+        code += "FM_MENU(\"L" + std::to_string(i) + "\"){ ";
+    code += "FM_MENUITEM(FM_PASTE)";
+    for (int i = 1; i <= levels; ++i)
+        code += " }";
+    return code;
+}
+
+// A location of `numbers` indexes, each 1: down the first items, then item 1 there.
+std::string FirstItems(const char* name, int numbers)
+{
+    std::string location = std::string(name) + ":1";
+    for (int i = 1; i < numbers; ++i)
+        location += ">1";
+    return location;
+}
+
+// Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu
+// itself is level 1): an insertion counts the levels above the place it goes to. Win32 takes a
+// chain of at most 30 submenus at a time (deeper code does not build under Wine), so the menus
+// grow to 64 levels by insertions.
+TEST_F(CoreDll, ItemEditsStayWithinTheDepthMenuCodeCanDescribe)
+{
+    const std::string refused = "-001 (Invalid menu item)";
+    struct Case {
+        Function f;
+        std::string parameter;
+        std::string answer;
+    } cases[] = {
+        {kBuildMenu, "FM_MENUBAR(){ " + NestedMenus(28) + " }|Deep", "000 (OK)"},
+        {kAddItem, FirstItems("Deep", 29) + "|" + NestedMenus(28), "000 (OK)"},  // 56 levels
+        {kAddItem, FirstItems("Deep", 57) + "|" + NestedMenus(9), refused},
+        {kAddItem, FirstItems("Deep", 57) + "|" + NestedMenus(8), "000 (OK)"},  // 64 levels
+        {kAddItem, FirstItems("Deep", 65) + "|FM_MENUITEM(FM_COPY)", "000 (OK)"},
+        {kAddItem, FirstItems("Deep", 65) + "|" + NestedMenus(1), refused},
+        {kChangeItem, FirstItems("Deep", 64) + "|" + NestedMenus(2), refused},
+        {kChangeItem, FirstItems("Deep", 64) + "|" + NestedMenus(1), "000 (OK)"},
+        {kBuildContextMenu, "FM_CONTEXTMENU(){ " + NestedMenus(28) + " }|Ctx|Entry|0 0 10 10", "000 (OK)"},
+        {kAddItem, FirstItems("Ctx", 29) + "|" + NestedMenus(28), "000 (OK)"},  // 57 levels
+        {kAddItem, FirstItems("Ctx", 57) + "|" + NestedMenus(8), refused},
+        {kAddItem, FirstItems("Ctx", 57) + "|" + NestedMenus(7), "000 (OK)"},  // 64 levels
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, Call(c.f, c.parameter)) << c.parameter.substr(0, 80);
+    // The writer describes what was built.
+    EXPECT_EQ(0u, Call(kGetMenuCode, "Deep").rfind("FM_MENUBAR", 0));
+    EXPECT_EQ(0u, Call(kGetMenuCode, "Ctx").rfind("FM_MENU", 0));
+}
+
 // The pop-up menu is tracked at once: keys posted before it choose its item.
 TEST_F(CoreDll, PopupMenusRunTheChosenItem)
 {

@@ -7,6 +7,7 @@
 
 #include <mac/processes/Registry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -170,10 +171,21 @@ OSErr Connect(int fd, const sockaddr_un& address, const Deadline& deadline)
 
 OSErr IOError(IO io) { return io == IO::TimedOut ? OSErr(errAETimeout) : OSErr(connectionInvalid); }
 
+// A connection accepted but not yet served: the bytes of its frame so far.
+struct Incoming {
+    int fd = -1;
+    long deadline = 0;  // dropped when its whole frame has not come by then
+    std::vector<uint8_t> bytes;
+};
+
 struct Listener {
     int fd = -1;
     std::string path;
+    std::vector<Incoming> incoming;
 };
+
+constexpr size_t kMaxIncoming = 64;  // more wait in the listener's backlog
+constexpr size_t kFrameHeaderSize = 12;
 
 Listener& listener()
 {
@@ -181,17 +193,11 @@ Listener& listener()
     return l;
 }
 
-void ServeConnection(int fd)
+// Dispatches a whole frame's event and writes the reply when one is wanted.
+void ServeFrame(int fd, uint32_t wantReply, const uint8_t* payload, size_t size)
 {
-    Deadline deadline(kServerIOMilliseconds);
-    uint32_t wantReply = 0;
-    std::vector<uint8_t> payload;
-    IO io;
-    if (ReadFrame(fd, mac::testing::kAppleEventRequestCap, deadline, wantReply, payload, io) != noErr ||
-        io != IO::Done)
-        return;
     Node event;
-    if (Decode(payload.data(), payload.size(), event) != noErr || event.kind != Node::Kind::Event)
+    if (Decode(payload, size, event) != noErr || event.kind != Node::Kind::Event)
         return;
     if (wantReply != 1) {
         Dispatch(event, nullptr);
@@ -201,6 +207,58 @@ void ServeConnection(int fd)
     OSErr result = Dispatch(event, &reply);
     std::vector<uint8_t> frame = Frame(static_cast<uint32_t>(static_cast<int32_t>(result)), Encode(reply));
     WriteAll(fd, frame.data(), frame.size(), Deadline(kServerIOMilliseconds));
+}
+
+enum class Progress { Waiting, Complete, Failed };
+
+// Takes what the connection has sent so far without waiting for more.
+Progress ReadAvailable(Incoming& in)
+{
+    for (;;) {
+        size_t want = kFrameHeaderSize;
+        if (in.bytes.size() >= kFrameHeaderSize) {
+            if (GetU32(in.bytes.data()) != kFrameMagic || GetU32(in.bytes.data() + 8) > mac::testing::kAppleEventRequestCap)
+                return Progress::Failed;
+            want += GetU32(in.bytes.data() + 8);
+        }
+        if (in.bytes.size() == want)
+            return Progress::Complete;
+        const size_t had = in.bytes.size();
+        in.bytes.resize(want);
+        ssize_t n = recv(in.fd, in.bytes.data() + had, want - had, 0);
+        in.bytes.resize(had + (n > 0 ? size_t(n) : 0));
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Progress::Waiting : Progress::Failed;
+    }
+}
+
+// Accepts what waits in the backlog, as far as there is room.
+bool AcceptWaiting(Listener& l)
+{
+    bool accepted = false;
+    while (l.incoming.size() < kMaxIncoming) {
+        int fd = accept4(l.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0 && errno == EINTR)
+            continue;
+        if (fd < 0)
+            break;
+        l.incoming.push_back({fd, NowMilliseconds() + kServerIOMilliseconds, {}});
+        accepted = true;
+    }
+    return accepted;
+}
+
+// Milliseconds to the first connection's deadline, or `wait` when that is sooner (-1: none).
+int PollTimeout(const Listener& l, int wait)
+{
+    long soonest = wait;
+    const long now = NowMilliseconds();
+    for (const Incoming& in : l.incoming)
+        soonest = std::min(soonest, std::max(0L, in.deadline - now));
+    return static_cast<int>(soonest);
 }
 
 } // namespace
@@ -296,6 +354,8 @@ void StopAppleEventListening()
     macae::Listener& l = macae::listener();
     if (l.fd < 0)
         return;
+    for (const macae::Incoming& in : l.incoming)
+        close(in.fd);
     close(l.fd);
     macproc::WithdrawCurrent(l.path);
     l = macae::Listener{};
@@ -306,21 +366,46 @@ int ServeAppleEvents(int waitMilliseconds)
     macae::Listener& l = macae::listener();
     if (l.fd < 0)
         return 0;
+    // Every connection is read as its bytes come, so one that says nothing, or says it slowly,
+    // holds up no other; it is dropped when its frame has not come within the server's time.
     int count = 0;
-    int wait = waitMilliseconds < 0 ? 0 : waitMilliseconds;
+    const int wait = waitMilliseconds < 0 ? 0 : waitMilliseconds;
+    macae::Deadline quiet(wait);
     for (;;) {
-        pollfd p{l.fd, POLLIN, 0};
-        int ready = poll(&p, 1, wait);
+        std::vector<pollfd> polled{{l.fd, POLLIN, 0}};
+        for (const macae::Incoming& in : l.incoming)
+            polled.push_back({in.fd, POLLIN, 0});
+        int ready = poll(polled.data(), polled.size(), macae::PollTimeout(l, quiet.Left()));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready < 0)
             break;
-        int fd = accept4(l.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
-            continue;
-        macae::ServeConnection(fd);
-        close(fd);
-        ++count;
+        bool progress = false;
+        const long now = macae::NowMilliseconds();
+        // Taken out of the listener while they are served: a handler may serve events itself.
+        std::vector<macae::Incoming> polledIncoming = std::move(l.incoming);
+        l.incoming.clear();
+        for (size_t i = 0; i < polledIncoming.size(); ++i) {
+            macae::Incoming& in = polledIncoming[i];
+            macae::Progress state = polled[i + 1].revents ? macae::ReadAvailable(in) : macae::Progress::Waiting;
+            if (state == macae::Progress::Complete) {
+                progress = true;
+                macae::ServeFrame(in.fd, macae::GetU32(in.bytes.data() + 4), in.bytes.data() + macae::kFrameHeaderSize,
+                                  in.bytes.size() - macae::kFrameHeaderSize);
+                ++count;
+            }
+            if (state == macae::Progress::Waiting && now < in.deadline)
+                l.incoming.push_back(std::move(in));
+            else
+                close(in.fd);
+        }
+        if ((polled[0].revents & POLLIN) && macae::AcceptWaiting(l))
+            progress = true;
+        // Events served and connections arriving keep the server going; bytes trickling in do not.
+        if (progress)
+            quiet = macae::Deadline(wait);
+        else if (quiet.Passed())
+            break;
     }
     return count;
 }

@@ -4,6 +4,7 @@
 
 #include <mac/processes/Registry.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -284,6 +285,40 @@ TEST_F(SendTest, ProcessWalkFindsTheHostByTypeAndCreator)
     CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
     EXPECT_STREQ("FileMaker Pro", text);
     CFRelease(name);
+}
+
+// Connections of the same user that send nothing, or half a frame header and then nothing, hold
+// up no request that comes after them; the server drops them in time.
+TEST_F(SendTest, SilentAndSlowConnectionsHoldUpNoRequest)
+{
+    macproc::ProcessEntry entry;
+    ASSERT_TRUE(macproc::FindProcess(host.Pid(), entry));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    entry.socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    std::vector<int> idle;
+    for (int i = 0; i < 15; ++i) {  // all fit the listener's backlog
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) << i;
+        if (i % 2)
+            ASSERT_EQ(5, send(fd, "\0\0\0\0\0", 5, MSG_NOSIGNAL));
+        idle.push_back(fd);
+    }
+    // Two seconds: less than the server's time for one silent connection.
+    Desc reply;
+    ASSERT_EQ(noErr, Send('FMSG', 'FMDB', kAEWaitReply, 120, &reply));
+    char names[32] = {};
+    Size size = 0;
+    AEGetParamPtr(&reply, keyDirectObject, typeWildCard, nullptr, names, sizeof names, &size);
+    EXPECT_EQ("Invoices\nContacts\n", std::string(names, static_cast<size_t>(size)));
+
+    for (int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(1, poll(&p, 1, 10000)) << "the connection is still open";
+        char byte;
+        EXPECT_EQ(0, recv(fd, &byte, 1, 0)) << "dropped without an answer";
+        close(fd);
+    }
 }
 
 } // namespace

@@ -52,7 +52,8 @@ void fuzzString(CFStringRef s, const UInt8* data, size_t size, CFStringEncoding 
         CFIndex converted = 0;
         const std::vector<UInt8> back = bytesOf(s, encoding, 0, &converted);
         check(converted == length);
-        check(back.size() == size && std::memcmp(back.data(), data, size) == 0);
+        // An empty result has no storage to compare: memcmp takes no null pointer, even for no bytes.
+        check(back.size() == size && (size == 0 || std::memcmp(back.data(), data, size) == 0));
     }
 
     CFMutableStringRef upper = CFStringCreateMutableCopy(nullptr, 0, s);

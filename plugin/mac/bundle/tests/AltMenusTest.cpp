@@ -2,9 +2,12 @@
 // preferences file is carried from one session's user folder to the next.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char kPrefsFolder[] = "/Users/tester/Library/Preferences/com.kestro.trellium";
 const char kPrefs[] = "/Users/tester/Library/Preferences/com.kestro.trellium/com.kestro.trellium.xml";
 const char kAltBar[] = "FM_MENUBAR(){ FM_MENU(\\\"Alt\\\"){ FM_MENUITEM(FM_PASTE) } }";
 const char kAltContext[] = "FM_CONTEXTMENU(){ FM_MENUITEM(FM_COPY) }";
@@ -52,6 +56,14 @@ public:
         sim_->Host().Idle();
         sim_->RunEventLoop();
     }
+    void Fail(const std::string& failure) { failures_ += failure + "\n"; }
+    // Runs before the host starts the plug-in.
+    Session& BeforeInit(std::function<void(Session&)> step)
+    {
+        beforeInit_ = std::move(step);
+        return *this;
+    }
+    fs::path HostPath(const char* macPath) const { return sandbox_->HostPath(macPath); }
 
     // Runs the session; answers the failures (empty when none) and the file it left.
     std::string Run(const std::function<void(Session&)>& session, std::string& prefsOut)
@@ -76,6 +88,7 @@ private:
     bool Child(const std::function<void(Session&)>& session, const fs::path& report)
     {
         mac::testing::FilesSandbox sandbox;
+        sandbox_ = &sandbox;
         if (!prefsIn_.empty())
             sandbox.WriteFile(kPrefs, prefsIn_);
         fs::path folder = sandbox.HostPath("/Applications/Plug-Ins");
@@ -87,6 +100,8 @@ private:
             failures_ += "load: " + error + "\n";
         host::Database& db = sim_->Host().OpenDatabase("Invoices.fmp12");
         sim_->Objects().OpenWindow(db, "Invoices");
+        if (beforeInit_)
+            beforeInit_(*this);
         if (sim_->Host().Init() < 50)
             failures_ += "init refused\n";
         session(*this);
@@ -100,6 +115,8 @@ private:
     const char* profile_;
     std::string prefsIn_;
     host::SimulatedHost* sim_ = nullptr;
+    mac::testing::FilesSandbox* sandbox_ = nullptr;
+    std::function<void(Session&)> beforeInit_;
     std::string failures_;
 };
 
@@ -160,6 +177,160 @@ TEST(AltMenus, NothingIsWrittenFromFiftyOneOn)
                           prefs))
             << profile;
         EXPECT_EQ(std::string::npos, prefs.find("AltMenu")) << profile << "\n" << prefs;
+    }
+}
+
+// How often the file of that name in the folder was opened since the watch began.
+int CountOpens(int watch, const char* fileName)
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    int opens = 0;
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + got;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            if ((event->mask & IN_OPEN) && event->len && std::strcmp(event->name, fileName) == 0)
+                ++opens;
+            at += sizeof(inotify_event) + event->len;
+        }
+    return opens;
+}
+
+TEST(AltMenus, FirstIdleOpensThePreferencesOnce)
+{
+    std::string prefs;
+    ASSERT_EQ("", Session("50", "").Run(
+                      [](Session& s) {
+                          s.Expect(Build("Zelo_BuildAltMenu", kAltBar, "Alt", "Save", "Browse"), "000 (OK)");
+                          s.Expect(Build("Zelo_BuildAltContextMenu", kAltContext, "AltCtx", "Save", "Find"), "000 (OK)");
+                      },
+                      prefs));
+    std::string after;
+    int watch = -1;
+    EXPECT_EQ("", Session("50", prefs)
+                      .BeforeInit([&watch](Session& s) {
+                          watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+                          // Closes are watched too: the system merges identical events that follow each other.
+                          if (watch < 0 ||
+                              inotify_add_watch(watch, s.HostPath(kPrefsFolder).c_str(), IN_OPEN | IN_CLOSE) < 0)
+                              s.Fail("no watch on the preferences folder");
+                      })
+                      .Run(
+                          [&watch](Session& s) {
+                              s.Idle();
+                              s.Idle();
+                              if (int opens = CountOpens(watch, "com.kestro.trellium.xml"); opens != 1)
+                                  s.Fail("the start opened the file " + std::to_string(opens) + " times");
+                              // Both were restored from that one reading.
+                              s.Expect("Zelo_RestoreAltMenu( \"Alt\" )", "000 (OK)");
+                              s.Expect("Zelo_RestoreAltContextMenu( \"AltCtx\" )", "000 (OK)");
+                          },
+                          after));
+    EXPECT_EQ(prefs, after) << "a session that only restored leaves the file as it was";
+}
+
+}  // namespace
+
+// Four hosts of one user saving alternative menus into the one preferences file at once, each
+// host for its own mode: whatever a host saved last with the answer OK is what the file holds
+// for that mode afterwards. Each host is a process of its own, bounded in time.
+namespace {
+
+const char* const kHostModes[] = {"Browse", "Find", "Preview", ""};
+const char* const kHostKeys[] = {"FM70ProBrowseAltMenu", "FM70ProFindAltMenu", "FM70ProPreviewAltMenu",
+                                 "FM70ProAnyAltMenu"};
+constexpr int kHosts = 4;
+constexpr int kSavesPerHost = 250;
+
+// One host: waits for the start, then saves its menu kSavesPerHost times; writes the number of
+// its last save answered OK (0 when none was) and its failures to report.
+[[noreturn]] void RunSavingHost(int host, int start, const fs::path& plugin, const fs::path& report)
+{
+    char go;
+    (void)!read(start, &go, 1);  // the parent closes the pipe when every host is forked
+    std::string failures;
+    int lastOk = 0;
+    {
+        host::SimulatedHost sim(*host::FindProfile("50"), PROFILE_ROOT);
+        std::string error;
+        if (!sim.LoadPlugin(plugin.string(), error))
+            failures += "load: " + error + "\n";
+        host::Database& db = sim.Host().OpenDatabase("Invoices.fmp12");
+        sim.Objects().OpenWindow(db, "Invoices");
+        sim.Host().Init();
+        sim.Host().Idle();
+        for (int save = 1; save <= kSavesPerHost; ++save) {
+            const std::string tag = std::to_string(host) + "-" + std::to_string(save);
+            const std::string code = "FM_MENUBAR(){ FM_MENU(\\\"Menu " + tag + "\\\"){ FM_MENUITEM(FM_PASTE) } }";
+            std::string result;
+            sim.Host().EvaluateText(Build("Zelo_BuildAltMenu", code.c_str(), ("Name " + tag).c_str(), "Save",
+                                          kHostModes[host]),
+                                    result);
+            if (result == "000 (OK)")
+                lastOk = save;
+            else
+                failures += "save " + tag + " answered " + result + "\n";
+        }
+        sim.Host().Shutdown();
+    }
+    std::ofstream(report) << lastOk << "\n" << failures;
+    std::_Exit(0);
+}
+
+TEST(AltMenusConcurrent, EverySaveAnsweredOkIsInTheFile)
+{
+    mac::testing::FilesSandbox sandbox;
+    fs::path folder = sandbox.HostPath("/Applications/Plug-Ins");
+    fs::create_directories(folder);
+    fs::copy(TRELLIUM_BUNDLE, folder / "Trellium.fmplugin", fs::copy_options::recursive);
+    int start[2];
+    ASSERT_EQ(0, pipe(start));
+    pid_t hosts[kHosts];
+    for (int host = 0; host < kHosts; ++host) {
+        hosts[host] = fork();
+        ASSERT_NE(-1, hosts[host]);
+        if (hosts[host] == 0) {
+            close(start[1]);
+            RunSavingHost(host, start[0], folder / "Trellium.fmplugin", sandbox.Root() / ("host-" + std::to_string(host)));
+        }
+    }
+    close(start[0]);
+    close(start[1]);  // all start at once
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    int running = kHosts;
+    while (running > 0 && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended > 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a host did not end normally";
+            --running;
+        } else {
+            usleep(20000);
+        }
+    }
+    if (running > 0) {
+        for (pid_t host : hosts)
+            kill(host, SIGKILL);
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+        FAIL() << running << " hosts did not finish in time";
+    }
+
+    const std::string prefs = sandbox.ReadFile(kPrefs);
+    for (int host = 0; host < kHosts; ++host) {
+        std::ifstream in(sandbox.Root() / ("host-" + std::to_string(host)));
+        int lastOk = 0;
+        in >> lastOk;
+        std::stringstream failures;
+        failures << in.rdbuf();
+        EXPECT_EQ("\n", failures.str()) << "host " << host;
+        ASSERT_GT(lastOk, 0) << "host " << host << " saved nothing";
+        const std::string tag = std::to_string(host) + "-" + std::to_string(lastOk);
+        EXPECT_NE(std::string::npos, prefs.find(std::string("key=\"") + kHostKeys[host] + "Name\">Name " + tag + "<"))
+            << "host " << host << " last saved " << tag;
+        EXPECT_NE(std::string::npos,
+                  prefs.find(std::string("key=\"") + kHostKeys[host] + "\">FM_MENUBAR(){ FM_MENU(\"Menu " + tag + "\")"))
+            << "host " << host << " last saved " << tag;
     }
 }
 

@@ -419,5 +419,65 @@ TEST_F(Functions, BadInputGetsAStatus)
     });
 }
 
+// `levels` menus each inside the one before, the innermost holding one item.
+std::string NestedMenus(int levels)
+{
+    std::string code;
+    for (int i = 1; i <= levels; ++i)
+        code += "FM_MENU(\"L" + std::to_string(i) + "\"){ ";
+    code += "FM_MENUITEM(FM_PASTE)";
+    for (int i = 1; i <= levels; ++i)
+        code += " }";
+    return code;
+}
+
+// A location of `numbers` indexes, each 1: down the first items, then item 1 there.
+std::string FirstItems(const char* name, int numbers)
+{
+    std::string location = std::string(name) + ":1";
+    for (int i = 1; i < numbers; ++i)
+        location += ">1";
+    return location;
+}
+
+// Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu
+// itself is level 1): an insertion counts the levels above the place it goes to.
+TEST_F(Functions, ItemEditsStayWithinTheDepthMenuCodeCanDescribe)
+{
+    const std::string refused = "-001 (Invalid menu item)";
+    // What was built reads back as code that builds the same menus again (a new bar of the same
+    // file, layout and mode replaces the one before).
+    auto readsBack = [this](const std::string& name, const char* builder) {
+        const std::string code = Eval(Call("Zelo_GetMenuCode", {name}));
+        ASSERT_FALSE(code.empty()) << name;
+        EXPECT_EQ("000 (OK)", Eval(Call(builder, {code, name + " again"}))) << name;
+        EXPECT_EQ(code, Eval(Call("Zelo_GetMenuCode", {name + " again"}))) << name;
+    };
+    Check({
+        {"a bar 62 levels deep", Call("Zelo_BuildMenu", {"FM_MENUBAR(){ " + NestedMenus(62) + " }", "Deep"}), "000 (OK)"},
+        {"two levels into level 62 reach 64", Call("Zelo_AddItem", {FirstItems("Deep", 63), NestedMenus(2)}), "000 (OK)"},
+        {"three levels into level 62", Call("Zelo_AddItem", {FirstItems("Deep", 63), NestedMenus(3)}), refused},
+        {"one level into level 63", Call("Zelo_AddItem", {FirstItems("Deep", 64), NestedMenus(1)}), "000 (OK)"},
+        {"an item into level 64", Call("Zelo_AddItem", {FirstItems("Deep", 65), "FM_MENUITEM(FM_COPY)"}), "000 (OK)"},
+        {"a menu into level 64", Call("Zelo_AddItem", {FirstItems("Deep", 65), NestedMenus(1)}), refused},
+        {"a change at level 1 reaching 65", Call("Zelo_ChangeItem", {FirstItems("Deep", 2), NestedMenus(64)}), refused},
+        {"a change at level 1 reaching 64", Call("Zelo_ChangeItem", {FirstItems("Deep", 2), NestedMenus(63)}), "000 (OK)"},
+    });
+    readsBack("Deep", "Zelo_BuildMenu");
+    Check({
+        {"a bar of 64 levels", Call("Zelo_BuildMenu", {"FM_MENUBAR(){ " + NestedMenus(64) + " }", "Full"}), "000 (OK)"},
+        {"a menu onto the bar of 64 levels", Call("Zelo_AddItem", {FirstItems("Full", 1), NestedMenus(64)}), "000 (OK)"},
+        {"a menu past it onto the bar", Call("Zelo_AddItem", {FirstItems("Full", 1), NestedMenus(65)}), refused},
+    });
+    readsBack("Full", "Zelo_BuildMenu");
+    Check({
+        {"a context menu 63 levels deep", Call("Zelo_BuildContextMenu", {"FM_CONTEXTMENU(){ " + NestedMenus(62) + " }", "Ctx"}),
+         "000 (OK)"},
+        {"one level into level 63", Call("Zelo_AddItem", {FirstItems("Ctx", 63), NestedMenus(1)}), "000 (OK)"},
+        {"two levels into level 63", Call("Zelo_AddItem", {FirstItems("Ctx", 63), NestedMenus(2)}), refused},
+    });
+    readsBack("Ctx", "Zelo_BuildContextMenu");
+}
+
 }  // namespace
 }  // namespace trtest

@@ -12,8 +12,10 @@ namespace mac::testing {
 // registry folder is unusable. Stops again on StopAppleEventListening or at exit.
 bool StartAppleEventListening();
 void StopAppleEventListening();
-// Serves events of other processes, one connection at a time, until none arrives within
-// `waitMilliseconds` (0: only what is waiting now); answers how many were handled.
+// Serves events of other processes until nothing arrives within `waitMilliseconds` (0: only what
+// is waiting now); answers how many were handled. Connections are read side by side, each event
+// handled once its whole frame has come; one whose frame has not come within 2 s is dropped, so a
+// silent or slow sender holds up no other. Handlers run on the calling thread, one at a time.
 int ServeAppleEvents(int waitMilliseconds);
 // Runs the events the process sent itself without awaiting a reply; answers how many ran.
 int DispatchPendingAppleEvents();
