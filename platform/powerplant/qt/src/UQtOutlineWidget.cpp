@@ -40,19 +40,28 @@ QColor IconColour(short iconID)
 }  // namespace
 
 UQtOutlineWidget::UQtOutlineWidget(LOutlineClient& outline, QWidget* parent)
-    : QAbstractScrollArea(parent), mOutline(outline)
+    : QAbstractScrollArea(parent), mOutline(&outline)
 {
     UQtOutlineAccessible::InstallFactory();
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(LHierarchyTable::kRowHeight);
-    mOutline.GetOutlineTable().SetRefreshHandler([this] { TableChanged(); });
-    mOutline.SetDropFlagTracker([this](const Rect& rect, SPoint32) { return PointInRect(mReleasedAt, rect); });
+    mOutline->GetOutlineTable().SetRefreshHandler([this] { TableChanged(); });
+    mOutline->SetDropFlagTracker([this](const Rect& rect, SPoint32) { return PointInRect(mReleasedAt, rect); });
 }
 
 UQtOutlineWidget::~UQtOutlineWidget()
 {
-    mOutline.GetOutlineTable().SetRefreshHandler(nullptr);
-    mOutline.SetDropFlagTracker(nullptr);
+    DetachFromOutline();
+}
+
+void UQtOutlineWidget::DetachFromOutline()
+{
+    if (mOutline == nullptr)
+        return;
+    mOutline->GetOutlineTable().SetRefreshHandler(nullptr);
+    mOutline->SetDropFlagTracker(nullptr);
+    mOutline = nullptr;
+    mTrackingDropFlag = false;
 }
 
 void UQtOutlineWidget::TableChanged()
@@ -63,12 +72,16 @@ void UQtOutlineWidget::TableChanged()
 
 int UQtOutlineWidget::ExposedRowCount() const
 {
-    return int(mOutline.GetOutlineTable().CountExposedRows());
+    if (mOutline == nullptr)
+        return 0;
+    return int(mOutline->GetOutlineTable().CountExposedRows());
 }
 
 SOutlineCellLook UQtOutlineWidget::RowLook(int exposedRow) const
 {
-    return mOutline.GetCellLook(TableIndexT(exposedRow));
+    if (mOutline == nullptr)
+        return {};
+    return mOutline->GetCellLook(TableIndexT(exposedRow));
 }
 
 QRect UQtOutlineWidget::RowRectOnScreen(int exposedRow) const
@@ -79,7 +92,9 @@ QRect UQtOutlineWidget::RowRectOnScreen(int exposedRow) const
 
 void UQtOutlineWidget::SyncScrollBar()
 {
-    LHierarchyTable& table = mOutline.GetOutlineTable();
+    if (mOutline == nullptr)
+        return;
+    LHierarchyTable& table = mOutline->GetOutlineTable();
     mSyncing = true;
     verticalScrollBar()->setPageStep(table.GetFrameHeight());
     verticalScrollBar()->setRange(0, std::max<int>(0, table.GetImageHeight() - table.GetFrameHeight()));
@@ -89,15 +104,17 @@ void UQtOutlineWidget::SyncScrollBar()
 
 void UQtOutlineWidget::scrollContentsBy(int, int)
 {
-    if (!mSyncing)
-        mOutline.GetOutlineTable().ScrollImageTo(verticalScrollBar()->value());
+    if (!mSyncing && mOutline != nullptr)
+        mOutline->GetOutlineTable().ScrollImageTo(verticalScrollBar()->value());
     viewport()->update();
 }
 
 void UQtOutlineWidget::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    mOutline.GetOutlineTable().SetFrameSize(SInt16(viewport()->width()), SInt16(viewport()->height()));
+    if (mOutline == nullptr)
+        return;
+    mOutline->GetOutlineTable().SetFrameSize(SInt16(viewport()->width()), SInt16(viewport()->height()));
     SyncScrollBar();
 }
 
@@ -105,13 +122,15 @@ void UQtOutlineWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().base());
-    LHierarchyTable& table = mOutline.GetOutlineTable();
+    if (mOutline == nullptr)
+        return;
+    LHierarchyTable& table = mOutline->GetOutlineTable();
     const TableIndexT first = table.RowAtFramePoint(0);
     if (first == 0)
         return;
     const TableIndexT count = table.CountExposedRows();
     for (TableIndexT row = first; row <= count; ++row) {
-        const SOutlineCellLook look = mOutline.GetCellLook(row);
+        const SOutlineCellLook look = mOutline->GetCellLook(row);
         if (look.cell.top >= viewport()->height())
             break;
         PaintRow(painter, look);
@@ -182,7 +201,7 @@ void UQtOutlineWidget::keyPressEvent(QKeyEvent* event)
     key.shift = event->modifiers() & Qt::ShiftModifier;
     key.option = event->modifiers() & Qt::AltModifier;
     key.command = event->modifiers() & Qt::ControlModifier;
-    if (key.charCode == 0 || !mOutline.HandleKeyPress(key))
+    if (key.charCode == 0 || mOutline == nullptr || !mOutline->HandleKeyPress(key))
         QAbstractScrollArea::keyPressEvent(event);
     SelectionMayHaveChanged();
 }
@@ -195,43 +214,43 @@ void UQtOutlineWidget::SelectionMayHaveChanged()
 
 void UQtOutlineWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || mOutline == nullptr)
         return;
     setFocus(Qt::MouseFocusReason);
     mPressedAt = ToPoint(*event);
     // A press on a triangle toggles only when the button comes up inside it again.
-    mTrackingDropFlag = mOutline.IsOnDropFlag(mPressedAt);
+    mTrackingDropFlag = mOutline->IsOnDropFlag(mPressedAt);
     if (!mTrackingDropFlag)
-        mOutline.ClickSelf(SMouseDown{mPressedAt, 1, (event->modifiers() & Qt::AltModifier) != 0});
+        mOutline->ClickSelf(SMouseDown{mPressedAt, 1, (event->modifiers() & Qt::AltModifier) != 0});
     SelectionMayHaveChanged();
 }
 
 void UQtOutlineWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!mTrackingDropFlag || event->button() != Qt::LeftButton)
+    if (!mTrackingDropFlag || event->button() != Qt::LeftButton || mOutline == nullptr)
         return;
     mTrackingDropFlag = false;
     mReleasedAt = ToPoint(*event);
-    mOutline.ClickSelf(SMouseDown{mPressedAt, 1, (event->modifiers() & Qt::AltModifier) != 0});
+    mOutline->ClickSelf(SMouseDown{mPressedAt, 1, (event->modifiers() & Qt::AltModifier) != 0});
 }
 
 void UQtOutlineWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || mOutline == nullptr)
         return;
     const SPoint32 where = ToPoint(*event);
-    if (mOutline.IsOnDropFlag(where)) {
+    if (mOutline->IsOnDropFlag(where)) {
         mousePressEvent(event);
         return;
     }
-    mOutline.ClickSelf(SMouseDown{where, 2, (event->modifiers() & Qt::AltModifier) != 0});
+    mOutline->ClickSelf(SMouseDown{where, 2, (event->modifiers() & Qt::AltModifier) != 0});
     SelectionMayHaveChanged();
 }
 
 void UQtOutlineWidget::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (auto* commander = dynamic_cast<LCommander*>(&mOutline))
+    if (auto* commander = dynamic_cast<LCommander*>(mOutline))
         LCommander::SwitchTarget(commander);
     viewport()->update();
 }

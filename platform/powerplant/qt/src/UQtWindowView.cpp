@@ -105,8 +105,21 @@ UQtWindowView::~UQtWindowView()
 void UQtWindowView::WindowEnded()
 {
     mWindowEnded = true;
+    DetachFromPanes();
     if (auto it = Views().find(&mWindow); it != Views().end() && it->second == this)
         Views().erase(it);
+}
+
+// The panes go with the window, the widgets only when Qt is done with them: nothing a widget
+// still does may reach a pane.
+void UQtWindowView::DetachFromPanes()
+{
+    for (const QMetaObject::Connection& connection : mPaneConnections)
+        QObject::disconnect(connection);
+    mPaneConnections.clear();
+    for (const auto& [pane, widget] : mWidgetOfPane)
+        if (auto* outline = dynamic_cast<UQtOutlineWidget*>(widget))
+            outline->DetachFromOutline();
 }
 
 UQtWindowView* UQtWindowView::ViewOf(const LWindow& window)
@@ -247,10 +260,10 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setPlainText(CodeText(text->GetTextString()));
         mTextSerials[text] = text->GetTextSerial();
-        QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
+        mPaneConnections.push_back(QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
             if (!mSyncing)
                 text->UserEditedText(edit->toPlainText().toStdString());
-        });
+        }));
         return edit;
     }
     auto* control = dynamic_cast<LControl*>(&pane);
@@ -258,7 +271,8 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
     case LPushButton::class_ID: {
         auto* button = new QPushButton(Text(pane.GetDescriptor()), parent);
         button->setDefault(pane.GetPaneID() != 0 && pane.GetPaneID() == mWindow.GetDefaultButton());
-        QObject::connect(button, &QPushButton::clicked, [control] { control->SimulateHotSpotClick(); });
+        mPaneConnections.push_back(
+            QObject::connect(button, &QPushButton::clicked, [control] { control->SimulateHotSpotClick(); }));
         return button;
     }
     case LCheckBox::class_ID:
@@ -267,10 +281,10 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
                                       ? static_cast<QAbstractButton*>(new QCheckBox(Text(pane.GetDescriptor()), parent))
                                       : new QRadioButton(Text(pane.GetDescriptor()), parent);
         button->setAutoExclusive(false);  // the panes decide the values
-        QObject::connect(button, &QAbstractButton::clicked, [this, control] {
+        mPaneConnections.push_back(QObject::connect(button, &QAbstractButton::clicked, [this, control] {
             control->SimulateHotSpotClick();
             SyncFromPanes();
-        });
+        }));
         return button;
     }
     case LStaticText::class_ID: {
@@ -281,11 +295,11 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
     }
     case LEditText::class_ID: {
         auto* edit = new QLineEdit(Text(pane.GetDescriptor()), parent);
-        QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
+        mPaneConnections.push_back(QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
             control->SetDescriptor(text.toStdString());
             // What a field holds may decide which buttons work.
             LCommander::SetUpdateCommandStatus(true);
-        });
+        }));
         return edit;
     }
     case LSeparatorLine::class_ID: {
@@ -301,13 +315,14 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
             for (const QString& title : Text(pane.GetDescriptor()).split('|'))
                 tabs->addTab(title);
         }
-        QObject::connect(tabs, &QTabBar::tabBarClicked, [control](int index) { control->SetValue(index + 1); });
+        mPaneConnections.push_back(QObject::connect(tabs, &QTabBar::tabBarClicked,
+                                                    [control](int index) { control->SetValue(index + 1); }));
         return tabs;
     }
     case LPopupButton::class_ID: {
         auto* popup = new QComboBox(parent);
-        QObject::connect(popup, QOverload<int>::of(&QComboBox::activated),
-                         [control](int index) { control->SetValue(index + 1); });
+        mPaneConnections.push_back(QObject::connect(popup, QOverload<int>::of(&QComboBox::activated),
+                                                    [control](int index) { control->SetValue(index + 1); }));
         return popup;
     }
     case LMultiPanelView::class_ID: {

@@ -1,5 +1,7 @@
 // Framework windows on Qt's offscreen platform: the widgets a layout's panes become, and the
 // dialog loop driven by real clicks and keys.
+#include "pp/LControl.h"
+#include "pp/LOutlineClient.h"
 #include "pp/LTextEditPane.h"
 #include "pp/StDialogHandler.h"
 #include "pp/URegistrar.h"
@@ -15,7 +17,9 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +189,51 @@ TEST(WindowView, ADialogBelongsToTheWindowItWasOpenedFrom)
     handler.GetDialog()->Hide();
     window.reset();  // the owner goes first: its dialog is not taken with it
     EXPECT_NE(UQtWindowView::ViewOf(*handler.GetDialog()), nullptr);
+}
+
+SPaneInfo PaneAt(PaneIDT paneID, Rect frame)
+{
+    SPaneInfo info;
+    info.paneID = paneID;
+    info.frame = frame;
+    return info;
+}
+
+// An outline pane as small as the binding needs.
+class OutlinePane : public LPane, public LOutlineClient {
+public:
+    OutlinePane() : LPane(PaneAt(0, Rect{10, 10, 110, 210})) {}
+    LHierarchyTable& GetOutlineTable() override { return mTable; }
+    SOutlineCellLook GetCellLook(TableIndexT) const override { return {}; }
+    bool IsOnDropFlag(SPoint32) const override { return false; }
+    void ClickSelf(const SMouseDown&) override {}
+    Boolean HandleKeyPress(const SKeyEvent&) override { return false; }
+    void SetDropFlagTracker(DropFlagTracker) override {}
+
+private:
+    LHierarchyTable mTable;
+};
+
+// The view of an ended window goes only when Qt is done with it, after the panes: by then none of
+// its widgets may reach a pane.
+TEST(WindowView, AnEndedWindowsWidgetsLeaveItsPanesAlone)
+{
+    auto window = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(window, nullptr);
+    window->AddSubPane(std::make_unique<OutlinePane>());
+    window->AddSubPane(std::make_unique<LEditText>(PaneAt(50, Rect{120, 10, 140, 210})));
+    window->Show();
+    UQtWindowView* view = UQtWindowView::ViewOf(*window);
+    ASSERT_NE(view, nullptr);
+    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(view->WidgetOf(50));
+    ASSERT_NE(field, nullptr);
+    QPointer<QWidget> shown = view;
+
+    window.reset();
+    ASSERT_NE(shown, nullptr) << "the view waits for Qt";
+    QTest::keyClicks(field, "late");  // an edit Qt still delivers reaches no pane
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, nullptr);
 }
 
 TEST(WindowView, ClipboardIsTheSystemsClipboard)

@@ -11,6 +11,9 @@ public:
     explicit UQtOutlineWidget(LOutlineClient& outline, QWidget* parent = nullptr);
     ~UQtOutlineWidget() override;
 
+    // The outline is going away before the widget: the widget lets go of it and shows nothing.
+    void DetachFromOutline();
+
     // The key a Qt key event stands for, in the framework's character codes; 0 for none.
     static UInt16 CharCodeOf(const QKeyEvent& event);
 
@@ -35,7 +38,7 @@ private:
     void SyncScrollBar();
     void PaintRow(class QPainter& painter, const SOutlineCellLook& look);
 
-    LOutlineClient& mOutline;
+    LOutlineClient* mOutline;  // null once detached
     bool mTrackingDropFlag = false;
     SPoint32 mPressedAt;
     SPoint32 mReleasedAt;

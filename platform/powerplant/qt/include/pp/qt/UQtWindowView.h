@@ -53,6 +53,7 @@ protected:
 
 private:
     void AddPanes(LView& view, QWidget* parent);
+    void DetachFromPanes();
     // The application's menus above the panes, for windows that are no dialogs.
     void AddMenuBar();
     // Fills a Qt menu from the framework's menu of that id, with its submenus.
@@ -73,6 +74,7 @@ private:
     std::map<PaneIDT, QWidget*> mWidgets;
     std::map<const LPane*, QWidget*> mWidgetOfPane;
     std::vector<std::pair<LPane*, QWidget*>> mShown;
+    std::vector<QMetaObject::Connection> mPaneConnections;  // widgets' signals that reach panes
     std::map<const class LMLTEPane*, unsigned long> mTextSerials;  // the program's text last shown
     std::map<const LPopupButton*, unsigned long> mPopupSerials;    // the pop-up items last shown
     bool mSyncing = false;
