@@ -1,6 +1,8 @@
 // Small pane classes of the composer's layouts, and the registration of every composer pane class.
 #pragma once
 
+#include "pp/LAttachment.h"
+#include "pp/LCommander.h"
 #include "pp/LControl.h"
 
 // The alert's icon: its value is the alert type (0 stop, 1 note, 2 caution, 3 plain).
@@ -41,6 +43,16 @@ public:
     static constexpr ClassIDT class_ID = 'LFVW';
     using LView::LView;
     ClassIDT GetClassID() const override { return class_ID; }
+};
+
+// Makes every key typed into its field ask for a command-status update, so that buttons whose
+// state follows the field's text change with the typing.
+class FM_UpdateCommandStatusAttachment : public LAttachment {
+public:
+    FM_UpdateCommandStatusAttachment() : LAttachment(msg_KeyPress) {}
+
+protected:
+    void ExecuteSelf(MessageT, void*) override { LCommander::SetUpdateCommandStatus(true); }
 };
 
 // Registers the framework's pane classes and the composer's own under their class ids, and the

@@ -2,6 +2,7 @@
 
 #include "FM_ComposerApp.h"
 #include "FM_FileChooser.h"
+#include "FM_SmallPanes.h"
 #include "FM_Preferences.h"
 #include "FM_TemplateReader.h"
 #include "TR_GrabberClient.h"
@@ -202,10 +203,15 @@ FM_Wizard::FM_Wizard(LCommander* super) : LSingleDoc(super)
     SetWindow(std::move(window));
     GetWindow()->LinkListenerToControls(this);
     if (LMultiPanelView* panels = GetDialogMultiPanelView()) {
-        for (const auto& panel : panels->GetSubPanes())
+        for (const auto& panel : panels->GetSubPanes()) {
+            auto& view = static_cast<LView&>(*panel);
             for (PaneIDT id : {kDatabaseList, kTemplateList})
-                if (auto* list = dynamic_cast<ListBox*>(static_cast<LView&>(*panel).FindPaneByID(id)))
+                if (auto* list = dynamic_cast<ListBox*>(view.FindPaneByID(id)))
                     list->AddListener(this);
+            // Continue follows what is typed into a path field.
+            if (auto* field = dynamic_cast<LEditText*>(view.FindPaneByID(kPathField)))
+                field->AddAttachment(std::make_unique<FM_UpdateCommandStatusAttachment>());
+        }
         panels->SwitchToPanel(1);
     }
     if (FM_FMMenuTemplateReader().GetCount() == 0)

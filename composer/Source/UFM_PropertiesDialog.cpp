@@ -2,6 +2,7 @@
 
 #include "FMNameTables.h"
 #include "FMSyntaxParserBase.h"
+#include "FM_SmallPanes.h"
 #include "UFM_ScriptListDialog.h"
 #include "pp/UResources.h"
 
@@ -125,6 +126,10 @@ UFM_PropertiesDialog::UFM_PropertiesDialog(FM_ComposerItemData& row, LCommander*
         for (const std::string& item : ShortcutKeyItems())
             popup->AppendMenuItem(item);
     }
+    // OK follows what is typed into the caption and the script name.
+    for (long id : {kCaption, kScriptName})
+        if (LEditText* field = GetDialogEditText(id))
+            field->AddAttachment(std::make_unique<FM_UpdateCommandStatusAttachment>());
 }
 
 MessageT UFM_PropertiesDialog::RunModalDialog(FM_ComposerItemData* row, LCommander* super, std::string& menuCode,

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,30 @@ TEST(PropertiesOnScreen, PopupAndBoxesFollowTheDialog)
     EXPECT_TRUE(Checked(view, 11));
     EXPECT_FALSE(Checked(view, 12));
     EXPECT_FALSE(Checked(view, 13));
+}
+
+TEST(PropertiesOnScreen, TypingACaptionOrAScriptNameAsksForAStatusPass)
+{
+    RegisterComposerResources();
+    RegisterComposerClasses();
+    FM_ComposerMenuItemData row(203, "Run", mb_platform_all, 1, mb_item_kind_script, mb_modifier_none, 0, true,
+                                false, "Script", 0, "");
+    UFM_PropertiesDialog dialog(row, nullptr, false);
+    dialog.SetControlValues(&row);
+    UQtWindowView view(*dialog.GetDialog());
+    view.show();
+
+    const struct {
+        PaneIDT field;
+        bool asks;
+    } cases[] = {{10, true}, {17, true}, {22, false}};  // caption, script name, user string
+    for (const auto& c : cases) {
+        auto* edit = qobject_cast<QLineEdit*>(view.WidgetOf(c.field));
+        ASSERT_NE(edit, nullptr) << c.field;
+        LCommander::SetUpdateCommandStatus(false);
+        QTest::keyClicks(edit, "x");
+        EXPECT_EQ(LCommander::GetUpdateCommandStatus(), c.asks) << c.field;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "pp/LPane.h"
 
+void LPane::ExecuteAttachments(MessageT message, void* ioParam)
+{
+    for (const auto& attachment : mAttachments)
+        attachment->Execute(message, ioParam);
+}
+
 LPane* LView::AddSubPane(std::unique_ptr<LPane> pane)
 {
     pane->mSuperView = this;

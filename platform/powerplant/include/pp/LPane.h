@@ -2,6 +2,7 @@
 // other panes. The toolkit binding draws them; the core keeps their state.
 #pragma once
 
+#include "pp/LAttachment.h"
 #include "pp/PP_Types.h"
 
 #include <memory>
@@ -76,8 +77,13 @@ public:
     // Finishes the pane after its layout built every pane of the window.
     virtual void FinishCreateSelf() {}
 
+    // The pane keeps the attachment and hands it the messages it gets.
+    void AddAttachment(std::unique_ptr<LAttachment> attachment) { mAttachments.push_back(std::move(attachment)); }
+    void ExecuteAttachments(MessageT message, void* ioParam);
+
 private:
     friend class LView;
+    std::vector<std::unique_ptr<LAttachment>> mAttachments;
     PaneIDT mPaneID;
     Rect mFrame{};
     SPaneBinding mBinding;

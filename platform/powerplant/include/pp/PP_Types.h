@@ -31,6 +31,7 @@ enum : CommandT {
     cmd_SelectAll = 17,
     cmd_Preferences = 27,
     msg_TabSelect = 201,  // tab-focus query: may the pane take the keyboard focus
+    msg_KeyPress = 814,   // a key typed into a pane, as its attachments see it
 };
 
 // Answers of modal dialogs.

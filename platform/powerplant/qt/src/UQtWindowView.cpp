@@ -297,8 +297,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         auto* edit = new QLineEdit(Text(pane.GetDescriptor()), parent);
         mPaneConnections.push_back(QObject::connect(edit, &QLineEdit::textEdited, [control](const QString& text) {
             control->SetDescriptor(text.toStdString());
-            // What a field holds may decide which buttons work.
-            LCommander::SetUpdateCommandStatus(true);
+            control->ExecuteAttachments(msg_KeyPress, nullptr);
         }));
         return edit;
     }

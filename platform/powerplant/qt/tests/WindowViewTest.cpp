@@ -1,5 +1,6 @@
 // Framework windows on Qt's offscreen platform: the widgets a layout's panes become, and the
 // dialog loop driven by real clicks and keys.
+#include "pp/LAttachment.h"
 #include "pp/LControl.h"
 #include "pp/LOutlineClient.h"
 #include "pp/LTextEditPane.h"
@@ -189,6 +190,38 @@ TEST(WindowView, ADialogBelongsToTheWindowItWasOpenedFrom)
     handler.GetDialog()->Hide();
     window.reset();  // the owner goes first: its dialog is not taken with it
     EXPECT_NE(UQtWindowView::ViewOf(*handler.GetDialog()), nullptr);
+}
+
+// Counts the messages it gets of its kind.
+class CountingAttachment : public LAttachment {
+public:
+    CountingAttachment(MessageT message, int& count) : LAttachment(message), mCount(count) {}
+
+protected:
+    void ExecuteSelf(MessageT, void*) override { ++mCount; }
+
+private:
+    int& mCount;
+};
+
+TEST(WindowView, KeysTypedIntoAFieldReachItsKeyPressAttachments)
+{
+    auto window = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(window, nullptr);
+    LPane* field = window->FindPaneByID(2);
+    ASSERT_NE(field, nullptr);
+    int keys = 0, others = 0;
+    field->AddAttachment(std::make_unique<CountingAttachment>(msg_KeyPress, keys));
+    field->AddAttachment(std::make_unique<CountingAttachment>(msg_OK, others));
+    UQtWindowView view(*window);
+    auto* edit = qobject_cast<QLineEdit*>(view.WidgetOf(2));
+    ASSERT_NE(edit, nullptr);
+
+    edit->end(false);
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(field->GetDescriptor(), "outlineab") << "the field has the key when its attachments run";
 }
 
 SPaneInfo PaneAt(PaneIDT paneID, Rect frame)
