@@ -21,11 +21,7 @@ namespace {
 host::SimulatedHost& Host()
 {
     static host::SimulatedHost* sim = [] {
-        auto* s = bench::NewHostWithPlugin(PROFILE_ROOT, TRELLIUM_BUNDLE);
-        host::Database& db = s->Host().OpenDatabase("Invoices.fmp12");
-        s->Host().AddLayout(db, "Entry");
-        s->Host().AddScript(db, "Run");
-        s->Objects().OpenWindow(db, "Invoices", db.FindLayout("Entry"));
+        auto* s = bench::NewHostWithInvoicesWindow(PROFILE_ROOT, TRELLIUM_BUNDLE);
         s->RunEventLoop();
         return s;
     }();

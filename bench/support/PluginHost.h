@@ -19,4 +19,16 @@ inline host::SimulatedHost* NewHostWithPlugin(const char* profileRoot, const cha
     return s;
 }
 
+// The host with the plug-in, one database "Invoices.fmp12" with a layout "Entry" and a script
+// "Run", and its window open on that layout.
+inline host::SimulatedHost* NewHostWithInvoicesWindow(const char* profileRoot, const char* bundle)
+{
+    auto* s = NewHostWithPlugin(profileRoot, bundle);
+    host::Database& db = s->Host().OpenDatabase("Invoices.fmp12");
+    s->Host().AddLayout(db, "Entry");
+    s->Host().AddScript(db, "Run");
+    s->Objects().OpenWindow(db, "Invoices", db.FindLayout("Entry"));
+    return s;
+}
+
 }  // namespace bench

@@ -167,5 +167,5 @@ std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_Docu
         return std::nullopt;
     if (calcForm)
         return WithUtf8Pilcrows(text);
-    return std::move(text);  // a long text is not copied once more
+    return text;  // moved, not copied: a long text is not copied once more
 }

@@ -66,8 +66,9 @@ struct BarIndex : ManagerFixture {
                 for (int32_t mode : kModes)
                     ASSERT_EQ(walked->Walk(file, layout, mode), mgr->FindMenuForContext(file, layout, mode))
                         << step << ": " << file << "/" << layout << "/" << mode;
-        if (front.documentWindow && front.readable && !front.file.empty() && !front.layout.empty())
+        if (front.documentWindow && front.readable && !front.file.empty() && !front.layout.empty()) {
             ASSERT_EQ(walked->Walk(front.file, front.layout, front.mode), mgr->FindActiveMenu()) << step;
+        }
     }
 };
 

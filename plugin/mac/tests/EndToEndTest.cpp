@@ -447,8 +447,9 @@ FM_APPMENU("Invoicer") { FM_MACQUITITEM("Leave", "Quit Script") }
 FM_MENU("Tools") { FM_MENUITEM(FM_QUIT) }
 })";
     ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
-    if (V() < 55)
+    if (V() < 55) {
         EXPECT_EQ("Leave", TextOfCommand(kHICommandQuit));
+    }
     User({"choose", "Tools", TRItemText(TRItemSubmenu(Root(), 2), 1)});
     Idle();
     EXPECT_EQ(0u, Count("host", "quit")) << Host().Log().Text();

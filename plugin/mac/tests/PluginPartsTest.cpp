@@ -30,8 +30,9 @@ TEST(AltMenuKeys, PrefixByHostVersionAndKind)
         std::string prefix = "unchanged";
         EXPECT_EQ(r.prefix != nullptr, TRFormHostPrefsPrefix(r.version, r.kind, r.process, prefix))
             << r.version << "/" << r.kind;
-        if (r.prefix)
+        if (r.prefix) {
             EXPECT_EQ(r.prefix, prefix) << r.version << "/" << r.kind;
+        }
     }
 }
 

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "TRFunctionTable.h"
+#include "NestedMenuCode.h"
 
 namespace {
+
+using trtest::FirstItems;
+using trtest::NestedMenus;
 
 using wintest::BesideThisProgram;
 using wintest::kGrabberClass;
@@ -366,27 +370,6 @@ TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
         GetMenuStringA(custom, 1, text, sizeof text, MF_BYPOSITION);
         EXPECT_EQ(c.text, std::string(text)) << c.parameter;
     }
-}
-
-// `levels` menus each inside the one before, the innermost holding one item.
-std::string NestedMenus(int levels)
-{
-    std::string code;
-    for (int i = 1; i <= levels; ++i)
-        code += "FM_MENU(\"L" + std::to_string(i) + "\"){ ";
-    code += "FM_MENUITEM(FM_PASTE)";
-    for (int i = 1; i <= levels; ++i)
-        code += " }";
-    return code;
-}
-
-// A location of `numbers` indexes, each 1: down the first items, then item 1 there.
-std::string FirstItems(const char* name, int numbers)
-{
-    std::string location = std::string(name) + ":1";
-    for (int i = 1; i < numbers; ++i)
-        location += ">1";
-    return location;
 }
 
 // Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu

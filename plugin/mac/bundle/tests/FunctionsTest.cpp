@@ -1,6 +1,7 @@
 // Every external function called from a calculation, with its statuses in the order its checks
 // run, in the simulated host of one profile.
 #include "PluginFixture.h"
+#include "NestedMenuCode.h"
 
 #include <algorithm>
 
@@ -417,27 +418,6 @@ TEST_F(Functions, BadInputGetsAStatus)
         {"a closed file", Call("Zelo_RemoveFMContextMenus", {"Closed.fp7"}), "000 (OK)"},
         {"too many parameters", "Zelo_FreezeMenu( 1 )", "error 1203"},
     });
-}
-
-// `levels` menus each inside the one before, the innermost holding one item.
-std::string NestedMenus(int levels)
-{
-    std::string code;
-    for (int i = 1; i <= levels; ++i)
-        code += "FM_MENU(\"L" + std::to_string(i) + "\"){ ";
-    code += "FM_MENUITEM(FM_PASTE)";
-    for (int i = 1; i <= levels; ++i)
-        code += " }";
-    return code;
-}
-
-// A location of `numbers` indexes, each 1: down the first items, then item 1 there.
-std::string FirstItems(const char* name, int numbers)
-{
-    std::string location = std::string(name) + ":1";
-    for (int i = 1; i < numbers; ++i)
-        location += ">1";
-    return location;
 }
 
 // Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu
