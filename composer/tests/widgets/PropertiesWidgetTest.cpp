@@ -19,16 +19,27 @@ bool Checked(UQtWindowView& view, PaneIDT pane)
     return qobject_cast<QCheckBox*>(view.WidgetOf(pane))->isChecked();
 }
 
+// The dialog of a script item "Run" for every platform, shown.
+struct PropertiesOfAScriptItem {
+    PropertiesOfAScriptItem() { view.show(); }
+    static bool Registered()
+    {
+        RegisterComposerResources();
+        RegisterComposerClasses();
+        return true;
+    }
+    bool registered = Registered();
+    FM_ComposerMenuItemData row{203, "Run", mb_platform_all, 1, mb_item_kind_script, mb_modifier_none, 0, true,
+                                false, "Script", 0, ""};
+    UFM_PropertiesDialog dialog{row, nullptr, false};
+    bool valuesSet = (dialog.SetControlValues(&row), true);  // before the view reads the panes
+    UQtWindowView view{*dialog.GetDialog()};
+};
+
 TEST(PropertiesOnScreen, PopupAndBoxesFollowTheDialog)
 {
-    RegisterComposerResources();
-    RegisterComposerClasses();
-    FM_ComposerMenuItemData row(203, "Run", mb_platform_all, 1, mb_item_kind_script, mb_modifier_none, 0, true,
-                                false, "Script", 0, "");
-    UFM_PropertiesDialog dialog(row, nullptr, false);
-    dialog.SetControlValues(&row);
-    UQtWindowView view(*dialog.GetDialog());
-    view.show();
+    PropertiesOfAScriptItem shown;
+    UQtWindowView& view = shown.view;
 
     auto* popup = qobject_cast<QComboBox*>(view.WidgetOf(16));
     ASSERT_NE(popup, nullptr);
@@ -52,14 +63,8 @@ TEST(PropertiesOnScreen, PopupAndBoxesFollowTheDialog)
 
 TEST(PropertiesOnScreen, TypingACaptionOrAScriptNameAsksForAStatusPass)
 {
-    RegisterComposerResources();
-    RegisterComposerClasses();
-    FM_ComposerMenuItemData row(203, "Run", mb_platform_all, 1, mb_item_kind_script, mb_modifier_none, 0, true,
-                                false, "Script", 0, "");
-    UFM_PropertiesDialog dialog(row, nullptr, false);
-    dialog.SetControlValues(&row);
-    UQtWindowView view(*dialog.GetDialog());
-    view.show();
+    PropertiesOfAScriptItem shown;
+    UQtWindowView& view = shown.view;
 
     const struct {
         PaneIDT field;
