@@ -10,8 +10,9 @@
 
 #include "TRMenu.h"
 
-// The main bars in build order, with an index by context (file, layout and mode) that follows
-// every change made through it: the first bar of a context is found without a walk.
+// The main bars in build order, with indexes by context (file, layout and mode) and by name that
+// follow every change made through it: the first bar of a context or of a name is found without a
+// walk.
 class TRBarList {
 public:
     using iterator = std::list<TRRootMenu>::iterator;
@@ -29,6 +30,9 @@ public:
     void clear();
     // The first bar, in build order, with exactly this context; null for none.
     TRRootMenu* FirstWithContext(const std::string& file, const std::string& layout, int32_t mode) const;
+    iterator FindFirstWithContext(const std::string& file, const std::string& layout, int32_t mode);
+    // The first bar, in build order, of this name (compared byte for byte); end() for none.
+    iterator FindFirstNamed(const std::string& name);
 
 private:
     // A context, owned as the index's key or viewed for a lookup.
@@ -59,8 +63,9 @@ private:
     static ContextView ViewOf(const TRRootMenu& bar) { return {bar.GetFileName(), bar.GetLayoutName(), bar.GetMode()}; }
 
     std::list<TRRootMenu> bars_;
-    // The bars of each context, in build order.
+    // The bars of each context and of each name, in build order.
     std::unordered_map<Context, std::vector<iterator>, ContextHash, ContextEqual> byContext_;
+    std::unordered_map<std::string, std::vector<iterator>> byName_;
 };
 
 class TRMenuLists {

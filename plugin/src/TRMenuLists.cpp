@@ -33,20 +33,53 @@ size_t TRBarList::ContextHash::operator()(const ContextView& c) const noexcept
     return (text(c.file) * 31 + text(c.layout)) * 31 + size_t(c.mode);
 }
 
+namespace {
+
+// Adds a bar at the end of its key's bars; on failure the index is as it was.
+template <class Index, class View, class MakeKey>
+void AddToIndex(Index& index, const View& key, TRBarList::iterator at, MakeKey makeKey)
+{
+    auto found = index.find(key);
+    try {
+        if (found == index.end())
+            found = index.emplace(makeKey(), std::vector<TRBarList::iterator>()).first;
+        found->second.push_back(at);
+    } catch (...) {
+        if (found != index.end() && found->second.empty())
+            index.erase(found);
+        throw;
+    }
+}
+
+template <class Index, class View>
+void RemoveFromIndex(Index& index, const View& key, TRBarList::iterator at)
+{
+    auto found = index.find(key);
+    if (found == index.end())
+        return;
+    std::vector<TRBarList::iterator>& same = found->second;
+    same.erase(std::find(same.begin(), same.end(), at));
+    if (same.empty())
+        index.erase(found);
+}
+
+}  // namespace
+
 void TRBarList::push_back(const TRRootMenu& bar)
 {
     iterator at = bars_.insert(bars_.end(), bar);
     const ContextView c = ViewOf(*at);
-    auto found = byContext_.find(c);
     try {
-        if (found == byContext_.end())
-            found = byContext_.emplace(Context{std::string(c.file), std::string(c.layout), c.mode},
-                                       std::vector<iterator>()).first;
-        found->second.push_back(at);
+        AddToIndex(byContext_, c, at, [&] { return Context{std::string(c.file), std::string(c.layout), c.mode}; });
     } catch (...) {
-        // A bar the index does not know is no bar of the list.
-        if (found != byContext_.end() && found->second.empty())
-            byContext_.erase(found);
+        // A bar the indexes do not know is no bar of the list.
+        bars_.erase(at);
+        throw;
+    }
+    try {
+        AddToIndex(byName_, at->GetName(), at, [&] { return at->GetName(); });
+    } catch (...) {
+        RemoveFromIndex(byContext_, c, at);
         bars_.erase(at);
         throw;
     }
@@ -54,19 +87,15 @@ void TRBarList::push_back(const TRRootMenu& bar)
 
 TRBarList::iterator TRBarList::erase(iterator at)
 {
-    auto found = byContext_.find(ViewOf(*at));
-    if (found != byContext_.end()) {
-        std::vector<iterator>& same = found->second;
-        same.erase(std::find(same.begin(), same.end(), at));
-        if (same.empty())
-            byContext_.erase(found);
-    }
+    RemoveFromIndex(byContext_, ViewOf(*at), at);
+    RemoveFromIndex(byName_, at->GetName(), at);
     return bars_.erase(at);
 }
 
 void TRBarList::clear()
 {
     byContext_.clear();
+    byName_.clear();
     bars_.clear();
 }
 
@@ -74,6 +103,18 @@ TRRootMenu* TRBarList::FirstWithContext(const std::string& file, const std::stri
 {
     auto found = byContext_.find(ContextView{file, layout, mode});
     return found == byContext_.end() ? nullptr : &*found->second.front();
+}
+
+TRBarList::iterator TRBarList::FindFirstWithContext(const std::string& file, const std::string& layout, int32_t mode)
+{
+    auto found = byContext_.find(ContextView{file, layout, mode});
+    return found == byContext_.end() ? bars_.end() : found->second.front();
+}
+
+TRBarList::iterator TRBarList::FindFirstNamed(const std::string& name)
+{
+    auto found = byName_.find(name);
+    return found == byName_.end() ? bars_.end() : found->second.front();
 }
 
 TRRootMenu* TRMenuLists::FindAltMenu(int32_t mode) { return OfMode(altMenus_, mode); }
@@ -147,7 +188,7 @@ TRFMMenu* TRMenuLists::FindMenuByName(const std::string& name, bool* isMainBar)
     *isMainBar = false;
     if (TRContextualMenu* c = First(contextMenus_, [&](const TRContextualMenu& e) { return e.GetName() == name; }))
         return c;
-    auto bar = std::find_if(mainMenus_.begin(), mainMenus_.end(), [&](const TRRootMenu& e) { return e.GetName() == name; });
+    auto bar = mainMenus_.FindFirstNamed(name);
     *isMainBar = bar != mainMenus_.end();
     return *isMainBar ? &*bar : nullptr;
 }

@@ -137,11 +137,9 @@ bool TRXMenuMgr::BuildMenu(const std::string& code, const std::string& name, int
             installed_->RestoreApplicationMenuItems();
         UninstallMenu(false);
         if (!name.empty())
-            if (auto at = FindIn(mainMenus_, [&](const TRRootMenu& e) { return e.GetName() == name; });
-                at != mainMenus_.end())
+            if (auto at = mainMenus_.FindFirstNamed(name); at != mainMenus_.end())
                 EraseBar(mainMenus_, at);
-        if (auto at = FindIn(mainMenus_, [&](const TRRootMenu& e) { return e.SameContext(layout, file, mode); });
-            at != mainMenus_.end())
+        if (auto at = mainMenus_.FindFirstWithContext(file, layout, mode); at != mainMenus_.end())
             EraseBar(mainMenus_, at);
         mainMenus_.push_back(*bar);
         bar.reset();
@@ -226,7 +224,7 @@ int32_t TRXMenuMgr::RestoreMenu(const std::string& name)
 {
     int32_t code = kTROK;
     if (!name.empty()) {
-        auto at = FindIn(mainMenus_, [&](const TRRootMenu& e) { return e.GetName() == name; });
+        auto at = mainMenus_.FindFirstNamed(name);
         if (at == mainMenus_.end())
             code = kTRBadMenuName;
         else

@@ -37,6 +37,15 @@ void SimulatedHost::RunEventLoop()
 {
     if (inEventLoop_)
         return;  // an event handler made a plug-in call: the outer loop goes on afterwards
+    DispatchEvents();
+    NoticeMenuBar();
+    NoticeAlerts();
+}
+
+void SimulatedHost::DispatchEvents()
+{
+    if (inEventLoop_)
+        return;
     inEventLoop_ = true;
     for (int round = 0; round < kMaxRounds; ++round) {
         int carbon = mac::testing::PumpEvents();
@@ -45,8 +54,6 @@ void SimulatedHost::RunEventLoop()
             break;
     }
     inEventLoop_ = false;
-    NoticeMenuBar();
-    NoticeAlerts();
 }
 
 void SimulatedHost::NoticeAlerts()

@@ -1,7 +1,7 @@
-// The main bars are found by an index of their contexts: after every change the manager makes to
-// its bars (builds, failed builds, restores by name and by file, alternative bars, everything
-// removed) and whatever the front window shows (a file closed, no window), the lookups answer
-// what a walk of the list in the lookup ranks answers.
+// The main bars are found by indexes of their contexts and names: after every change the manager
+// makes to its bars (builds, failed builds, restores by name and by file, alternative bars,
+// everything removed) and whatever the front window shows (a file closed, no window), the lookups
+// answer what a walk of the list in the lookup ranks, or in build order for a name, answers.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -35,12 +35,23 @@ struct WalkedManager : TRMenuMgr {
         TRRootMenu* alt = FindAltMenu(mode);
         return alt ? alt : FindAltMenu(kTRModeAny);
     }
+    TRRootMenu* WalkByName(const std::string& name)
+    {
+        for (TRRootMenu& e : mainMenus_)
+            if (e.GetName() == name)
+                return &e;
+        return nullptr;
+    }
     size_t Bars() const { return mainMenus_.size(); }
 };
 
 const std::array<std::string, 3> kFiles = {"Invoices", "Contacts", "Other"};
 const std::array<std::string, 3> kLayouts = {"List", "Form", ""};
 const std::array<int32_t, 5> kModes = {kTRModeBrowse, kTRModeFind, kTRModeLayout, kTRModePreview, kTRModeAny};
+// The names the steps build, an alternative bar's (never a main bar) and the empty name.
+const std::array<std::string, 18> kNames = {"A",     "B",     "C",     "D",     "E",     "F",
+                                            "G",     "H",     "Bar 0", "Bar 1", "Bar 2", "Bar 3",
+                                            "Bar 4", "Bar 5", "Bar 6", "Bar 7", "Alt",   ""};
 
 struct BarIndex : ManagerFixture {
     WalkedManager* walked = nullptr;
@@ -68,6 +79,12 @@ struct BarIndex : ManagerFixture {
                         << step << ": " << file << "/" << layout << "/" << mode;
         if (front.documentWindow && front.readable && !front.file.empty() && !front.layout.empty()) {
             ASSERT_EQ(walked->Walk(front.file, front.layout, front.mode), mgr->FindActiveMenu()) << step;
+        }
+        for (const std::string& name : kNames) {
+            bool isMainBar = false;
+            TRFMMenu* found = mgr->FindMenuByName(name, &isMainBar);
+            ASSERT_EQ(static_cast<TRFMMenu*>(walked->WalkByName(name)), found) << step << ": name " << name;
+            ASSERT_EQ(found != nullptr, isMainBar) << step << ": name " << name;
         }
     }
 };

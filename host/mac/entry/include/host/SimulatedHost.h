@@ -36,6 +36,9 @@ public:
     // those posted meanwhile), then logs what changed: the root menu, alerts shown. Runs after
     // every plug-in call and every user action.
     void RunEventLoop();
+    // The dispatch of the event loop alone, without logging what changed (for measurements of
+    // what the plug-in does in the loop); the next RunEventLoop logs it.
+    void DispatchEvents();
     // The host builds its own bar anew and makes it the root menu; false when it cannot.
     bool RebuildHostBar();
     // The host puts its own menu of that title into the current root menu; false when it has none.
