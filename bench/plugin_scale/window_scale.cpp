@@ -67,8 +67,22 @@ void Clicks(benchmark::State& state)
 }
 BENCHMARK(Clicks)->Name("BM_ClickWithWindowsOpen")->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Writes over more memory than the processor caches hold, so that the next step starts with none
+// of its data cached.
+void EmptyTheCaches()
+{
+    static std::vector<char> wide(size_t(64) << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < wide.size(); i += 64)
+        wide[i] = round;
+    benchmark::DoNotOptimize(wide.data());
+}
+
 // Builds `count` bars for other layouts untimed, as a script does (the host's event loop does not
-// run between its steps), then times the host's next event loop.
+// run between its steps), then times the host's next event loop. A thousand builds leave little
+// of the loop's data in the caches, ten builds most of it; with "cold" both loops start with the
+// caches emptied, which compares what the loop does alone.
 void EventLoopAfterBuilds(benchmark::State& state)
 {
     OpenWindowsUpTo(100);
@@ -81,6 +95,8 @@ void EventLoopAfterBuilds(benchmark::State& state)
             if (build.Call({code, "Other " + std::to_string(i), "Layout " + std::to_string(i)}) != "000 (OK)")
                 std::abort();
         Host().Host().Log().Clear();
+        if (state.range(1))
+            EmptyTheCaches();
         rusage before{}, after{};
         getrusage(RUSAGE_SELF, &before);
         state.ResumeTiming();
@@ -95,8 +111,11 @@ void EventLoopAfterBuilds(benchmark::State& state)
 }
 BENCHMARK(EventLoopAfterBuilds)
     ->Name("BM_EventLoopAfterBuilds")
-    ->Arg(10)
-    ->Arg(1000)
+    ->ArgNames({"builds", "cold"})
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(30);
 
