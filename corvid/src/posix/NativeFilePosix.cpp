@@ -1,9 +1,10 @@
 #include "NativeFile.h"
 
+#include <kstd/unheld_temporaries.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -163,27 +164,10 @@ NativeFileLock::~NativeFileLock()
 void RemoveStaleTemporaries(const std::string& beside)
 {
     const size_t slash = beside.rfind('/');
-    const std::string folder = FolderOf(beside);
     const std::string prefix = (slash == std::string::npos ? beside : beside.substr(slash + 1)) + kTemporaryInfix;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string entryName = entry->d_name;
-        if (entryName.size() != prefix.size() + kTemporaryUniqueLength || entryName.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string candidate = folder + "/" + entryName;
-        int fd = open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info;
-        // A writer holds its temporary locked until it closes it; a killed writer's lock is gone.
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0)
-            unlink(candidate.c_str());
-        close(fd);
-    }
-    closedir(dir);
+    kstd::remove_unheld_temporaries(FolderOf(beside), [&](const std::string& entry) {
+        return entry.size() == prefix.size() + kTemporaryUniqueLength && entry.compare(0, prefix.size(), prefix) == 0;
+    });
 }
 
 } // namespace __Corvid__

@@ -1,5 +1,7 @@
 #include "pp/LFile.h"
 
+#include <kstd/unheld_temporaries.h>
+
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -117,25 +119,11 @@ bool IsTemporaryOf(const std::string& candidate, const std::string& name)
     return true;
 }
 
-// A writer holds a lock on its temporary until it is done with it, and the system drops the lock
-// of a process that dies: a temporary of ours that nobody holds was left by a killed save.
+// Temporaries of ours that no writer holds were left by killed saves.
 void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
 {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const fs::path candidate = it->path();
-        if (!IsTemporaryOf(candidate.filename().string(), name))
-            continue;
-        Descriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held {}, named {};
-        if (fd.Get() < 0 || ::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
-            continue;
-        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-            continue;  // a live writer's
-        // Still the same file under that name, not one a writer made there since.
-        if (::lstat(candidate.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(candidate.c_str());
-    }
+    kstd::remove_unheld_temporaries(folder.string(),
+                                    [&](const std::string& entry) { return IsTemporaryOf(entry, name); });
 }
 
 // A temporary file beside the target, locked for as long as the descriptor stays open.

@@ -1,0 +1,61 @@
+#include "kstd/unheld_temporaries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kstd {
+
+namespace {
+
+bool is_own_regular_file(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file opened as `fd` is ours, nobody else holds it (it is locked here from now on)
+// and the name still stands for it.
+bool lock_unheld_temporary(int folder, const char* name, int fd)
+{
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || !is_own_regular_file(opened))
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;  // a live writer's
+    // Another clean-up may have removed it since it was opened, and a writer made a new one under
+    // the same name: that one is not ours to remove.
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, opened);
+}
+
+void remove_if_unheld(int folder, const char* name)
+{
+    // Not through a link, and without waiting for a writer of a pipe.
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (lock_unheld_temporary(folder, name, fd))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);  // releases the lock
+}
+
+} // namespace
+
+void remove_unheld_temporaries(const std::string& folder, const temporary_name_test& is_temporary)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (is_temporary(entry->d_name))
+            remove_if_unheld(::dirfd(dir.get()), entry->d_name);
+}
+
+} // namespace kstd
