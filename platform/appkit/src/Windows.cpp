@@ -90,7 +90,7 @@ void NSWindow::close()
     list.erase(it);  // the caller's reference keeps the window alive until it lets go
 }
 
-std::vector<std::shared_ptr<NSWindow>> OrderedWindows() { return State().windows; }
+const std::vector<std::shared_ptr<NSWindow>>& OrderedWindows() { return State().windows; }
 
 std::shared_ptr<NSWindow> WindowWithRef(WindowRef windowRef)
 {

@@ -250,8 +250,9 @@ private:
     std::vector<NSEvent> handled_;
 };
 
-// The application's windows, front to back.
-std::vector<std::shared_ptr<NSWindow>> OrderedWindows();
+// The application's windows, front to back: the model's own list, read without a copy (a front
+// window is asked for at every event); it changes as windows open, close and come to the front.
+const std::vector<std::shared_ptr<NSWindow>>& OrderedWindows();
 // The frontmost of the application's windows with this Carbon window (null for none or a null
 // window), found without a walk of the list.
 std::shared_ptr<NSWindow> WindowWithRef(WindowRef windowRef);
