@@ -28,8 +28,7 @@ public:
     void push_back(const TRRootMenu& bar);
     iterator erase(iterator at);
     void clear();
-    // The first bar, in build order, with exactly this context; null for none.
-    TRRootMenu* FirstWithContext(const std::string& file, const std::string& layout, int32_t mode) const;
+    // The first bar, in build order, with exactly this context; end() for none.
     iterator FindFirstWithContext(const std::string& file, const std::string& layout, int32_t mode);
     // The first bar, in build order, of this name (compared byte for byte); end() for none.
     iterator FindFirstNamed(const std::string& name);

@@ -99,12 +99,6 @@ void TRBarList::clear()
     bars_.clear();
 }
 
-TRRootMenu* TRBarList::FirstWithContext(const std::string& file, const std::string& layout, int32_t mode) const
-{
-    auto found = byContext_.find(ContextView{file, layout, mode});
-    return found == byContext_.end() ? nullptr : &*found->second.front();
-}
-
 TRBarList::iterator TRBarList::FindFirstWithContext(const std::string& file, const std::string& layout, int32_t mode)
 {
     auto found = byContext_.find(ContextView{file, layout, mode});
@@ -129,8 +123,8 @@ TRRootMenu* TRMenuLists::FindMenuForContext(const std::string& file, const std::
         int32_t mode;
     } ranks[] = {{&layout, mode}, {&layout, kTRModeAny}, {&none, mode}, {&none, kTRModeAny}};
     for (const Rank& r : ranks)
-        if (TRRootMenu* found = mainMenus_.FirstWithContext(file, *r.layout, r.mode))
-            return found;
+        if (auto found = mainMenus_.FindFirstWithContext(file, *r.layout, r.mode); found != mainMenus_.end())
+            return &*found;
     return OfModeElseAny(altMenus_, mode);
 }
 
