@@ -1,6 +1,6 @@
 #include "NativeFile.h"
 
-#include <kstd/unheld_temporaries.h>
+#include <kstd/temporaries.h>
 
 #include <cerrno>
 #include <chrono>
@@ -83,13 +83,11 @@ bool WriteAndClose(FILE* file, const std::string& bytes)
 
 FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryName)
 {
-    // mkstemp opens with O_CREAT | O_EXCL, which refuses any existing name, a link included.
     std::string pattern = beside + kTemporaryInfix + "XXXXXX";
-    int fd = mkstemp(&pattern[0]);
+    int fd = kstd::make_held_temporary(pattern);
     if (fd < 0)
         return nullptr;
-    flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else holds it
-    // mkstemp makes the file private; the new file takes the mode of the one it replaces.
+    // The temporary is made private; the new file takes the mode of the one it replaces.
     struct stat old;
     fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     FILE* file = fdopen(fd, "wb");

@@ -1,11 +1,10 @@
 #include "pp/LFile.h"
 
-#include <kstd/unheld_temporaries.h>
+#include <kstd/temporaries.h>
 
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,21 +129,13 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
 std::error_code MakeTemporary(const fs::path& target, std::string* name, int* fd)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int made = ::mkstemp(pattern.data());  // created 0600 and exclusively
-        if (made < 0)
-            return LastError();
-        struct stat info {};
-        // Another save's clean-up may have taken it before the lock: then another name.
-        if (::flock(made, LOCK_EX) == 0 && ::fstat(made, &info) == 0 && info.st_nlink > 0) {
-            *name = pattern;
-            *fd = made;
-            return {};
-        }
-        ::close(made);
-    }
-    return std::error_code(EAGAIN, std::generic_category());
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int made = kstd::make_held_temporary(pattern);
+    if (made < 0)
+        return LastError();
+    *name = pattern;
+    *fd = made;
+    return {};
 }
 
 // Writes the text over the file's own bytes, so that its other hard links see it too. Room is

@@ -1,5 +1,6 @@
-#include "kstd/unheld_temporaries.h"
+#include "kstd/temporaries.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -47,6 +48,24 @@ void remove_if_unheld(int folder, const char* name)
 }
 
 } // namespace
+
+int make_held_temporary(std::string& pattern)
+{
+    const std::string unmade = pattern;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        pattern = unmade;
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return -1;
+        struct stat made {};
+        // A clean-up may have taken it between its making and the lock: then it has no name left.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
 
 void remove_unheld_temporaries(const std::string& folder, const temporary_name_test& is_temporary)
 {

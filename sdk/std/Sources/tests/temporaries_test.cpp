@@ -1,11 +1,14 @@
-// The clean-up of temporaries left by killed saves, with flock wrapped at link time (-Wl,--wrap)
-// so that the test can act between the clean-up's open of a temporary and its unlink.
-#include "kstd/unheld_temporaries.h"
+// The temporaries of saves, with flock wrapped at link time (-Wl,--wrap) so that the test can act
+// between the making of a temporary and its lock, and between the clean-up's open of one and its
+// unlink.
+#include "kstd/temporaries.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -45,7 +48,7 @@ std::string Content(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class UnheldTemporaries : public testing::Test {
+class Temporaries : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,7 +64,30 @@ protected:
     fs::path folder;
 };
 
-TEST_F(UnheldTemporaries, OneMadeUnderTheNameAfterItWasOpenedStays)
+TEST_F(Temporaries, OneACleanUpTookBeforeItWasLockedIsMadeAgain)
+{
+    std::string pattern = (folder / "doc.tmp-XXXXXX").string();
+    g_at_flock = [&] {
+        for (const auto& entry : fs::directory_iterator(folder))
+            fs::remove(entry.path());
+    };
+
+    const int fd = kstd::make_held_temporary(pattern);
+
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(g_at_flock) << "the first one was taken before its lock";
+    struct stat held {}, named {};
+    ASSERT_EQ(::fstat(fd, &held), 0);
+    ASSERT_EQ(::stat(pattern.c_str(), &named), 0) << pattern;
+    EXPECT_EQ(held.st_ino, named.st_ino) << "the name given is the file held";
+    EXPECT_EQ(named.st_mode & 07777, 0600u);
+    const int other = ::open(pattern.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "held by its writer";
+    ::close(other);
+    ::close(fd);
+}
+
+TEST_F(Temporaries, OneMadeUnderTheNameAfterItWasOpenedStays)
 {
     const fs::path temporary = folder / kTemporary;
     std::ofstream(temporary) << "killed save's";
@@ -78,7 +104,7 @@ TEST_F(UnheldTemporaries, OneMadeUnderTheNameAfterItWasOpenedStays)
     EXPECT_EQ(Content(temporary), "new save's");
 }
 
-TEST_F(UnheldTemporaries, WhatIsNoRegularFileStays)
+TEST_F(Temporaries, WhatIsNoRegularFileStays)
 {
     const fs::path temporary = folder / kTemporary;
     const struct {

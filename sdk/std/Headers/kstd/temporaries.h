@@ -1,11 +1,18 @@
-// Removing the temporaries that saves killed half way left beside their files. POSIX only: on
-// Windows a live writer's open file cannot be deleted, which needs no lock test.
+// The temporaries a save writes beside the file it replaces: made held by their writer, and removed
+// once a killed save left them. POSIX only: on Windows a live writer's open file cannot be deleted,
+// which needs no lock test.
 #pragma once
 
 #include <functional>
 #include <string>
 
 namespace kstd {
+
+// Makes a new file from `pattern`, a path ending in "XXXXXX" as mkstemp takes it (the X become the
+// name's unique part): created exclusively, never through a link, mode 0600, and held by an
+// exclusive flock for as long as the returned descriptor stays open. When a clean-up removed the
+// file before the lock was had, another name is made. The descriptor, or -1 with errno set.
+int make_held_temporary(std::string& pattern);
 
 // Whether a name in the folder is one of the temporaries to clean up.
 using temporary_name_test = std::function<bool(const std::string& name)>;
