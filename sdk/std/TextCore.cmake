@@ -1,5 +1,6 @@
 # kstd: buffers, strings, UTF conversion and comparison, the recursive mutex, data streams, and
-# on POSIX the held temporaries of saves and the clean-up of those that killed saves left.
+# on POSIX what a save needs: the links it follows, its held temporaries and the clean-up of those
+# that killed saves left.
 # Comparison and case mapping go through the platform: the Mac stand-ins on Linux, Windows'
 # own locale services in the Windows trees.
 set(KSTD_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -20,7 +21,7 @@ if(KST_WINDOWS)
     target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/text_win.cpp)
 else()
     target_sources(kstd PRIVATE ${KSTD_DIR}/Sources/collate_mac.cpp ${KSTD_DIR}/Sources/case_mac.cpp
-                                ${KSTD_DIR}/Sources/temporaries.cpp)
+                                ${KSTD_DIR}/Sources/temporaries.cpp ${KSTD_DIR}/Sources/links.cpp)
     target_link_libraries(kstd PRIVATE mac_unicodeutilities mac_corefoundation)
 endif()
 
@@ -39,9 +40,11 @@ if(TARGET kstd_mutex_failure_test)
         -Wl,--wrap=pthread_mutexattr_destroy -Wl,--wrap=pthread_mutex_init)
 endif()
 
-# flock is wrapped at link time so that a test can act between the making of a temporary and its
-# lock, and between the clean-up's open of one and its unlink.
+# What a save needs, POSIX only.
 if(NOT KST_WINDOWS)
+    kst_test(kstd_links_test SOURCES ${KSTD_TESTS}/links_test.cpp LIBS kstd)
+    # flock is wrapped at link time so that a test can act between the making of a temporary and
+    # its lock, and between the clean-up's open of one and its unlink.
     kst_test(kstd_temporaries_test SOURCES ${KSTD_TESTS}/temporaries_test.cpp LIBS kstd)
     if(TARGET kstd_temporaries_test)
         target_link_options(kstd_temporaries_test PRIVATE -Wl,--wrap=flock)

@@ -1,10 +1,10 @@
 #include "NativeFile.h"
 
+#include <kstd/links.h>
 #include <kstd/temporaries.h>
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,16 +102,11 @@ FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryNam
 
 std::string ResolveLinks(const std::string& name)
 {
-    std::string current = name;
-    for (int hop = 0; hop < 40; ++hop) {
-        char target[PATH_MAX];
-        ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
-        if (length < 0)
-            return current;
-        target[length] = '\0';
-        current = target[0] == '/' ? std::string(target) : FolderOf(current) + "/" + target;
-    }
-    return current;
+    // A chain of links past the system's limit is followed as far as it goes: the save then
+    // replaces the link it stopped at.
+    std::string target;
+    kstd::follow_links(name, target);
+    return target;
 }
 
 bool ReplaceNativeFile(const std::string& from, const std::string& to)

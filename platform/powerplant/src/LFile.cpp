@@ -1,5 +1,6 @@
 #include "pp/LFile.h"
 
+#include <kstd/links.h>
 #include <kstd/temporaries.h>
 
 #include <cctype>
@@ -82,20 +83,12 @@ std::error_code NotARegularFile(const struct stat& info)
 
 // The file a path names once its symbolic links are followed; the path itself when it names no
 // link (or nothing yet).
-std::error_code FollowLinks(fs::path path, fs::path* target)
+std::error_code FollowLinks(const fs::path& path, fs::path* target)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            break;
-        const fs::path link = fs::read_symlink(path, error);
-        if (error)
-            return error;
-        path = link.is_absolute() ? link : path.parent_path() / link;
-        if (hops == 39)
-            return std::error_code(ELOOP, std::generic_category());
-    }
-    *target = path;
+    std::string followed;
+    if (!kstd::follow_links(path.string(), followed))
+        return LastError();
+    *target = followed;
     return {};
 }
 
