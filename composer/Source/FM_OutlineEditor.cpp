@@ -243,11 +243,13 @@ bool FM_OutlineEditor::HasWinSubitems() const
 
 // --- status rules
 
+// Only while the outline is shown, as every editing command: a row added under the code panel
+// would be lost when the panel's text is read back.
 bool FM_OutlineEditor::UpdateAddMenuStatus() const
 {
     const TableIndexT selected = Selected();
-    return selected == 0 ||
-           (OutlineShown() && !(selected == 1 && HasQuitItem()) && !IsQuitOrPreferences(selected));
+    return OutlineShown() &&
+           (selected == 0 || (!(selected == 1 && HasQuitItem()) && !IsQuitOrPreferences(selected)));
 }
 
 bool FM_OutlineEditor::UpdateAddMenuItemStatus() const

@@ -119,7 +119,10 @@ protected:
     bool outlineShown = true;
 };
 
-TEST_F(Editing, StatusRulesByKindAndSelection)
+// Each selection with the outline shown, and again with the code panel shown: there every
+// command is disabled, even with nothing selected (a row added then would be lost when the
+// panel's text is read back).
+TEST_F(Editing, StatusRulesByKindSelectionAndPanel)
 {
     // Commands in the order of the expected letters: add menu, add command item, add script,
     // add separator, properties, delete, move up, move down; 1 enabled, 0 disabled.
@@ -129,24 +132,22 @@ TEST_F(Editing, StatusRulesByKindAndSelection)
         const char* what;
         Kind kind;
         TableIndexT selected;
-        bool shown;
-        const char* enabled;
+        const char* enabledWithOutline;
     };
     const Case cases[] = {
-        {"nothing selected in a bar", Kind::kMenuBar, 0, true, "11000000"},
-        {"nothing selected, code panel shown", Kind::kMenuBar, 0, false, "11000000"},
-        {"the application menu with a Quit item", Kind::kMenuBar, 1, true, "00101100"},
-        {"the first child of the application menu", Kind::kMenuBar, 2, true, "11111101"},
-        {"a submenu followed by Preferences", Kind::kMenuBar, 3, true, "11111110"},
-        {"Preferences while a Quit item exists", Kind::kMenuBar, 5, true, "00001100"},
-        {"the Quit item", Kind::kMenuBar, 6, true, "00001100"},
-        {"the menu after the application menu", Kind::kMenuBar, 7, true, "11111101"},
-        {"a submenu in the middle", Kind::kMenuBar, 9, true, "11111111"},
-        {"the last top-level menu", Kind::kMenuBar, 12, true, "11111110"},
-        {"the last row", Kind::kMenuBar, 13, true, "11111100"},
-        {"any row while the code panel is shown", Kind::kMenuBar, 9, false, "00000000"},
-        {"nothing selected in a context menu", Kind::kContextMenu, 0, true, "11110000"},
-        {"nothing selected in a pop-up menu, code shown", Kind::kPopupMenu, 0, false, "11000000"},
+        {"nothing selected in a bar", Kind::kMenuBar, 0, "11000000"},
+        {"the application menu with a Quit item", Kind::kMenuBar, 1, "00101100"},
+        {"the first child of the application menu", Kind::kMenuBar, 2, "11111101"},
+        {"a submenu followed by Preferences", Kind::kMenuBar, 3, "11111110"},
+        {"Preferences while a Quit item exists", Kind::kMenuBar, 5, "00001100"},
+        {"the Quit item", Kind::kMenuBar, 6, "00001100"},
+        {"the menu after the application menu", Kind::kMenuBar, 7, "11111101"},
+        {"a submenu in the middle", Kind::kMenuBar, 9, "11111111"},
+        {"the last top-level menu", Kind::kMenuBar, 12, "11111110"},
+        {"the last row", Kind::kMenuBar, 13, "11111100"},
+        {"nothing selected in a context menu", Kind::kContextMenu, 0, "11110000"},
+        {"an item of a context menu", Kind::kContextMenu, 1, "11111101"},
+        {"nothing selected in a pop-up menu", Kind::kPopupMenu, 0, "11110000"},
     };
     const char* const contextMenu = R"(FM_CONTEXTMENU()
 {
@@ -163,14 +164,17 @@ FM_MENUSCRIPTITEM("One", "1")
         tree.RemoveAllRows();
         Load(c.kind, c.kind == Kind::kMenuBar ? kBar : c.kind == Kind::kContextMenu ? contextMenu : popupMenu);
         Select(c.selected);
-        outlineShown = c.shown;
-        std::string enabled;
-        for (CommandT command : commands) {
-            SCommandStatus status;
-            editor->FindCommandStatus(command, status);
-            enabled += status.enabled ? '1' : '0';
+        for (const bool shown : {true, false}) {
+            outlineShown = shown;
+            std::string enabled;
+            for (CommandT command : commands) {
+                SCommandStatus status;
+                editor->FindCommandStatus(command, status);
+                enabled += status.enabled ? '1' : '0';
+            }
+            EXPECT_EQ(enabled, shown ? c.enabledWithOutline : "00000000")
+                << c.what << (shown ? ", outline shown" : ", code panel shown");
         }
-        EXPECT_EQ(enabled, c.enabled) << c.what;
     }
 }
 
