@@ -48,6 +48,41 @@ TEST_F(Dialogs, LayoutsHoldThePanesTheCodeNames)
     }
 }
 
+// Return clicks a layout's default button and Escape its cancel button: each is a push button
+// of the layout, and Escape answers Cancel unless the only button is also the default.
+TEST_F(Dialogs, EveryLayoutsDefaultAndCancelPanesArePushButtons)
+{
+    std::vector<ResIDT> layouts;
+    for (const auto& entry : std::filesystem::directory_iterator(COMPOSER_RESOURCES_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("PPob_", 0) == 0 && entry.path().extension() == ".json")
+            layouts.push_back(ResIDT(std::stoi(name.substr(5))));
+    }
+    ASSERT_GE(layouts.size(), 19u);
+    for (ResIDT id : layouts) {
+        SCOPED_TRACE("layout " + std::to_string(id));
+        auto window = LWindow::CreateWindow(id, nullptr);
+        ASSERT_NE(window, nullptr);
+        const PaneIDT defaultButton = window->GetDefaultButton();
+        const PaneIDT cancelButton = window->GetCancelButton();
+        if (window->GetClassID() == LDialogBox::class_ID) {
+            EXPECT_NE(defaultButton, 0) << "a dialog answers Return";
+            EXPECT_NE(cancelButton, 0) << "a dialog answers Escape";
+        }
+        for (const PaneIDT button : {defaultButton, cancelButton}) {
+            if (button == 0)
+                continue;
+            const LPane* pane = window->FindPaneByID(button);
+            ASSERT_NE(pane, nullptr) << "pane " << button;
+            EXPECT_EQ(pane->GetClassID(), ClassIDT('push')) << "pane " << button << " is no push button";
+        }
+        const auto* cancel = dynamic_cast<const LControl*>(window->FindPaneByID(cancelButton));
+        if (cancel != nullptr && cancelButton != defaultButton) {
+            EXPECT_EQ(cancel->GetValueMessage(), MessageT(msg_Cancel));
+        }
+    }
+}
+
 TEST_F(Dialogs, DocumentKindDialogAnswersTheCommandOfTheRadioChosen)
 {
     struct Case {
