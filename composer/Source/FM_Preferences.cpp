@@ -86,6 +86,16 @@ long FMGetFileMakerVersion()
     return GetPreferencesLong(kTR2FileMakerVersionKey, 2);
 }
 
+// The choices are named as the preferences window shows them.
+std::string FMNoHostAnsweredNote(long version)
+{
+    if (version == 1)
+        return "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in; for "
+               "FileMaker Pro 5 or 6, choose \"FileMaker Pro 5 or 6\" in Edit > Preferences.";
+    return "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose \"FileMaker Pro 7 or later\" in "
+           "Edit > Preferences.";
+}
+
 void SetFMShowWizardOnStartup(unsigned char show)
 {
     SetPreferencesBoolean(show, kTR2ShowWizardKey);

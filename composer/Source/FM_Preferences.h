@@ -24,6 +24,8 @@ long GetPreferencesLong(CFStringRef key, long defaultValue);
 
 void FMSetFileMakerVersion(long version);
 long FMGetFileMakerVersion();  // default 2
+// For when no host answered: which kind the setting asked for, and where to choose the other.
+std::string FMNoHostAnsweredNote(long version);
 
 void SetFMShowWizardOnStartup(unsigned char show);
 unsigned char GetFMShowWizardOnStartup();  // default true

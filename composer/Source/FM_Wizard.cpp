@@ -35,10 +35,6 @@ constexpr const char* kCanNotOpen = "Can not open document";
 constexpr const char* kHostNotResponding =
     "FileMaker can not be found or is not responding. Check that the file is open in FileMaker and all modal "
     "FileMaker dialogs such as ScriptMaker are closed";
-constexpr const char* kNoNewHost =
-    "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in.";
-constexpr const char* kNoOldHost =
-    "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose that version in the Preferences.";
 // The file extensions that hosts 7 or later leave out of their windows' titles.
 constexpr const char* kNewHostExtensions[] = {".fp7", ".fmp12"};
 constexpr const char* kNoTemplates = "The \"Templates\" folder could not be found.";
@@ -527,7 +523,7 @@ void FM_Wizard::SwitchedToPanel(unsigned short panel)
             const std::optional<std::string> names = Link().getDatabases(hostVersion);
             FillList(*list, SplitAtLineFeeds(names.value_or("")));
             if (LPane* note = GetPanelPane(kDatabaseNote))
-                note->SetDescriptor(names ? "" : hostVersion == 1 ? kNoNewHost : kNoOldHost);
+                note->SetDescriptor(names ? "" : FMNoHostAnsweredNote(hostVersion));
             LCommander::SwitchTarget(list);
         }
         break;

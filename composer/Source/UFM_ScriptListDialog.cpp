@@ -20,6 +20,7 @@ enum : PaneIDT { kOK = 1, kVersionPopup = 3, kModePopup = 4, kList = 10 };
 
 constexpr ResIDT kScriptListDialog = 204;
 constexpr ResIDT kRetryDialog = 206;
+constexpr PaneIDT kRetryMessage = 4;
 constexpr ResIDT kMenuListDialog = 208;
 constexpr size_t kCompareLimit = 255;  // names compare as the platform's short strings do
 
@@ -43,6 +44,15 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return lengthA == lengthB ? 0 : lengthA < lengthB ? -1 : 1;
 }
 
+// The retry dialog with its message; 900 to try again.
+MessageT AskRetry(const std::string& message, LCommander* super)
+{
+    UFM_DialogHandler retry(kRetryDialog, super);
+    if (LPane* text = retry.GetDialogStaticText(kRetryMessage))
+        text->SetDescriptor(message);
+    return retry.Run();
+}
+
 }  // namespace
 
 // --- script chooser
@@ -63,15 +73,23 @@ UFM_ScriptListDialog::ListBox* UFM_ScriptListDialog::GetList() const
     return dynamic_cast<ListBox*>(GetDialogPane(kList));
 }
 
+std::string UFM_ScriptListDialog::RetryMessage(long hostVersion)
+{
+    return "FileMaker can not be found or is not responding. Check that the file is open in FileMaker and all "
+           "modal FileMaker dialogs such as ScriptMaker are closed.\n\n" +
+           FMNoHostAnsweredNote(hostVersion);
+}
+
 long UFM_ScriptListDialog::GetFMScripts(kstd::basic_buffer<char>& names, LCommander* super)
 {
     for (;;) {
         names.resize(0);
+        const long hostVersion = FMGetFileMakerVersion();
         if (TheSource())
             TheSource()(names);
         else
-            TR_GrabberClient::GetFMScripts(names, FMGetFileMakerVersion());
-        if (names.size() > 0 || UFM_DialogHandler::RunModalDialog(kRetryDialog, super) != msg_OK)
+            TR_GrabberClient::GetFMScripts(names, hostVersion);
+        if (names.size() > 0 || AskRetry(RetryMessage(hostVersion), super) != msg_OK)
             return noErr;
     }
 }

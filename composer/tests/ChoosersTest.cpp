@@ -138,6 +138,41 @@ TEST_F(Choosers, NoScriptsAsksToTryAgainUntilCancelled)
     EXPECT_EQ(layouts, (std::vector<ResIDT>{206}));
 }
 
+// The retry dialog names the kind of host the "FileMaker" setting asked for and the choice of the
+// preferences window that asks the other; Escape cancels it.
+TEST_F(Choosers, TheRetryDialogSaysWhichHostWasAskedAndWhereToChooseTheOther)
+{
+    auto preferences = LWindow::CreateWindow(1011, nullptr);
+    ASSERT_NE(preferences, nullptr);
+    const std::string newHosts = preferences->FindPaneByID(1)->GetDescriptor();
+    const std::string oldHosts = preferences->FindPaneByID(2)->GetDescriptor();
+    struct Case {
+        long setting;
+        std::string asked;
+        std::string other;
+    };
+    const Case cases[] = {{2, "No FileMaker Pro 5 or 6 answered.", newHosts}, {1, "No FileMaker Pro 7 or later answered.", oldHosts}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        FMSetFileMakerVersion(c.setting);
+        answers = {};
+        std::string message;
+        QueueAction([&message](LWindow& dialog) {
+            message = dialog.FindPaneByID(4)->GetDescriptor();
+            SKeyEvent escape;
+            escape.charCode = char_Escape;
+            dialog.HandleKeyPress(escape);
+        });
+        std::string chosen;
+        EXPECT_EQ(UFM_ScriptListDialog::RunModalDialog(nullptr, chosen), msg_Cancel);
+        EXPECT_EQ(asked, 1) << "Escape does not try again";
+        asked = 0;
+        EXPECT_EQ(message.rfind("FileMaker can not be found or is not responding.", 0), 0u) << message;
+        EXPECT_NE(message.find(c.asked), std::string::npos) << message;
+        EXPECT_NE(message.find("choose \"" + c.other + "\" in Edit > Preferences."), std::string::npos) << message;
+    }
+}
+
 const char* const kFileMenu = R"(FM_MENUBAR()
 {
 FM_MENU(FM_MENU_FILE)

@@ -341,8 +341,12 @@ TEST_F(Wizard, TheDatabasePanelSaysWhenNoHostOfTheChosenKindAnswered)
         const char* note;
     };
     const Case cases[] = {
-        {2, std::nullopt, "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose that version in the Preferences."},
-        {1, std::nullopt, "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in."},
+        {2, std::nullopt,
+         "No FileMaker Pro 5 or 6 answered. For FileMaker Pro 7 or later, choose \"FileMaker Pro 7 or later\" in "
+         "Edit > Preferences."},
+        {1, std::nullopt,
+         "No FileMaker Pro 7 or later answered. Check that FileMaker runs with the Trellium plug-in; for FileMaker "
+         "Pro 5 or 6, choose \"FileMaker Pro 5 or 6\" in Edit > Preferences."},
         {2, "", ""},
         {1, "Sales\n", ""},
     };

@@ -2,6 +2,7 @@
 // many lines as it needs, and every pane lies within its window.
 #include "../SettingsFixture.h"
 #include "FM_SmallPanes.h"
+#include "UFM_ScriptListDialog.h"
 #include "pp/qt/UQtWindowView.h"
 
 #include <QLabel>
@@ -22,6 +23,8 @@ TEST_F(LayoutTexts, EveryTextShowsWholeAndEveryPaneLiesInItsWindow)
         // The longest text a program puts into an alert's message.
         if (LPane* message = (id == 400 || id == 401) ? window->FindPaneByID(4) : nullptr)
             message->SetDescriptor("The menu code can now be pasted into a FileMaker calculation.");
+        if (LPane* message = id == 206 ? window->FindPaneByID(4) : nullptr)
+            message->SetDescriptor(UFM_ScriptListDialog::RetryMessage(1));
         UQtWindowView view(*window);
         view.show();
         for (QLabel* label : view.findChildren<QLabel*>()) {
