@@ -12,8 +12,12 @@
 #include "pp/LFile.h"
 #include "pp/UException.h"
 
+#include <optional>
+#include <thread>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,20 +27,39 @@ namespace {
 
 constexpr const char* kCanNotOpen = "Can not open document";
 constexpr const char* kManualName = "Loomwright 2 Manual.pdf";
+constexpr const char* kNoManual = "The Loomwright manual could not be found.";
 constexpr const char* kWebPage = "https://www.kestro.com/loomwright/";
 constexpr const char* kNoVersion = "2.0";
 
-// Hands a file or an address to the desktop's opener, without a shell in between.
-void OpenWithDesktop(const std::string& target)
+// How long the desktop's opener may take to say whether it could open something; one that runs
+// the viewer itself is left to it after that.
+constexpr int kOpenerAnswerMilliseconds = 3000;
+
+// Hands a file or an address to the desktop's opener, without a shell in between. Answers why
+// it could not be opened; nothing when it was handed on.
+std::optional<std::string> OpenWithDesktop(const std::string& target)
 {
     char opener[] = "xdg-open";
     std::string argument = target;
     char* argv[] = {opener, argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) {
-        // Reaped at once: the opener hands the file on and ends.
-        waitpid(pid, nullptr, 0);
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
+        return std::string("The program xdg-open, which hands it to the desktop, is not installed (it comes with "
+                           "xdg-utils). Open it yourself: ") + target;
+    int status = 0;
+    for (int waited = 0; waited < kOpenerAnswerMilliseconds; waited += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return std::nullopt;
+            return "The desktop has no program to open it (xdg-open ended with status " +
+                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+                   "). Open it yourself: " + target;
+        }
+        usleep(10 * 1000);
     }
+    // Still running: it shows the file itself. Reaped whenever it ends.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return std::nullopt;
 }
 
 // Tries the kinds in order; the first whose construction succeeds keeps the document. The
@@ -214,16 +237,30 @@ void FM_ComposerApp::OpenTemplate(const fs::path& file)
         CanNotOpenAlert(file, FM_WhyCodeWouldNotOpen(std::nullopt, code).value_or(""));
 }
 
+// Neither Help item may end in silence: what could not be found or opened is said.
 void FM_ComposerApp::OpenManual()
 {
     fs::path folder;
-    if (FM_TemplateReader::GetApplicationFolder(folder))
-        OpenWithDesktop((folder / kManualName).string());
+    if (!FM_TemplateReader::GetApplicationFolder(folder)) {
+        UFM_Alert::ShowAlert(kAlertNoteAlert, kNoManual, "The folder of the Loomwright program could not be found.");
+        return;
+    }
+    const fs::path manual = folder / kManualName;
+    std::error_code error;
+    if (!fs::is_regular_file(manual, error)) {
+        UFM_Alert::ShowAlert(kAlertNoteAlert, kNoManual,
+                             "There is no \"" + std::string(kManualName) + "\" in " + folder.string() +
+                                 ": this copy of Loomwright was built without its manual.");
+        return;
+    }
+    if (const std::optional<std::string> why = OpenWithDesktop(manual.string()))
+        UFM_Alert::ShowAlert(kAlertNoteAlert, "The Loomwright manual could not be opened.", *why);
 }
 
 void FM_ComposerApp::OpenWebPage()
 {
-    OpenWithDesktop(kWebPage);
+    if (const std::optional<std::string> why = OpenWithDesktop(kWebPage))
+        UFM_Alert::ShowAlert(kAlertNoteAlert, "The Loomwright web page could not be opened.", *why);
 }
 
 void FM_ComposerApp::ShowAboutBox()

@@ -439,4 +439,66 @@ TEST_F(Application, TheAboutBoxAndPreferencesOpenOnce)
     EXPECT_EQ(FMGetFileMakerVersion(), 1) << "closing the window stored its settings";
 }
 
+
+// The Help menu's manual and web page either reach the desktop's opener or say what is missing:
+// the manual file, or the opener itself, or a program behind it.
+TEST_F(Application, TheManualAndTheWebPageSayWhatIsMissing)
+{
+    const fs::path program = mFolder / "program";
+    const fs::path bin = mFolder / "bin";
+    fs::create_directories(program);
+    fs::create_directories(bin);
+    const fs::path manual = program / "Loomwright 2 Manual.pdf";
+    const fs::path opened = mFolder / "opened";
+    auto opener = [&](int status) {
+        WriteFile(bin / "xdg-open", "#!/bin/sh\necho \"$1\" > '" + opened.string() + "'\nexit " +
+                                        std::to_string(status) + "\n");
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    };
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    setenv("LOOMWRIGHT_HOME", program.c_str(), 1);
+    struct Case {
+        const char* what;
+        size_t item;  // of the Help menu: 1 the manual, 2 the web page
+        bool manualThere;
+        int opener;  // its exit status; -1: none installed
+        const char* alert;
+        const char* detail;  // a part of the explanation
+        const char* handedOn;
+    };
+    const Case cases[] = {
+        {"the manual", 1, true, 0, "", "", "Loomwright 2 Manual.pdf"},
+        {"no manual file", 1, false, 0, "The Loomwright manual could not be found.", "Loomwright 2 Manual.pdf", ""},
+        {"no opener", 1, true, -1, "The Loomwright manual could not be opened.", "xdg-open", ""},
+        {"the web page", 2, false, 0, "", "", "https://"},
+        {"no opener for the web", 2, false, -1, "The Loomwright web page could not be opened.", "xdg-utils", ""},
+        {"no browser", 2, false, 3, "The Loomwright web page could not be opened.", "status 3", "https://"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(manual);
+        fs::remove(opened);
+        fs::remove(bin / "xdg-open");
+        if (c.manualThere)
+            WriteFile(manual, "%PDF");
+        if (c.opener >= 0)
+            opener(c.opener);
+        UModalAlerts::ClearAlertsShown();
+        mApp->ObeyCommand(mApp->GetMenuBar().FindMenu(kHelpMenuID)->CommandOfItem(c.item), nullptr);
+        EXPECT_EQ(LastAlert(), c.alert);
+        if (*c.alert != '\0') {
+            EXPECT_NE(UModalAlerts::AlertsShown().back().explanation.find(c.detail), std::string::npos)
+                << UModalAlerts::AlertsShown().back().explanation;
+        }
+        const std::string handedOn = ReadFile(opened);
+        if (*c.handedOn != '\0') {
+            EXPECT_NE(handedOn.find(c.handedOn), std::string::npos) << handedOn;
+        } else {
+            EXPECT_EQ(handedOn, "") << "nothing reached the opener";
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("LOOMWRIGHT_HOME");
+}
 }  // namespace
