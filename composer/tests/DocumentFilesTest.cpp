@@ -3,9 +3,11 @@
 // outline cannot hold, and code that would not open again.
 #include "DocumentFixture.h"
 #include "FM_ComposerItemData.h"
+#include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,35 +146,102 @@ TEST_F(DocumentFiles, SaveAsOntoAnotherOpenDocumentsFileIsRefused)
     EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
 }
 
-// Items for Windows alone have no place in the Mac's application menu: opening such a file says
-// that they are left out and marks the document, so that saving is the user's choice.
+// Items for Windows alone have no place in the Mac's application menu. Each way code becomes the
+// outline says that they are left out and marks the document, so that saving is the user's
+// choice; the file keeps them until the document is saved, and saved they are gone.
 TEST_F(DocumentFiles, WindowsItemsOfTheApplicationMenuAreNotDroppedInSilence)
 {
     const std::string code = CR(
         "FM_MENUBAR ()\n{\n\tFM_APPMENU ( \"Loom\" )\n\t{\n\t\tFM_MENUSCRIPTITEM ( \"Mac\", \"m\" )\n#IF_WIN\n"
         "\t\tFM_MENUSCRIPTITEM ( \"Win\", \"w\" )\n\t\tFM_MENU ( \"WinMenu\" )\n\t\t{\n\t\t\tFM_MENUITEM ( FM_COPY )\n\t\t}\n"
         "#END_IF\n\t}\n\tFM_MENU ( \"Edit\" )\n\t{\n\t\tFM_MENUITEM ( FM_COPY )\n\t}\n}\n");
-    WriteFile(mFolder / "app.trmb", code);
-    UModalAlerts::ClearAlertsShown();
-    mApp->OpenDocument(mFolder / "app.trmb");
-    ASSERT_EQ(DocumentCount(), 1u);
-    FM_ComposerDocument& document = *Front();
-    EXPECT_TRUE(document.IsModified());
-    EXPECT_TRUE(document.GetWindow()->GetModifiedMark());
-    const UModalAlerts::SAlert* alert = LastAlertShown();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->kind, UModalAlerts::AlertKind::kCaution);
-    EXPECT_EQ(alert->text, "The application menu of \"app.trmb\" holds items for Windows alone.");
-    EXPECT_EQ(ReadFile(mFolder / "app.trmb"), code) << "the file keeps them until the user saves";
+    // A document of a file without such items whose code panel the user gave them.
+    auto editedInTheCodePanel = [&](const fs::path& file) {
+        WriteFile(file, kKept);
+        mApp->OpenDocument(file);
+        FM_ComposerDocument& document = *Front();
+        SwitchTab(document, 2);
+        document.GetCodePanel()->UserEditedText(code);
+        return &document;
+    };
+    struct Path {
+        const char* what;
+        std::function<FM_ComposerDocument*(const fs::path& file)> read;
+        std::string fileBefore;  // what the file holds until the document is saved; empty: no file
+        bool saves;              // the path is the save itself
+    };
+    const Path paths[] = {
+        {"opening a file",
+         [&](const fs::path& file) {
+             WriteFile(file, code);
+             mApp->OpenDocument(file);
+             return Front();
+         },
+         code, false},
+        {"switching from the code panel to the outline",
+         [&](const fs::path& file) {
+             FM_ComposerDocument* document = editedInTheCodePanel(file);
+             SwitchTab(*document, 1);
+             EXPECT_FALSE(document->IsCodePanelShown());
+             return document;
+         },
+         kKept, false},
+        {"saving while the code panel is edited",
+         [&](const fs::path& file) {
+             FM_ComposerDocument* document = editedInTheCodePanel(file);
+             EXPECT_TRUE(document->Save());
+             return document;
+         },
+         kKept, true},
+        {"a document made from code", [&](const fs::path&) { return FromCode(code); }, "", false},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        const fs::path file = mFolder / "app.trmb";
+        fs::remove(file);
+        UModalAlerts::ClearAlertsShown();
+        // The document and its file as the caution finds them.
+        bool modifiedWhenCautioned = false;
+        bool markedWhenCautioned = false;
+        std::string fileWhenCautioned;
+        UModalAlerts::SetPresenter([&](const UModalAlerts::SAlert&) {
+            modifiedWhenCautioned = Front()->IsModified();
+            markedWhenCautioned = Front()->GetWindow()->GetModifiedMark();
+            fileWhenCautioned = fs::exists(file) ? ReadFile(file) : "";
+            return 1;
+        });
+        FM_ComposerDocument* read = path.read(file);
+        UModalAlerts::SetPresenter(nullptr);
+        ASSERT_NE(read, nullptr);
+        FM_ComposerDocument& document = *read;
+        ASSERT_EQ(DocumentCount(), 1u);
 
-    // Saved, they are gone, as the alert said.
-    ASSERT_TRUE(document.Save());
-    EXPECT_EQ(ReadFile(mFolder / "app.trmb").find("Win"), std::string::npos);
-    document.Close();
-    UModalAlerts::ClearAlertsShown();
-    mApp->OpenDocument(mFolder / "app.trmb");
-    EXPECT_FALSE(Front()->IsModified());
-    EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
+        const UModalAlerts::SAlert* alert = LastAlertShown();
+        ASSERT_NE(alert, nullptr) << "no caution";
+        EXPECT_EQ(alert->kind, UModalAlerts::AlertKind::kCaution);
+        EXPECT_EQ(alert->text, "The application menu of \"" + document.GetDescriptor() + "\" holds items for Windows alone.");
+        EXPECT_TRUE(modifiedWhenCautioned);
+        EXPECT_TRUE(markedWhenCautioned);
+        EXPECT_EQ(fileWhenCautioned, path.fileBefore) << "the file keeps what it had until the document is saved";
+        EXPECT_EQ(DumpRows(*document.GetOutline()).find("Win"), std::string::npos);
+
+        if (!path.saves) {
+            EXPECT_TRUE(document.IsModified());
+            EXPECT_TRUE(document.GetWindow()->GetModifiedMark());
+            EXPECT_EQ(fs::exists(file) ? ReadFile(file) : "", path.fileBefore);
+            ASSERT_TRUE(path.fileBefore.empty() ? SaveAs(document, file) : document.Save());
+        }
+        // Saved, they are gone, as the caution said, and the file opens without it.
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_EQ(ReadFile(file).find("Win"), std::string::npos);
+        document.Close();
+        UModalAlerts::ClearAlertsShown();
+        mApp->OpenDocument(file);
+        ASSERT_NE(Front(), nullptr);
+        EXPECT_FALSE(Front()->IsModified());
+        EXPECT_TRUE(UModalAlerts::AlertsShown().empty());
+        Front()->Close();
+    }
 }
 
 // Nothing is saved that would not open again: code larger than a document may be is refused and
