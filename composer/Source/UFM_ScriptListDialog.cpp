@@ -44,12 +44,13 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return lengthA == lengthB ? 0 : lengthA < lengthB ? -1 : 1;
 }
 
-// The retry dialog with its message; 900 to try again.
-MessageT AskRetry(const std::string& message, LCommander* super)
+// The retry dialog; its message goes on to say which kind of host the "FileMaker" setting asked
+// for and where to choose the other. 900: try again.
+MessageT AskRetry(long hostVersion, LCommander* super)
 {
     UFM_DialogHandler retry(kRetryDialog, super);
-    if (LPane* text = retry.GetDialogStaticText(kRetryMessage))
-        text->SetDescriptor(message);
+    if (LPane* message = retry.GetDialogStaticText(kRetryMessage))
+        message->SetDescriptor(message->GetDescriptor() + "\n\n" + FMNoHostAnsweredNote(hostVersion));
     return retry.Run();
 }
 
@@ -73,13 +74,6 @@ UFM_ScriptListDialog::ListBox* UFM_ScriptListDialog::GetList() const
     return dynamic_cast<ListBox*>(GetDialogPane(kList));
 }
 
-std::string UFM_ScriptListDialog::RetryMessage(long hostVersion)
-{
-    return "FileMaker can not be found or is not responding. Check that the file is open in FileMaker and all "
-           "modal FileMaker dialogs such as ScriptMaker are closed.\n\n" +
-           FMNoHostAnsweredNote(hostVersion);
-}
-
 long UFM_ScriptListDialog::GetFMScripts(kstd::basic_buffer<char>& names, LCommander* super)
 {
     for (;;) {
@@ -89,7 +83,7 @@ long UFM_ScriptListDialog::GetFMScripts(kstd::basic_buffer<char>& names, LComman
             TheSource()(names);
         else
             TR_GrabberClient::GetFMScripts(names, hostVersion);
-        if (names.size() > 0 || AskRetry(RetryMessage(hostVersion), super) != msg_OK)
+        if (names.size() > 0 || AskRetry(hostVersion, super) != msg_OK)
             return noErr;
     }
 }

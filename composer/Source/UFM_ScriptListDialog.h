@@ -45,9 +45,6 @@ public:
     // The names of the front database's scripts; while there are none, the retry dialog asks
     // whether to try again.
     static long GetFMScripts(kstd::basic_buffer<char>& names, LCommander* super);
-    // The retry dialog's message: what to check, which kind of host the "FileMaker" setting
-    // asked for, and where to choose the other.
-    static std::string RetryMessage(long hostVersion);
     // 900 with the chosen script's name, or 901 (also when no names could be had).
     static MessageT RunModalDialog(LCommander* super, std::string& scriptName);
 

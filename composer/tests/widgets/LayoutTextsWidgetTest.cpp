@@ -1,8 +1,8 @@
 // Every layout of the composer on screen, offscreen: each text shows whole at its width, on as
 // many lines as it needs, and every pane lies within its window.
 #include "../SettingsFixture.h"
+#include "FM_Preferences.h"
 #include "FM_SmallPanes.h"
-#include "UFM_ScriptListDialog.h"
 #include "pp/qt/UQtWindowView.h"
 
 #include <QLabel>
@@ -24,7 +24,7 @@ TEST_F(LayoutTexts, EveryTextShowsWholeAndEveryPaneLiesInItsWindow)
         if (LPane* message = (id == 400 || id == 401) ? window->FindPaneByID(4) : nullptr)
             message->SetDescriptor("The menu code can now be pasted into a FileMaker calculation.");
         if (LPane* message = id == 206 ? window->FindPaneByID(4) : nullptr)
-            message->SetDescriptor(UFM_ScriptListDialog::RetryMessage(1));
+            message->SetDescriptor(message->GetDescriptor() + "\n\n" + FMNoHostAnsweredNote(1));
         UQtWindowView view(*window);
         view.show();
         for (QLabel* label : view.findChildren<QLabel*>()) {
