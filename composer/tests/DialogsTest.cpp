@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 class Dialogs : public ::testing::Test {
@@ -76,7 +80,8 @@ TEST_F(Dialogs, EveryLayoutsDefaultAndCancelPanesArePushButtons)
             ASSERT_NE(pane, nullptr) << "pane " << button;
             EXPECT_EQ(pane->GetClassID(), ClassIDT('push')) << "pane " << button << " is no push button";
         }
-        const auto* cancel = dynamic_cast<const LControl*>(window->FindPaneByID(cancelButton));
+        const auto* cancel =
+            cancelButton != 0 ? dynamic_cast<const LControl*>(window->FindPaneByID(cancelButton)) : nullptr;
         if (cancel != nullptr && cancelButton != defaultButton) {
             EXPECT_EQ(cancel->GetValueMessage(), MessageT(msg_Cancel));
         }
