@@ -36,6 +36,11 @@ namespace {
 
 class DocumentFiles : public Documents {
 protected:
+    void TearDown() override
+    {
+        g_flock_error = 0;
+        Documents::TearDown();
+    }
     const UModalAlerts::SAlert* LastAlertShown() const
     {
         const auto& shown = UModalAlerts::AlertsShown();
