@@ -213,6 +213,7 @@ void FM_ComposerDocument::OpenFile(const fs::path& file, const std::string& code
     SetSpecified(true);
     SetDescriptor(file.filename().string());
     ReportDroppedRows(result);
+    ReportUnfinishedSaves();
 }
 
 void FM_ComposerDocument::ReportDroppedRows(const FM_ReadResult& result)
@@ -224,6 +225,15 @@ void FM_ComposerDocument::ReportDroppedRows(const FM_ReadResult& result)
                          "The application menu of \"" + GetDescriptor() + "\" holds items for Windows alone.",
                          "The application menu exists on the Mac only, so they are left out here, and saving "
                          "the document removes them from its file.");
+}
+
+void FM_ComposerDocument::ReportUnfinishedSaves()
+{
+    for (const fs::path& copy : GetFile()->CopiesOfUnfinishedSaves())
+        UFM_Alert::ShowAlert(kAlertCautionAlert, "A save of \"" + GetDescriptor() + "\" did not finish.",
+                             "A whole copy of what it saved is in \"" + copy.string() +
+                                 "\". The document may hold only part of that save: compare the two, and "
+                                 "remove the copy once you no longer need it.");
 }
 
 FM_ComposerDocument* FM_ComposerDocument::FindDocumentOfFile(const fs::path& file)

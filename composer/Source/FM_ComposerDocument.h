@@ -107,6 +107,9 @@ private:
     // Says so when reading left out statements for Windows alone, and marks the document: saving
     // would remove them from the file.
     void ReportDroppedRows(const FM_ReadResult& result);
+    // Says where the whole copies are that saves of the file left when they were killed while
+    // writing it in place: the file may hold part of such a save.
+    void ReportUnfinishedSaves();
     void SwitchPanel();
     void ShowCodePanel();
     void ShowOutlinePanel();

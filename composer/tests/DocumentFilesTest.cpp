@@ -1,21 +1,48 @@
 // The files behind documents: what cannot be opened says which file and why, saves through
 // links and onto hard-linked files, Save As onto a file another document holds, statements the
-// outline cannot hold, and code that would not open again.
+// outline cannot hold, code that would not open again, the copies unfinished saves left, and
+// saves on file systems without locks (flock is wrapped at link time to refuse them).
 #include "DocumentFixture.h"
 #include "FM_ComposerItemData.h"
 #include "FM_ComposerSourceView.h"
 #include "FM_ComposerTreeView.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+// Non-zero: every flock fails with it, as on a file system without locks.
+int g_flock_error = 0;
+}  // namespace
+
+extern "C" {
+int __real_flock(int fd, int operation);
+
+int __wrap_flock(int fd, int operation)
+{
+    if (g_flock_error != 0) {
+        errno = g_flock_error;
+        return -1;
+    }
+    return __real_flock(fd, operation);
+}
+}
+
+namespace {
 
 class DocumentFiles : public Documents {
 protected:
+    void TearDown() override
+    {
+        g_flock_error = 0;
+        Documents::TearDown();
+    }
     const UModalAlerts::SAlert* LastAlertShown() const
     {
         const auto& shown = UModalAlerts::AlertsShown();
@@ -266,6 +293,66 @@ TEST_F(DocumentFiles, CodeThatWouldNotOpenAgainIsNotSaved)
     EXPECT_EQ(alert->explanation, "It is larger than any menu document (16 MB).");
     EXPECT_EQ(ReadFile(mFolder / "doc.trmb"), kBar);
     EXPECT_TRUE(document.IsModified());
+}
+
+// A save killed while it wrote a hard-linked document in place left a whole copy beside it: the
+// document's next open says so and where the copy is, and its next save keeps the copy.
+TEST_F(DocumentFiles, OpeningSaysWhereAnUnfinishedSaveLeftItsCopy)
+{
+    WriteFile(mFolder / "hard.trmb", kBar);
+    fs::create_hard_link(mFolder / "hard.trmb", mFolder / "also.trmb");
+    const fs::path copy = mFolder / "hard (unfinished save AbC123).trmb";
+    WriteFile(copy, kEdited);
+
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenDocument(mFolder / "hard.trmb");
+    FM_ComposerDocument& document = *Front();
+    const UModalAlerts::SAlert* alert = LastAlertShown();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->kind, UModalAlerts::AlertKind::kCaution);
+    EXPECT_EQ(alert->text, "A save of \"hard.trmb\" did not finish.");
+    EXPECT_NE(alert->explanation.find("\"" + copy.string() + "\""), std::string::npos) << alert->explanation;
+
+    ASSERT_EQ(document.SetSyntaxToTreeView(kKept).code, 0);
+    document.SetModified(true);
+    ASSERT_TRUE(document.Save());
+    EXPECT_EQ(ReadFile(mFolder / "also.trmb"), kKept);
+    EXPECT_EQ(ReadFile(copy), kEdited);
+    document.Close();
+
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenDocument(mFolder / "also.trmb");
+    EXPECT_TRUE(UModalAlerts::AlertsShown().empty()) << "another document's copy is not this one's";
+}
+
+// Where the file system has no locks, documents are saved (in place too) and no temporary stays.
+TEST_F(DocumentFiles, SavesWhereTheFileSystemHasNoLocks)
+{
+    WriteFile(mFolder / "plain.trmb", kBar);
+    WriteFile(mFolder / "hard.trmb", kBar);
+    fs::create_hard_link(mFolder / "hard.trmb", mFolder / "also.trmb");
+    g_flock_error = ENOLCK;
+    for (const char* name : {"plain.trmb", "hard.trmb"}) {
+        mApp->OpenDocument(mFolder / name);
+        FM_ComposerDocument& document = *Front();
+        ASSERT_EQ(document.SetSyntaxToTreeView(kEdited).code, 0);
+        document.SetModified(true);
+        EXPECT_TRUE(document.Save()) << name << ": " << LastAlert();
+        document.Close();
+    }
+    FM_ComposerDocument* fresh = FromCode(kKept);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(SaveAs(*fresh, mFolder / "fresh.trmb")) << LastAlert();
+    g_flock_error = 0;
+
+    EXPECT_EQ(ReadFile(mFolder / "plain.trmb"), kEdited);
+    EXPECT_EQ(ReadFile(mFolder / "also.trmb"), kEdited);
+    EXPECT_EQ(ReadFile(mFolder / "fresh.trmb"), kKept);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(mFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"also.trmb", "fresh.trmb", "hard.trmb", "plain.trmb"}));
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ endif()
 if(NOT KST_WINDOWS)
     kst_test(kstd_links_test SOURCES ${KSTD_TESTS}/links_test.cpp LIBS kstd)
     # flock is wrapped at link time so that a test can act between the making of a temporary and
-    # its lock, and between the clean-up's open of one and its unlink.
+    # its lock, and between the clean-up's open of one and its unlink, and play other file
+    # systems' locks; geteuid so that a plain user can play the owner of another user's files.
     kst_test(kstd_temporaries_test SOURCES ${KSTD_TESTS}/temporaries_test.cpp LIBS kstd)
     if(TARGET kstd_temporaries_test)
-        target_link_options(kstd_temporaries_test PRIVATE -Wl,--wrap=flock)
+        target_link_options(kstd_temporaries_test PRIVATE -Wl,--wrap=flock -Wl,--wrap=geteuid)
     endif()
 endif()
 

@@ -1,6 +1,7 @@
 // The composer and both viewers given what is no menu document: a pipe nobody writes to, an
 // endless device through a link, a folder, a file far too large, a file they may not read. Each
-// must end with its message and exit status 1, never wait for a writer or read without end.
+// must end with its message and exit status 1, never wait for a writer or read without end. A
+// program that hangs all the same is ended by the test, on every way out of it.
 #include "XvfbFixture.h"
 
 #include <fcntl.h>
@@ -39,11 +40,13 @@ protected:
     void TearDown() override { fs::remove_all(mFolder); }
 
     // The program with the file; for the unreadable file as a plain user, whom the permission
-    // bits stop (they do not stop the superuser).
+    // bits stop (they do not stop the superuser). The change of user clears the tie to the test
+    // process, so it is made again after it.
     std::vector<std::string> Command(const std::string& program, const std::string& file) const
     {
         if (file == "secret.trmb" && ::geteuid() == 0)
-            return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program, (mFolder / file).string()};
+            return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL",
+                    program, (mFolder / file).string()};
         return {program, (mFolder / file).string()};
     }
 
@@ -59,10 +62,10 @@ TEST_F(BadFiles, ViewersSayWhyAndEnd)
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const pid_t pid = Spawn(Command(viewer, file), {"QT_QPA_PLATFORM=offscreen"}, &actions);
+            StartedProgram program(Command(viewer, file), {"QT_QPA_PLATFORM=offscreen"}, &actions);
             posix_spawn_file_actions_destroy(&actions);
-            ASSERT_NE(pid, 0);
-            EXPECT_EQ(WaitFor(pid, 30), 1) << viewer << " " << file << " (-1: it hung)";
+            ASSERT_NE(program.Pid(), 0);
+            EXPECT_EQ(program.Wait(30), 1) << viewer << " " << file << " (-1: it hung)";
             EXPECT_EQ(ReadText(output).rfind("Can not open document: \"" + std::string(file) + "\": ", 0), 0u)
                 << viewer << " " << file << ": " << ReadText(output);
         }
@@ -84,16 +87,16 @@ TEST_F(BadFiles, TheComposerAlertsAndEnds)
     fs::create_directories(config);
     fs::permissions(config, fs::perms::all);
     for (const char* file : kFiles) {
-        const pid_t pid = Spawn(Command(COMPOSER, file),
+        StartedProgram composer(Command(COMPOSER, file),
                                 {display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config.string(),
                                  "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"});
-        ASSERT_NE(pid, 0);
+        ASSERT_NE(composer.Pid(), 0);
         // The alert's window, found by the process that shows it (setpriv becomes the program).
         std::string window;
         for (int tenth = 0; tenth < 300 && window.empty(); ++tenth) {
             usleep(100000);
             const std::string search = "DISPLAY=" + server.Display() + " xdotool search --onlyvisible --pid " +
-                                       std::to_string(pid) + " 2>/dev/null | head -n 1";
+                                       std::to_string(composer.Pid()) + " 2>/dev/null | head -n 1";
             if (FILE* found = popen(search.c_str(), "r")) {
                 char line[64] = {};
                 if (fgets(line, sizeof line, found) != nullptr)
@@ -104,7 +107,7 @@ TEST_F(BadFiles, TheComposerAlertsAndEnds)
         ASSERT_FALSE(window.empty()) << file << ": no alert came";
         const std::string press = "DISPLAY=" + server.Display() + " xdotool windowfocus --sync " + window + " key Return";
         EXPECT_EQ(std::system(press.c_str()), 0) << file;
-        EXPECT_EQ(WaitFor(pid, 30), 1) << file << " (-1: it did not end)";
+        EXPECT_EQ(composer.Wait(30), 1) << file << " (-1: it did not end)";
     }
 }
 

@@ -14,18 +14,24 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
-// Runs a program; answers its process id (0 when it cannot start).
+// Runs a program tied to the test process: the system kills it when the test process ends,
+// however that ends (a test that runs into its ctest timeout is killed without a word). Answers
+// its process id (0 when it cannot start); setpriv becomes the program, so the id is the
+// program's.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             const posix_spawn_file_actions_t* actions = nullptr)
 {
+    std::vector<std::string> tied{"setpriv", "--pdeathsig", "KILL"};
+    tied.insert(tied.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (const std::string& arg : args)
+    for (const std::string& arg : tied)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> envText(extraEnv);
@@ -52,6 +58,32 @@ inline int WaitFor(pid_t pid, int seconds)
     waitpid(pid, nullptr, 0);
     return -1;
 }
+
+// A program a test started, killed when this goes unless it was waited for: an assertion that
+// ends the test early leaves nothing running.
+class StartedProgram {
+public:
+    StartedProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const posix_spawn_file_actions_t* actions = nullptr)
+        : mPid(Spawn(args, extraEnv, actions))
+    {
+    }
+    ~StartedProgram()
+    {
+        if (mPid != 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    pid_t Pid() const { return mPid; }
+    // WaitFor on it; it is gone afterwards either way.
+    int Wait(int seconds) { return WaitFor(std::exchange(mPid, 0), seconds); }
+
+private:
+    pid_t mPid;
+};
 
 // A private X server; it writes the display number it chose to a pipe (-displayfd).
 class PrivateXServer {

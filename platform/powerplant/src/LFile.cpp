@@ -3,9 +3,12 @@
 #include <kstd/links.h>
 #include <kstd/temporaries.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ public:
         switch (LFileError(code)) {
         case LFileError::kNotARegularFile: return "It is not a regular file (a device, a pipe or a socket).";
         case LFileError::kTooLarge: return "It is larger than any menu document (16 MB).";
+        case LFileError::kReplaced: return "Another file took its name during the save; nothing was written to it.";
         }
         return "Unknown file error.";
     }
@@ -92,23 +96,52 @@ std::error_code FollowLinks(const fs::path& path, fs::path* target)
     return {};
 }
 
+// The mode the user's umask gives a new file. The mask is read, not set: setting it to learn it
+// would change it for the files other threads make meanwhile. Private when it cannot be read.
 mode_t NewFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 0600;
 }
 
-// The names of this file's temporaries: "." + name + "." + six letters or digits.
+fs::path FolderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : ".";
+}
+
+// Whether `candidate` is `prefix`, six letters or digits, then `suffix`.
+bool IsNamedWithUniquePart(const std::string& candidate, const std::string& prefix, const std::string& suffix)
+{
+    if (candidate.size() != prefix.size() + 6 + suffix.size() || candidate.compare(0, prefix.size(), prefix) != 0 ||
+        candidate.compare(prefix.size() + 6, suffix.size(), suffix) != 0)
+        return false;
+    return std::all_of(candidate.begin() + long(prefix.size()), candidate.begin() + long(prefix.size() + 6),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The names of this file's temporaries: "." + name + ".saving-" + six letters or digits. Not the
+// ".<name>.XXXXXX" of other programs' temporaries, which take no lock and are not ours to remove.
+const char kTemporaryInfix[] = ".saving-";
+
 bool IsTemporaryOf(const std::string& candidate, const std::string& name)
 {
-    const std::string prefix = "." + name + ".";
-    if (candidate.size() != prefix.size() + 6 || candidate.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t i = prefix.size(); i < candidate.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(candidate[i])))
-            return false;
-    return true;
+    return IsNamedWithUniquePart(candidate, "." + name + kTemporaryInfix, "");
+}
+
+// The names of the whole copies kept while a hard-linked file is written in place: visible, and
+// with the file's extension, so that the user finds and opens them.
+std::string CopyPrefix(const fs::path& file)
+{
+    return file.stem().string() + " (unfinished save ";
+}
+
+std::string CopySuffix(const fs::path& file)
+{
+    return ")" + file.extension().string();
 }
 
 // Temporaries of ours that no writer holds were left by killed saves.
@@ -121,8 +154,7 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
 // A temporary file beside the target, locked for as long as the descriptor stays open.
 std::error_code MakeTemporary(const fs::path& target, std::string* name, int* fd)
 {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (FolderOf(target) / ("." + target.filename().string() + kTemporaryInfix + "XXXXXX")).string();
     const int made = kstd::make_held_temporary(pattern);
     if (made < 0)
         return LastError();
@@ -131,19 +163,35 @@ std::error_code MakeTemporary(const fs::path& target, std::string* name, int* fd
     return {};
 }
 
-// Writes the text over the file's own bytes, so that its other hard links see it too. Room is
-// taken first, so that a full disk refuses before the file is touched; `touched` tells whether a
-// failure came after the first byte was written.
+std::error_code SyncFolder(const fs::path& folder)
+{
+    return kstd::sync_folder(folder.string()) ? std::error_code() : LastError();
+}
+
+// Whether an open of what was a regular file failed because something else took its name: a
+// pipe without a reader, a link, a folder.
+bool IsReplacedError(int error)
+{
+    return error == ENXIO || error == ELOOP || error == EISDIR;
+}
+
+// Writes the text over the file's own bytes, so that its other hard links see it too. The file is
+// opened without waiting (a pipe put in its place would block the open for ever) and written only
+// when it is still the file that was checked. Room is taken first, so that a full disk refuses
+// before the file is touched; `touched` tells whether a failure came after the first byte was
+// written.
 std::error_code WriteInPlace(const fs::path& target, const struct stat& expected, const std::string& text,
                              bool* touched)
 {
     *touched = false;
-    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return IsReplacedError(errno) ? LFileError::kReplaced : LastError();
     struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
+    if (::fstat(fd.Get(), &info) != 0)
         return LastError();
     if (info.st_dev != expected.st_dev || info.st_ino != expected.st_ino)
-        return std::error_code(EAGAIN, std::generic_category());  // replaced meanwhile
+        return LFileError::kReplaced;
     if (off_t(text.size()) > info.st_size && ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, off_t(text.size())) != 0 &&
         errno != EOPNOTSUPP)
         return LastError();
@@ -152,6 +200,31 @@ std::error_code WriteInPlace(const fs::path& target, const struct stat& expected
         ::fsync(fd.Get()) != 0)
         return LastError();
     return fd.Close();
+}
+
+// Writes a hard-linked file in place from its synced temporary. Until the file holds the new
+// content on disk, the temporary stays as a whole copy under a name of its own that no clean-up
+// takes: a save killed half way leaves it for the next open to report. A failure before the file
+// was touched leaves no copy.
+std::error_code WriteHardLinked(const fs::path& target, const struct stat& old, const std::string& temporary,
+                                const std::string& text)
+{
+    const fs::path folder = FolderOf(target);
+    const std::string unique = temporary.substr(temporary.size() - 6);
+    const fs::path copy = folder / (CopyPrefix(target) + unique + CopySuffix(target));
+    if (::link(temporary.c_str(), copy.c_str()) != 0) {
+        const std::error_code error = LastError();
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    ::unlink(temporary.c_str());
+    bool touched = false;
+    std::error_code error = SyncFolder(folder);
+    if (!error)
+        error = WriteInPlace(target, old, text, &touched);
+    if (!error || !touched)
+        ::unlink(copy.c_str());
+    return error;
 }
 
 }  // namespace
@@ -210,7 +283,7 @@ std::error_code LFile::WriteAll(const std::string& text) const
         if (const std::error_code error = NotARegularFile(old))
             return error;
     }
-    RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path() : ".", target.filename().string());
+    RemoveStaleTemporaries(FolderOf(target), target.filename().string());
 
     std::string temporary;
     int made = -1;
@@ -218,20 +291,32 @@ std::error_code LFile::WriteAll(const std::string& text) const
         return error;
     Descriptor fd(made);  // its lock tells other saves that the temporary is in use
     const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-    std::error_code error;
-    if (!WriteFully(fd.Get(), text.data(), text.size(), 0) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
-        error = LastError();
-    if (!error && exists && old.st_nlink > 1) {
-        bool touched = false;
-        error = WriteInPlace(target, old, text, &touched);
-        // Failed half way, the copy stays beside the file, whole; otherwise it goes.
-        if (!error || !touched)
-            ::unlink(temporary.c_str());
+    if (!WriteFully(fd.Get(), text.data(), text.size(), 0) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0) {
+        const std::error_code error = LastError();
+        ::unlink(temporary.c_str());
         return error;
     }
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = LastError();
-    if (error)
+    if (exists && old.st_nlink > 1)
+        return WriteHardLinked(target, old, temporary, text);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const std::error_code error = LastError();
         ::unlink(temporary.c_str());
-    return error;
+        return error;
+    }
+    return SyncFolder(FolderOf(target));
+}
+
+std::vector<fs::path> LFile::CopiesOfUnfinishedSaves() const
+{
+    fs::path target;
+    if (FollowLinks(mPath, &target))
+        target = mPath;
+    const std::string prefix = CopyPrefix(target), suffix = CopySuffix(target);
+    std::vector<fs::path> copies;
+    std::error_code error;
+    for (fs::directory_iterator entry(FolderOf(target), error), end; !error && entry != end; entry.increment(error))
+        if (IsNamedWithUniquePart(entry->path().filename().string(), prefix, suffix))
+            copies.push_back(entry->path());
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }

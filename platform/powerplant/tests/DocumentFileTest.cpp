@@ -191,7 +191,8 @@ TEST_F(DocumentFile, WriteKeepsHardLinks)
 }
 
 // Temporaries of this file that saves killed half way left are removed at the next save; one a
-// live writer holds, and those of other files or of other users, stay.
+// live writer holds, those of other files, those of other programs named as rsync names its own
+// (which take no lock), the copies kept by unfinished saves, and another user's, stay.
 TEST_F(DocumentFile, WriteRemovesTheTemporariesKilledSavesLeft)
 {
     const fs::path path = folder / "bar.trmb";
@@ -200,9 +201,9 @@ TEST_F(DocumentFile, WriteRemovesTheTemporariesKilledSavesLeft)
         std::ofstream(folder / name) << "half";
         return folder / name;
     };
-    const fs::path unlocked = make(".bar.trmb.AbC123");
+    const fs::path unlocked = make(".bar.trmb.saving-AbC123");
     // A writer killed while it held its temporary.
-    const fs::path killed = folder / ".bar.trmb.kIl456";
+    const fs::path killed = folder / ".bar.trmb.saving-kIl456";
     const pid_t child = fork();
     if (child == 0) {
         const int fd = ::open(killed.c_str(), O_CREAT | O_WRONLY, 0600);
@@ -213,12 +214,13 @@ TEST_F(DocumentFile, WriteRemovesTheTemporariesKilledSavesLeft)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(fs::exists(killed));
     // A live writer's: its lock is held.
-    const fs::path live = make(".bar.trmb.LiV789");
+    const fs::path live = make(".bar.trmb.saving-LiV789");
     const int held = ::open(live.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const fs::path others[] = {make(".other.trmb.AbC123"), make("bar.trmb.AbC123"), make(".bar.trmb.AbC12"),
-                               make(".bar.trmb.AbC1234")};
-    const fs::path foreign = make(".bar.trmb.NoB0dy");
+    const fs::path others[] = {make(".other.trmb.saving-AbC123"), make("bar.trmb.saving-AbC123"),
+                               make(".bar.trmb.saving-AbC12"), make(".bar.trmb.saving-AbC1234"),
+                               make(".bar.trmb.AbC123"), make("bar (unfinished save AbC123).trmb")};
+    const fs::path foreign = make(".bar.trmb.saving-NoB0dy");
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
@@ -231,6 +233,7 @@ TEST_F(DocumentFile, WriteRemovesTheTemporariesKilledSavesLeft)
     EXPECT_TRUE(fs::exists(live));
     for (const fs::path& other : others)
         EXPECT_TRUE(fs::exists(other)) << other;
+    // A plain user cannot give a file away; the clean-up's own test plays another owner.
     EXPECT_EQ(fs::exists(foreign), root) << "another user's stays";
     ::close(held);
 }

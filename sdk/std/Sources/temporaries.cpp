@@ -22,6 +22,21 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether a failed flock says that the file system has no locks, rather than that someone holds one.
+bool has_no_locks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// Waits for the exclusive lock; a clean-up holds it for a moment at most.
+int lock_exclusive(int fd)
+{
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return locked;
+}
+
 // Whether the file opened as `fd` is ours, nobody else holds it (it is locked here from now on)
 // and the name still stands for it.
 bool lock_unheld_temporary(int folder, const char* name, int fd)
@@ -30,16 +45,28 @@ bool lock_unheld_temporary(int folder, const char* name, int fd)
     if (::fstat(fd, &opened) != 0 || !is_own_regular_file(opened))
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;  // a live writer's
+        return false;  // a live writer's, or no locks to tell
     // Another clean-up may have removed it since it was opened, and a writer made a new one under
     // the same name: that one is not ours to remove.
     return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, opened);
 }
 
+// Not through a link, without waiting for a writer of a pipe, and open for writing where it may
+// be: a file system that locks over the network grants an exclusive lock only to a descriptor
+// open for writing. A temporary of a read-only file is opened for reading.
+int open_candidate(int folder, const char* name)
+{
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(folder, name, O_RDWR | flags);
+    return fd < 0 && errno == EACCES ? ::openat(folder, name, O_RDONLY | flags) : fd;
+}
+
 void remove_if_unheld(int folder, const char* name)
 {
-    // Not through a link, and without waiting for a writer of a pipe.
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !is_own_regular_file(named))
+        return;  // nothing of ours to open
+    const int fd = open_candidate(folder, name);
     if (fd < 0)
         return;
     if (lock_unheld_temporary(folder, name, fd))
@@ -54,12 +81,19 @@ int make_held_temporary(std::string& pattern)
     const std::string unmade = pattern;
     for (int attempt = 0; attempt < 8; ++attempt) {
         pattern = unmade;
-        const int fd = ::mkstemp(pattern.data());
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
         struct stat made {};
+        if ((lock_exclusive(fd) != 0 && !has_no_locks(errno)) || ::fstat(fd, &made) != 0) {
+            const int error = errno;
+            ::unlink(pattern.c_str());
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
         // A clean-up may have taken it between its making and the lock: then it has no name left.
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0)
+        if (made.st_nlink > 0)
             return fd;
         ::close(fd);
     }
@@ -75,6 +109,18 @@ void remove_unheld_temporaries(const std::string& folder, const temporary_name_t
     while (const dirent* entry = ::readdir(dir.get()))
         if (is_temporary(entry->d_name))
             remove_if_unheld(::dirfd(dir.get()), entry->d_name);
+}
+
+bool sync_folder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 } // namespace kstd

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // Why a file is refused besides the system's own errors.
 enum class LFileError {
     kNotARegularFile = 1,  // a device, a pipe, a socket
     kTooLarge,             // more than LFile::kMaxReadSize bytes
+    kReplaced,             // another file took the name while it was being saved
 };
 const std::error_category& LFileCategory();
 std::error_code make_error_code(LFileError error);
@@ -31,10 +33,17 @@ public:
     // waiting for a writer or reading endlessly.
     std::error_code ReadAll(std::string* text) const;
     // Replaces the content of the file the path names, following symbolic links: the links stay,
-    // and the file keeps its permissions. A file with other hard links is written in place once
-    // a whole copy of the new content is on disk beside it, so that the links keep sharing it.
-    // The temporaries that killed saves left beside the file go.
+    // the file keeps its permissions, and a new file gets those the user's umask gives. The
+    // rename is on disk before success is answered. The temporaries that killed saves left beside
+    // the file go; the file systems without locks keep them, as they cannot tell a live save's.
+    // A file with other hard links is written in place, so that the links keep sharing it: first
+    // a whole copy of the new content is put on disk beside it under a name no clean-up takes,
+    // and removed once the file holds the new content on disk. A save killed in between leaves
+    // that copy for CopiesOfUnfinishedSaves.
     std::error_code WriteAll(const std::string& text) const;
+    // The whole copies that saves killed while they wrote the file in place left beside it (as
+    // "<stem> (unfinished save ABC123)<extension>"), in name order: the user's to compare and remove.
+    std::vector<std::filesystem::path> CopiesOfUnfinishedSaves() const;
 
 private:
     std::filesystem::path mPath;

@@ -9,9 +9,15 @@
 namespace kstd {
 
 // Makes a new file from `pattern`, a path ending in "XXXXXX" as mkstemp takes it (the X become the
-// name's unique part): created exclusively, never through a link, mode 0600, and held by an
-// exclusive flock for as long as the returned descriptor stays open. When a clean-up removed the
-// file before the lock was had, another name is made. The descriptor, or -1 with errno set.
+// name's unique part): created exclusively, never through a link, mode 0600, closed on exec (a
+// program started meanwhile inherits neither it nor its lock), and held by an exclusive flock for
+// as long as the returned descriptor stays open. When a clean-up removed the file before the lock
+// was had, another name is made.
+// Where the file system has no locks (flock answers ENOLCK, EOPNOTSUPP, ENOSYS or EINVAL) the file
+// is made and answered all the same, unheld, as saves made them before they took locks: nothing
+// tells other saves that it is in use, and a clean-up there leaves every temporary (it cannot tell
+// a live writer's from a killed one's), so the caller removes its own when the save ends either way.
+// Any other failure of the lock removes the file again. The descriptor, or -1 with errno set.
 int make_held_temporary(std::string& pattern);
 
 // Whether a name in the folder is one of the temporaries to clean up.
@@ -20,7 +26,12 @@ using temporary_name_test = std::function<bool(const std::string& name)>;
 // Unlinks each entry of the folder whose name passes the test and which is a regular file of the
 // effective user that nobody holds: a writer keeps an exclusive flock on its temporary while it
 // writes it, and the system drops the lock of a writer that dies. Links, folders, pipes and files
-// of other users stay, and so does a file that took the name after it was looked at.
+// of other users stay, and so does a file that took the name after it was looked at, and every
+// file where the file system has no locks.
 void remove_unheld_temporaries(const std::string& folder, const temporary_name_test& is_temporary);
+
+// Writes the folder's entries to disk, so that a rename or a link just made in it survives a power
+// loss. False, with errno set, when the folder cannot be opened or synced.
+bool sync_folder(const std::string& folder);
 
 } // namespace kstd

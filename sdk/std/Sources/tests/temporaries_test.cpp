@@ -1,15 +1,20 @@
 // The temporaries of saves, with flock wrapped at link time (-Wl,--wrap) so that the test can act
 // between the making of a temporary and its lock, and between the clean-up's open of one and its
-// unlink.
+// unlink, and can play file systems whose locks differ from the local ones; geteuid is wrapped so
+// that a plain user can play the owner of files that another user owns.
 #include "kstd/temporaries.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -20,16 +25,36 @@ namespace fs = std::filesystem;
 namespace {
 // Done once, at the next flock, then cleared.
 std::function<void()> g_at_flock;
+// Non-zero: every flock fails with it, as on a file system without locks.
+int g_flock_error = 0;
+// Exclusive locks only for descriptors open for writing, as over the network.
+bool g_locks_over_network = false;
+// Set: the effective user that geteuid answers.
+std::optional<uid_t> g_euid;
 } // namespace
 
 extern "C" {
 int __real_flock(int fd, int operation);
+uid_t __real_geteuid();
 
 int __wrap_flock(int fd, int operation)
 {
     if (g_at_flock)
         std::exchange(g_at_flock, nullptr)();
+    if (g_flock_error != 0) {
+        errno = g_flock_error;
+        return -1;
+    }
+    if (g_locks_over_network && (operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
     return __real_flock(fd, operation);
+}
+
+uid_t __wrap_geteuid()
+{
+    return g_euid ? *g_euid : __real_geteuid();
 }
 }
 
@@ -59,7 +84,14 @@ protected:
     void TearDown() override
     {
         g_at_flock = nullptr;
+        g_flock_error = 0;
+        g_locks_over_network = false;
+        g_euid.reset();
         fs::remove_all(folder);
+    }
+    size_t FilesInFolder() const
+    {
+        return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
     fs::path folder;
 };
@@ -127,6 +159,84 @@ TEST_F(Temporaries, WhatIsNoRegularFileStays)
         fs::remove(temporary);
     }
     EXPECT_EQ(Content(folder / "target"), "kept");
+}
+
+// Where the file system has no locks, the temporary is made without one, as before saves took
+// locks: one file, the caller's to remove, and no clean-up takes it for a killed save's.
+TEST_F(Temporaries, WhereTheFileSystemHasNoLocksOneIsMadeUnheld)
+{
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+        SCOPED_TRACE(error);
+        g_flock_error = error;
+        std::string pattern = (folder / "doc.tmp-XXXXXX").string();
+
+        const int fd = kstd::make_held_temporary(pattern);
+
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_EQ(FilesInFolder(), 1u) << "no other temporary is left";
+        struct stat held {}, named {};
+        ASSERT_EQ(::fstat(fd, &held), 0);
+        ASSERT_EQ(::stat(pattern.c_str(), &named), 0) << pattern;
+        EXPECT_EQ(held.st_ino, named.st_ino);
+        kstd::remove_unheld_temporaries(folder.string(), [](const std::string&) { return true; });
+        EXPECT_TRUE(fs::exists(pattern)) << "a live writer's cannot be told from a killed one's";
+        ::close(fd);
+        fs::remove(pattern);
+    }
+}
+
+// A program started while a save writes inherits neither the temporary nor its lock.
+TEST_F(Temporaries, AProgramStartedMeanwhileInheritsNoTemporary)
+{
+    std::string pattern = (folder / "doc.tmp-XXXXXX").string();
+    const int fd = kstd::make_held_temporary(pattern);
+    ASSERT_GE(fd, 0);
+    const std::string test = "test ! -e /proc/self/fd/" + std::to_string(fd);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", test.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the started program holds the temporary";
+    ::close(fd);
+}
+
+// What the clean-up takes of an unheld regular file named as a temporary: the user's own, on a
+// local file system or one that locks over the network, even one made read-only; never another
+// user's.
+TEST_F(Temporaries, OnlyTheUsersOwnUnheldTemporariesGo)
+{
+    const fs::path temporary = folder / kTemporary;
+    const struct {
+        const char* kind;
+        bool overNetwork;
+        mode_t mode;
+        bool anotherUsers;
+        bool removed;
+    } rows[] = {
+        {"the user's own", false, 0600, false, true},
+        {"the user's own, locked over the network", true, 0600, false, true},
+        {"the user's own, read-only", false, 0400, false, true},
+        {"another user's", false, 0600, true, false},
+        {"another user's, locked over the network", true, 0600, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        std::ofstream(temporary) << "killed save's";
+        ::chmod(temporary.c_str(), row.mode);
+        g_locks_over_network = row.overNetwork;
+        if (row.anotherUsers)
+            g_euid = ::geteuid() + 1;  // the file's owner is then somebody else
+
+        kstd::remove_unheld_temporaries(folder.string(), IsTemporary);
+
+        g_euid.reset();
+        g_locks_over_network = false;
+        EXPECT_EQ(!fs::exists(temporary), row.removed);
+        fs::remove(temporary);
+    }
 }
 
 } // namespace
