@@ -2,9 +2,11 @@
 
 Every ```sh block of README.md that names the tree's build folder (build/linux or build/windows)
 runs as a bash script from the source folder, with that folder standing for the tree given and
-/tmp/trellium-files for a fresh folder; it must end with status 0 and print something. A block
-that serves the composer must put the host in the per-user process folder, and is then stopped.
-A ```text block after a "file:" comment must be that file's text.
+/tmp/trellium-files for a fresh folder; it must end with status 0 and print something, and when
+an "output" comment and a ```text block follow it, print exactly that (standard output and
+standard error together). A block that serves the composer must put the host in the per-user
+process folder, and is then stopped. A ```text block after a "file:" comment must be that file's
+text.
 Usage: run_commands.py <build dir> <linux|windows>
 """
 import os
@@ -20,14 +22,15 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 def blocks(text):
-    """(kind, file named before it or None, body) of each fenced block."""
+    """(kind, what the comment before it says or None, body) of each fenced block: "file: <path>"
+    or "output"."""
     found = []
     named = None
     lines = text.split("\n")
     i = 0
     while i < len(lines):
         line = lines[i]
-        match = re.match(r"<!-- file: (\S+) -->", line)
+        match = re.match(r"<!-- (file: \S+|output) -->", line)
         if match:
             named = match.group(1)
         elif line.startswith("```") and len(line) > 3:
@@ -72,13 +75,16 @@ def main():
         readme = f.read()
     failures = []
     ran = 0
-    for kind, named, body in blocks(readme):
-        if kind == "text" and named:
-            with open(os.path.join(SOURCE, named), encoding="utf-8") as f:
+    found = blocks(readme)
+    for at, (kind, named, body) in enumerate(found):
+        if kind == "text" and named and named.startswith("file: "):
+            with open(os.path.join(SOURCE, named[6:]), encoding="utf-8") as f:
                 if f.read() != body:
-                    failures.append("README's text of %s is not the file's" % named)
+                    failures.append("README's text of %s is not the file's" % named[6:])
         if kind != "sh" or "build/" + tree + "/" not in body:
             continue
+        following = found[at + 1] if at + 1 < len(found) else None
+        expected = following[2] if following and following[:2] == ("text", "output") else None
         files = tempfile.mkdtemp(prefix="readme-files-")
         script = body.replace("build/" + tree + "/", build + "/").replace(
             "build/" + tree + " ", build + " ").replace("/tmp/trellium-files", files)
@@ -88,6 +94,13 @@ def main():
                 problem = serve_and_stop(script, env)
                 if problem:
                     failures.append("%s\n  %s" % (body.strip(), problem))
+            elif expected is not None:
+                result = subprocess.run(["bash", "-e", "-c", script], cwd=SOURCE, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, timeout=300)
+                printed = result.stdout.decode(errors="replace").replace(build + "/", "build/" + tree + "/")
+                if result.returncode != 0 or printed != expected:
+                    failures.append("%s\n  status %d, printed:\n%s  instead of:\n%s" % (
+                        body.strip(), result.returncode, printed, expected))
             else:
                 result = subprocess.run(["bash", "-e", "-c", script], cwd=SOURCE, env=env,
                                         capture_output=True, timeout=300)

@@ -35,6 +35,13 @@ long Number(const std::string& word, long low, long high, const char* what)
     return value;
 }
 
+// Why the host cannot read a calculation ("error 1201: ..."), or empty when it can. A
+// calculation is read where the scenario gives it, so a mistake stops the scenario at its line.
+std::string Unreadable(const std::string& calculation)
+{
+    return CalcSyntaxProblem(FromUtf8(calculation)).empty() ? "" : CalcErrorText(kCalcSyntax, calculation);
+}
+
 int ModeOf(const std::string& name)
 {
     static const char* names[] = {"browse", "find", "layout", "preview"};
@@ -125,8 +132,11 @@ private:
             script_->steps.push_back({ScriptStep::kLog, w[1]});
         else if (w[0] == "pause" && w.size() == 1)
             script_->steps.push_back({ScriptStep::kPause, ""});
-        else if (w[0] == "calc" && w.size() == 2)
+        else if (w[0] == "calc" && w.size() == 2) {
+            if (std::string why = Unreadable(w[1]); !why.empty())
+                return why;
             script_->steps.push_back({ScriptStep::kCalc, w[1]});
+        }
         else
             return "unknown step " + w[0];
         return "";
@@ -227,6 +237,8 @@ private:
             return "";
         }
         if (c == "eval" && n == 2) {
+            if (std::string why = Unreadable(w[1]); !why.empty())
+                return why;
             std::string result;
             fmx::errcode e = h_.EvaluateText(w[1], result);
             h_.Log().Add("eval", w[1] + " = " + (e ? CalcErrorText(e, w[1]) : "\"" + result + "\""));
@@ -297,6 +309,8 @@ private:
         bytes << text.rdbuf();
         if (bytes.tellp() > kMaxCalculationBytes)
             return "calculation too long in " + file;
+        if (std::string why = Unreadable(bytes.str()); !why.empty())
+            return file + ": " + why;
         ScriptStep* step = nullptr;
         for (ScriptStep& s : script->steps)
             if (!step && s.kind == ScriptStep::kCalc)

@@ -172,6 +172,38 @@ TEST_F(ScenarioTest, ACalculationPastedFromAFileRunsInTheScript)
     std::remove(file.c_str());
 }
 
+// A calculation the host cannot read is a mistake of the scenario: it stops at the line that
+// gives it, with where and why. A calculation it reads but whose call fails is the host's answer,
+// logged, and the scenario goes on.
+TEST_F(ScenarioTest, ACalculationTheHostCannotReadStopsItsLine)
+{
+    const std::string file = ::testing::TempDir() + "/unreadable.calc";
+    std::ofstream(file, std::ios::binary) << "F( 1 ) G";
+    const std::string why = "error 1201: cannot read it at character 8 [G]: expected the end of the calculation";
+    struct Case {
+        std::string text;
+        int line;
+        std::string error;
+    } cases[] = {
+        {"eval \"F( 1 ) G\"", 1, why},
+        {"open A.fmp12\nscript A.fmp12 S\n  log before\n  calc \"F( 1 ) G\"", 4, why},
+        {"open A.fmp12\nscript A.fmp12 S\ncalctext A.fmp12 S " + file, 3, file + ": " + why},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host::ScenarioResult r = Run(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
+    }
+    std::remove(file.c_str());
+
+    SetUp();
+    host::ScenarioResult r = Run("eval \"Zelo_Nothing( 1 )\"\nlog after");
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+    EXPECT_EQ(sim_->Host().Log().Topic("eval"), std::vector<std::string>{"Zelo_Nothing( 1 ) = error 1202"});
+}
+
 TEST_F(ScenarioTest, ModalWindowsAndToolbarsAreLogged)
 {
     ASSERT_TRUE(Run("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W L find\ntoolbars W off on\nmodal open\nmodal close\n"

@@ -1,5 +1,9 @@
 // kst-winhost [--host "<application name>"] [--plugin <dll>] <scenario>: runs a scenario in the
-// Win32 test host with the plug-in loaded and prints the log.
+// Win32 test host with the plug-in loaded and prints the log, its lines ended as on the machine
+// that shows them (LF), not as Windows writes text (CR LF).
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,6 +11,26 @@
 
 #include "winhost/Host.h"
 #include "winhost/Scenario.h"
+
+namespace {
+
+// A log line as a terminal shows it: a line end inside it (CR, LF or CR LF, as menu code read
+// back has them) starts a line of its own, indented under the line it continues.
+void PrintLine(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\r' && line[i] != '\n') {
+            std::putchar(line[i]);
+            continue;
+        }
+        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+            ++i;
+        std::fputs("\n    ", stdout);
+    }
+    std::putchar('\n');
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,6 +44,8 @@ int main(int argc, char** argv)
         else
             scenario = argv[i];
     }
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::ifstream in(scenario, std::ios::binary);
     if (scenario.empty() || !in) {
         std::fprintf(stderr, "usage: kst-winhost [--host <name>] [--plugin <dll>] <scenario>\n");
@@ -30,7 +56,7 @@ int main(int argc, char** argv)
         const winhost::ScenarioResult result = winhost::RunScenario(host, in);
         host.Shutdown();  // a host always says goodbye before it quits, whatever the scenario did
         for (const std::string& line : host.Log())
-            std::printf("%s\n", line.c_str());
+            PrintLine(line);
         if (!result.ok) {
             std::fprintf(stderr, "%s:%d: %s\n", scenario.c_str(), result.line, result.error.c_str());
             return 1;

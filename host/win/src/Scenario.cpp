@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -133,6 +134,21 @@ std::vector<INPUT> KeyInputs(const std::string& keys)
     for (auto key = pressed.rbegin(); key != pressed.rend(); ++key)
         add(*key, KEYEVENTF_KEYUP);
     return inputs;
+}
+
+// A whole decimal number within its bounds; anything else is refused with what it stands for
+// (and, when given, what the number counts).
+long NumberOf(const std::string& word, const std::string& what, long low, long high, const std::string& counts = "")
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(word.c_str(), &end, 10);
+    const bool whole = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-') &&
+                       *end == '\0' && errno == 0;
+    if (!whole || n < low || n > high)
+        throw std::runtime_error(what + " is a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                                 (counts.empty() ? "" : " (" + counts + ")") + ", not " + word);
+    return n;
 }
 
 uint8_t ModeOf(const std::string& name)
@@ -271,13 +287,15 @@ public:
         if (what == "init") {
             AddLog("init answered " + std::to_string(host_.Init()));
         } else if (what == "idle") {
-            for (int n = a.size() > 1 ? std::atoi(a[1].c_str()) : 1; n > 0; --n)
+            for (long n = a.size() > 1 ? NumberOf(a[1], "the count of idle calls", 0, 100000) : 1; n > 0; --n)
                 host_.Idle();
         } else if (what == "shutdown") {
             host_.Shutdown();
         } else if (what == "oldcall") {
             need(1);
-            AddLog("answer " + host_.Call(int16_t(std::atoi(a[1].c_str())), arg(2)));
+            const long index =
+                NumberOf(a[1], "oldcall's function", 0, 32767, "its place in the plug-in's list of functions, from 0");
+            AddLog("answer " + host_.Call(int16_t(index), arg(2)));
         } else if (what == "open") {
             need(1);
             DatabaseSpec spec;
@@ -287,6 +305,7 @@ public:
         } else if (what == "layout") {
             need(2);
             host_.AddLayout(Database(a[1]), LayoutSpec{a[2], arg(3) != "hidden"});
+            ++layouts_[a[1]];
         } else if (what == "script") {
             need(2);
             host_.AddScript(Database(a[1]), a[2]);
@@ -294,15 +313,19 @@ public:
             need(2);
             WindowSpec spec;
             spec.title = a[2];
-            spec.layout = a.size() > 3 ? size_t(std::atoi(a[3].c_str())) : 1;
+            void* database = Database(a[1]);
+            if (a.size() > 3)
+                spec.layout = size_t(NumberOf(a[3], "the window's layout", 0, layouts_[a[1]],
+                                              "its place among the layouts of " + a[1] + ", 0 for none"));
             spec.show = ShowOf(arg(4));
-            windows_[a[2]] = host_.OpenWindow(Database(a[1]), spec);
+            windows_[a[2]] = host_.OpenWindow(database, spec);
         } else if (what == "mode") {
             need(2);
             host_.SetMode(Database(a[1]), ModeOf(a[2]));
         } else if (what == "list") {
             need(1);
-            host_.options().lists[std::atoi(a[1].c_str())] = std::vector<std::string>(a.begin() + 2, a.end());
+            const long command = NumberOf(a[1], "the list's command", 0, 0x7FFFFFFF);
+            host_.options().lists[int32_t(command)] = std::vector<std::string>(a.begin() + 2, a.end());
         } else if (what == "choose") {
             need(2);
             const std::vector<std::string> titles(a.begin() + 1, a.end());
@@ -322,14 +345,15 @@ public:
                 throw std::runtime_error("no window " + a[1]);
             for (size_t i = 4; i < a.size(); ++i)
                 PostMessageA(host_.Frame(), WM_KEYDOWN, VirtualKeyOf(a[i]), 0);
-            const LPARAM at = MAKELPARAM(std::atoi(a[2].c_str()), std::atoi(a[3].c_str()));
+            const long x = NumberOf(a[2], "the click's x", -32768, 32767), y = NumberOf(a[3], "the click's y", -32768, 32767);
+            const LPARAM at = MAKELPARAM(x, y);
             SendMessageA(host_.DocumentWindow(window->second), WM_RBUTTONDOWN, MK_RBUTTON, at);
             Pause(100);
         } else if (what == "log") {
             AddLog(arg(1));
         } else if (what == "pause") {
             need(1);
-            Pause(DWORD(std::atoi(a[1].c_str())));
+            Pause(DWORD(NumberOf(a[1], "the pause in milliseconds", 0, 600000)));
         } else if (what == "bar") {
             LogMenu(host_, GetMenu(host_.Frame()), 0);
         } else if (what == "click") {
@@ -399,6 +423,7 @@ private:
     Host& host_;
     std::map<std::string, void*> databases_;
     std::map<std::string, void*> windows_;  // by title
+    std::map<std::string, long> layouts_;   // how many layouts each database has
 };
 
 }  // namespace

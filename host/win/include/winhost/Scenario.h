@@ -1,5 +1,6 @@
 // Scenario scripts that drive the Win32 test host, one command a line ("#" starts a comment;
-// arguments are words or "quoted text" with \" and \\; \n in quoted text is a line end):
+// arguments are words or "quoted text" with \" and \\; \n in quoted text is a line end;
+// numbers are whole decimals):
 //   init | idle [count] | shutdown
 //   oldcall <index> <parameter>             an old-style external call of the plug-in's function at
 //                                           that place of its list (from 0: 0 Zelo_Version,
@@ -8,6 +9,8 @@
 //   layout <database> <name> [hidden]       a layout of the database
 //   script <database> <name>                a script of the database
 //   window <database> <title> [layout] [normal|maximized|minimized]
+//                                           layout: the number of its place among the database's
+//                                           layouts, from 1 (0 none; 1 when not given)
 //   mode <database> <browse|find|layout|preview>
 //   list <command> <entry>...               the host's list of that command ("-" a separator)
 //   choose <menu> [submenu]... <item>       choose an item of the frame's bar by its titles

@@ -22,7 +22,9 @@
 //                                              next command arrives (at most seconds, default 60)
 //   calctext <database> <script> <file>        the script's calculation step takes the file's text
 // and what a user does (host/UserActions.h): choose, pick, key, click, goto, hostbar, bar.
-// Every effect lands in the host's log.
+// Every effect lands in the host's log. A calculation the host cannot read (calc, eval, calctext)
+// stops the scenario at its line with "error 1201" and where and why; one it reads but whose call
+// fails is logged ("error 1202" and the like) and the scenario goes on.
 #pragma once
 
 #include <istream>
