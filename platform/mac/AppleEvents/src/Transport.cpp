@@ -182,6 +182,7 @@ struct Listener {
     int fd = -1;
     std::string path;
     std::vector<Incoming> incoming;
+    long wakeUps = 0;  // returns from poll while serving
 };
 
 constexpr size_t kMaxIncoming = 64;  // more wait in the listener's backlog
@@ -372,10 +373,16 @@ int ServeAppleEvents(int waitMilliseconds)
     const int wait = waitMilliseconds < 0 ? 0 : waitMilliseconds;
     macae::Deadline quiet(wait);
     for (;;) {
-        std::vector<pollfd> polled{{l.fd, POLLIN, 0}};
+        std::vector<pollfd> polled;
         for (const macae::Incoming& in : l.incoming)
             polled.push_back({in.fd, POLLIN, 0});
+        // The listening socket is asked for only while there is room: when full, the connections
+        // waiting in its backlog would wake poll at once, again and again, with nothing to take.
+        const bool room = l.incoming.size() < macae::kMaxIncoming;
+        if (room)
+            polled.push_back({l.fd, POLLIN, 0});
         int ready = poll(polled.data(), polled.size(), macae::PollTimeout(l, quiet.Left()));
+        ++l.wakeUps;
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -387,7 +394,7 @@ int ServeAppleEvents(int waitMilliseconds)
         l.incoming.clear();
         for (size_t i = 0; i < polledIncoming.size(); ++i) {
             macae::Incoming& in = polledIncoming[i];
-            macae::Progress state = polled[i + 1].revents ? macae::ReadAvailable(in) : macae::Progress::Waiting;
+            macae::Progress state = polled[i].revents ? macae::ReadAvailable(in) : macae::Progress::Waiting;
             if (state == macae::Progress::Complete) {
                 progress = true;
                 macae::ServeFrame(in.fd, macae::GetU32(in.bytes.data() + 4), in.bytes.data() + macae::kFrameHeaderSize,
@@ -399,7 +406,7 @@ int ServeAppleEvents(int waitMilliseconds)
             else
                 close(in.fd);
         }
-        if ((polled[0].revents & POLLIN) && macae::AcceptWaiting(l))
+        if (room && (polled.back().revents & POLLIN) && macae::AcceptWaiting(l))
             progress = true;
         // Events served and connections arriving keep the server going; bytes trickling in do not.
         if (progress)
@@ -409,5 +416,7 @@ int ServeAppleEvents(int waitMilliseconds)
     }
     return count;
 }
+
+long AppleEventServerWakeUps() { return macae::listener().wakeUps; }
 
 } // namespace mac::testing

@@ -62,6 +62,11 @@ OSErr CountNotes(const AppleEvent*, AppleEvent* reply, SRefCon)
     SInt32 count = notes;
     return AEPutParamPtr(reply, keyDirectObject, typeSInt32, &count, sizeof count);
 }
+OSErr CountWakeUps(const AppleEvent*, AppleEvent* reply, SRefCon)
+{
+    SInt32 count = static_cast<SInt32>(mac::testing::AppleEventServerWakeUps());
+    return AEPutParamPtr(reply, keyDirectObject, typeSInt32, &count, sizeof count);
+}
 
 void InstallHostHandlers()
 {
@@ -72,7 +77,29 @@ void InstallHostHandlers()
     AEInstallEventHandler('test', 'huge', Huge, nullptr, false);
     AEInstallEventHandler('test', 'note', Note, nullptr, false);
     AEInstallEventHandler('test', 'cnt ', CountNotes, nullptr, false);
+    AEInstallEventHandler('test', 'wake', CountWakeUps, nullptr, false);
 }
+
+// The address a process listens at.
+sockaddr_un ListeningAddress(pid_t pid)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    macproc::ProcessEntry entry;
+    if (macproc::FindProcess(pid, entry))
+        entry.socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    return address;
+}
+
+// Connections the test holds open without saying anything, closed at the end.
+struct Connections {
+    std::vector<int> fds;
+    ~Connections()
+    {
+        for (int fd : fds)
+            close(fd);
+    }
+};
 
 struct SendTest : ::testing::Test {
     RegistryFolder registry;
@@ -291,18 +318,15 @@ TEST_F(SendTest, ProcessWalkFindsTheHostByTypeAndCreator)
 // up no request that comes after them; the server drops them in time.
 TEST_F(SendTest, SilentAndSlowConnectionsHoldUpNoRequest)
 {
-    macproc::ProcessEntry entry;
-    ASSERT_TRUE(macproc::FindProcess(host.Pid(), entry));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    entry.socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    std::vector<int> idle;
+    const sockaddr_un address = ListeningAddress(host.Pid());
+    Connections idle;
     for (int i = 0; i < 15; ++i) {  // all fit the listener's backlog
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) << i;
-        if (i % 2)
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) << i;
+        idle.fds.push_back(fd);
+        if (i % 2) {
             ASSERT_EQ(5, send(fd, "\0\0\0\0\0", 5, MSG_NOSIGNAL));
-        idle.push_back(fd);
+        }
     }
     // Two seconds: less than the server's time for one silent connection.
     Desc reply;
@@ -312,13 +336,47 @@ TEST_F(SendTest, SilentAndSlowConnectionsHoldUpNoRequest)
     AEGetParamPtr(&reply, keyDirectObject, typeWildCard, nullptr, names, sizeof names, &size);
     EXPECT_EQ("Invoices\nContacts\n", std::string(names, static_cast<size_t>(size)));
 
-    for (int fd : idle) {
+    // The host ends by itself after about ten seconds, which closes every connection too; it must
+    // still answer after the connections were closed, so it was the server that dropped them.
+    for (int fd : idle.fds) {
         pollfd p{fd, POLLIN, 0};
-        ASSERT_EQ(1, poll(&p, 1, 10000)) << "the connection is still open";
+        ASSERT_EQ(1, poll(&p, 1, 6000)) << "the connection is still open";
         char byte;
         EXPECT_EQ(0, recv(fd, &byte, 1, 0)) << "dropped without an answer";
-        close(fd);
     }
+    Desc after;
+    EXPECT_EQ(noErr, Send('FMSG', 'FMDB', kAEWaitReply, 60, &after)) << "the host is gone";
+}
+
+// A listener that holds as many connections as it takes, all silent, with more waiting in its
+// backlog, sleeps until the first of them is dropped; the request waiting behind them is answered.
+TEST_F(SendTest, FullListenerSleepsUntilItHasRoom)
+{
+    Desc before;
+    ASSERT_EQ(noErr, Send('test', 'wake', kAEWaitReply, 300, &before));
+    const sockaddr_un address = ListeningAddress(host.Pid());
+    // The 64 connections the listener takes and ten more in its backlog, which has room for those.
+    const size_t count = 64 + 10;
+    Connections silent;
+    for (int tries = 0; silent.fds.size() < count && tries < 1000; ++tries) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            silent.fds.push_back(fd);
+        } else {
+            close(fd);
+            poll(nullptr, 0, 10);  // the backlog is full until the host takes from it
+        }
+    }
+    ASSERT_EQ(count, silent.fds.size());
+
+    Desc after;
+    ASSERT_EQ(noErr, Send('test', 'wake', kAEWaitReply, 600, &after));
+    SInt32 first = 0, second = 0;
+    AEGetParamPtr(&before, keyDirectObject, typeSInt32, nullptr, &first, 4, nullptr);
+    AEGetParamPtr(&after, keyDirectObject, typeSInt32, nullptr, &second, 4, nullptr);
+    // Sleeping, the host wakes for each connection and about twenty times a second to look for
+    // its end; spinning, it wakes thousands of times in the two seconds.
+    EXPECT_LT(second - first, 1000);
 }
 
 } // namespace

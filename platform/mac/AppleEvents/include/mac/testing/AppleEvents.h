@@ -17,6 +17,9 @@ void StopAppleEventListening();
 // handled once its whole frame has come; one whose frame has not come within 2 s is dropped, so a
 // silent or slow sender holds up no other. Handlers run on the calling thread, one at a time.
 int ServeAppleEvents(int waitMilliseconds);
+// How many times the server has come back from waiting since listening started: it sleeps while
+// it has nothing it can do, also while it holds as many connections as it takes.
+long AppleEventServerWakeUps();
 // Runs the events the process sent itself without awaiting a reply; answers how many ran.
 int DispatchPendingAppleEvents();
 
