@@ -196,7 +196,7 @@ protected:
     void TearDown() override
     {
         AERemoveEventHandler('FMSG', 'FMDB', &Answer, false);
-        mac::testing::SetCurrentProcessIdentity('APPL', '????', "composer tests", "");
+        mac::testing::SetCurrentProcessIdentity('APPL', '\?\?\?\?', "composer tests", "");
         HostLink::TearDown();
     }
     static OSErr Answer(const AppleEvent*, AppleEvent* reply, SRefCon refCon)
