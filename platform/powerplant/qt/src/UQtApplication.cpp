@@ -376,8 +376,9 @@ struct UQtOutlineWindow::Impl {
 UQtOutlineWindow::UQtOutlineWindow(const std::string& title, LOutlineClient& outline, int width, int height)
     : mImpl(std::make_unique<Impl>())
 {
-    // The keyboard closes it as the desktop's windows close.
-    for (const QKeySequence::StandardKey keys : {QKeySequence::Cancel, QKeySequence::Close, QKeySequence::Quit})
+    // The keyboard closes it as it closes the desktop's viewers, whatever keys the style binds.
+    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Q)})
         QObject::connect(new QShortcut(keys, &mImpl->window), &QShortcut::activated, &mImpl->window, &QWidget::close);
     auto* layout = new QVBoxLayout(&mImpl->window);
     layout->setContentsMargins(8, 8, 8, 8);
