@@ -115,7 +115,7 @@ QString& TheProgramName()
 int PresentAlert(const UModalAlerts::SAlert& alert)
 {
     QMessageBox box(OwnerOfTarget());
-    box.setWindowTitle(TheProgramName());
+    box.setWindowTitle(QString::fromStdString(UQtApplication::ProgramName()));
     box.setIcon(alert.kind == UModalAlerts::AlertKind::kStop      ? QMessageBox::Critical
                 : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
                                                                   : QMessageBox::Information);
@@ -288,7 +288,7 @@ struct UQtApplication::Impl {
 UQtApplication::UQtApplication(int& argc, char** argv, const std::string& programName)
     : mImpl(std::make_unique<Impl>(argc, argv))
 {
-    TheProgramName() = programName.empty() ? QCoreApplication::applicationName() : QString::fromStdString(programName);
+    TheProgramName() = QString::fromStdString(programName);
     Impl* impl = mImpl.get();
     LWindow::SetObserver([impl](LWindow& window, LWindow::Event event) { impl->Observe(window, event); });
     UModalDialogs::SetEventPump([impl] {
@@ -341,7 +341,7 @@ void UQtApplication::Quit(int exitCode)
 
 std::string UQtApplication::ProgramName()
 {
-    return TheProgramName().toStdString();
+    return (TheProgramName().isEmpty() ? QCoreApplication::applicationName() : TheProgramName()).toStdString();
 }
 
 void UQtApplication::ScreenshotAndQuit(const std::string& pngPath, int delayMilliseconds)

@@ -17,7 +17,7 @@ public:
     // Runs the event loop until the last window closes or Quit is called; answers the exit code.
     int Run();
     static void Quit(int exitCode);
-    // The name given at the start: the name the person knows the program by.
+    // The name the person knows the program by, as given at the start; else the file's name.
     static std::string ProgramName();
     // Once the windows have been drawn, saves a picture of the whole screen as PNG and quits
     // (exit code 0, or 1 when the picture cannot be taken or saved).
