@@ -98,6 +98,11 @@ Shown ShowPreview(const std::string& code)
     return shown;
 }
 
+std::string Listed(const QStringList& texts)
+{
+    return texts.join(" | ").toStdString();
+}
+
 TEST(PreviewOnScreen, ShowsEveryMenuOfTheBarWithItsHelpMenuLast)
 {
     RegisterComposerResources();
@@ -118,10 +123,10 @@ TEST(PreviewOnScreen, ShowsEveryMenuOfTheBarWithItsHelpMenuLast)
     };
     for (const Case& c : cases) {
         const Shown shown = ShowPreview(c.code);
-        EXPECT_EQ(shown.menus, c.menus) << c.what;
-        EXPECT_EQ(shown.hidden, QStringList()) << c.what;
+        EXPECT_EQ(Listed(shown.menus), Listed(c.menus)) << c.what;
+        EXPECT_EQ(Listed(shown.hidden), "") << c.what;
         EXPECT_FALSE(shown.chevron) << c.what;
-        EXPECT_EQ(shown.help, c.help) << c.what;
+        EXPECT_EQ(Listed(shown.help), Listed(c.help)) << c.what;
         EXPECT_GT(shown.maximum.width(), shown.minimum.width()) << c.what << ": the window may grow";
         EXPECT_GT(shown.maximum.height(), shown.minimum.height()) << c.what << ": the window may grow";
     }
