@@ -144,6 +144,7 @@ void UQtWindowView::SetMenuBar(QMenuBar* bar)
     if (mMenuBar != nullptr && mMenuBar != bar)
         delete mMenuBar;
     mMenuBar = bar;
+    mProgramsMenuBar = bar != nullptr;
     if (bar != nullptr) {
         bar->setParent(this);
         bar->show();
@@ -409,14 +410,15 @@ void UQtWindowView::Layout()
             if (size() != QSize(content.width(), content.height() + menuHeight))
                 resize(content.width(), content.height() + menuHeight);
             mContent->setGeometry(0, menuHeight, content.width(), content.height());
-        } else if (mMenuBar != nullptr) {
-            // Its panes keep their size, but the window shows the whole menu bar and may grow;
-            // the panes stay in the middle.
+        } else if (mProgramsMenuBar) {
+            // Its panes keep their size, but the window shows the whole bar and may grow; the
+            // panes stay in the middle.
             const QSize least(std::max(content.width(), mMenuBar->sizeHint().width()), content.height() + menuHeight);
-            setMinimumSize(least);
+            // It grows about its middle, and stays where it stood over its owner.
+            if (width() < least.width())
+                move(x() - (least.width() - width()) / 2, y());
+            setMinimumSize(least);  // grows it as needed
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            if (width() < least.width() || height() < least.height())
-                resize(least.expandedTo(size()));
             mContent->setGeometry((width() - content.width()) / 2, menuHeight, content.width(), content.height());
         } else {
             setFixedSize(content.width(), content.height() + menuHeight);
@@ -488,7 +490,8 @@ void UQtWindowView::resizeEvent(QResizeEvent* event)
     if (mWindowEnded || mLayingOut)
         return;
     if (!mWindow.IsResizable()) {
-        Layout();  // a window grown around its bar: its panes back in the middle
+        if (mProgramsMenuBar)
+            Layout();  // grown around its bar: the panes back in the middle
         return;
     }
     const int height = event->size().height() - MenuBarHeight() - mExtraHeight;
