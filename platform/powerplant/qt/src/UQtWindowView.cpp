@@ -412,9 +412,8 @@ void UQtWindowView::Layout()
             mContent->setGeometry(0, menuHeight, content.width(), content.height());
         } else if (mProgramsMenuBar) {
             // Its panes keep their size, but the window shows the whole bar and may grow; the
-            // panes stay in the middle.
+            // panes stay in the middle. It widens about its middle, staying over its owner.
             const QSize least(std::max(content.width(), mMenuBar->sizeHint().width()), content.height() + menuHeight);
-            // It grows about its middle, and stays where it stood over its owner.
             if (width() < least.width())
                 move(x() - (least.width() - width()) / 2, y());
             setMinimumSize(least);  // grows it as needed
