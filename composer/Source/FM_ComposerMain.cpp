@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    UQtApplication toolkit(argc, argv);
+    UQtApplication toolkit(argc, argv, "Loomwright");
     FM_ComposerApp app;
     FM_InstallQtPanes();
     FM_InstallQtPreview();

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (const int status = FM_ReadViewerCommandLine(argc, argv, line))
         return status;
 
-    UQtApplication app(argc, argv);
+    UQtApplication app(argc, argv, "Loomwright");
     FM_ComposerTreeView outline;
     const std::optional<FM_DocumentKind> kind = FM_ReadOutlineOfAnyKind(outline, line.code.data(), line.code.size());
     if (!kind)

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     if (!kind)
         return FM_ViewerCanNotOpen(line, FM_WhyCodeWouldNotOpen(std::nullopt, line.code).value_or(""));
 
-    UQtApplication app(argc, argv);
+    UQtApplication app(argc, argv, "Loomwright");
     // The preview's dialog is one of the composer's layouts.
     RegisterComposerResources();
     RegisterComposerClasses();

@@ -2,6 +2,7 @@
 
 #include "FM_PreviewText.h"
 #include "UFM_PreviewDialog.h"
+#include "pp/qt/UQtApplication.h"
 #include "pp/qt/UQtWindowView.h"
 
 #include <QAction>
@@ -12,9 +13,23 @@
 
 namespace {
 
+constexpr const char* kAppleMark = "\xEF\xA3\xBF";  // U+F8FF, the application menu's title
+constexpr const char* kAppleMarkCharacter = "\x14";   // the same in the classic system's font
+
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+std::string TitleOf(MenuRef menu)
+{
+    CFStringRef title = nullptr;
+    if (CopyMenuTitleAsCFString(menu, &title) != noErr || title == nullptr)
+        return "";
+    char buffer[256] = {};
+    CFStringGetCString(title, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    CFRelease(title);
+    return buffer;
 }
 
 void AddItem(QMenu& into, MenuRef menu, MenuItemIndex item)
@@ -46,18 +61,37 @@ void AddItem(QMenu& into, MenuRef menu, MenuItemIndex item)
     }
 }
 
+// The Mac titles the application menu with a mark the desktop's fonts lack; it shows the bar's
+// own title instead, else the program's name, as the Mac's menu bar does.
+std::string MenuTitleOf(MenuRef root, MenuItemIndex item)
+{
+    const std::string text = FM_ItemText(root, item);
+    if (item != 1 || (text != kAppleMark && text != kAppleMarkCharacter))
+        return text;
+    const std::string barTitle = TitleOf(root);
+    return barTitle.empty() ? UQtApplication::ProgramName() : barTitle;
+}
+
+// The system's Help menu holds the bar's Help items on the Mac; with no such menu here, the bar
+// shows them as its last menu.
+void AddHelpMenu(QMenuBar& bar)
+{
+    MenuRef help = nullptr;
+    MenuItemIndex first = 1;
+    if (HMGetHelpMenu(&help, &first) != noErr || help == nullptr || CountMenuItems(help) < first)
+        return;
+    auto* shown = new QMenu(Text(TitleOf(help)), &bar);
+    for (MenuItemIndex item = first; item <= CountMenuItems(help); ++item)
+        AddItem(*shown, help, item);
+    bar.addMenu(shown);
+}
+
 }  // namespace
 
 QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent)
 {
     auto* shown = new QMenu(parent);
-    CFStringRef title = nullptr;
-    if (CopyMenuTitleAsCFString(menu, &title) == noErr && title != nullptr) {
-        char buffer[256] = {};
-        CFStringGetCString(title, buffer, sizeof buffer, kCFStringEncodingUTF8);
-        shown->setTitle(QString::fromUtf8(buffer));
-        CFRelease(title);
-    }
+    shown->setTitle(Text(TitleOf(menu)));
     for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
         AddItem(*shown, menu, item);
     return shown;
@@ -71,9 +105,10 @@ QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent)
         if (GetMenuItemHierarchicalMenu(root, item, &menu) != noErr || menu == nullptr)
             continue;
         QMenu* shown = FM_QtMenuOf(menu, bar);
-        shown->setTitle(Text(FM_ItemText(root, item)));
+        shown->setTitle(Text(MenuTitleOf(root, item)));
         bar->addMenu(shown);
     }
+    AddHelpMenu(*bar);
     return bar;
 }
 

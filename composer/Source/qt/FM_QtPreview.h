@@ -12,7 +12,9 @@ class UFM_PreviewDialog;
 
 // The menu with its items, submenus, marks and shortcuts as the Mac writes them.
 QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent);
-// The menus of a bar's root menu.
+// The menus of a bar's root menu, its application menu under a title one can read, and last the
+// system Help menu with the items the application put there (the bar's own Help items during a
+// preview).
 QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent);
 // Shows the preview dialog with the installed preview bar as its window's menu bar; answers the
 // bar (null when the dialog is not on screen).

@@ -355,7 +355,9 @@ class PersonTest(unittest.TestCase):
         host.wait_log(r"^idle: 1$", since=mark)
         installed = host.lines_since(mark, "bar")
         self.assertTrue(installed, "the host installed no bar")
-        self.assertEqual(host_menus(installed), previewed)
+        # The preview shows the system Help menu last, which the host's bar lines leave out.
+        self.assertEqual(previewed[-1][0], "Help")
+        self.assertEqual(host_menus(installed), previewed[:-1])
 
     def test_the_assistant_starts_from_a_database_of_the_running_host_with_its_script(self):
         # The host titles the window of "Invoices.fmp12" "Invoices", as the example solution does.

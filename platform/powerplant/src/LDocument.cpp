@@ -32,7 +32,7 @@ bool LDocument::AttemptClose()
         enum { kSave = 1, kDontSave = 2, kCancel = 3 };
         const int answer = UModalAlerts::Alert(
             {UModalAlerts::AlertKind::kCaution, "Do you want to save the changes you made in \"" + GetDescriptor() + "\"?",
-             {"Save", "Don't Save", "Cancel"}, "Your changes will be lost if you don't save them.", kSave});
+             {"Save", "Don't Save", "Cancel"}, "Your changes will be lost if you don't save them.", kSave, kCancel});
         if (answer == kCancel || (answer == kSave && !Save()))
             return false;
     }

@@ -1,5 +1,6 @@
 #include "pp/UModalAlerts.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace UModalAlerts {
@@ -34,6 +35,17 @@ int Alert(const SAlert& alert)
         return answer == kPressReturn ? alert.defaultButton : answer;
     }
     return state.presenter ? state.presenter(alert) : 1;
+}
+
+int CancelButtonOf(const SAlert& alert)
+{
+    const int count = int(alert.buttons.size());
+    if (alert.cancelButton != kCancelTitled)
+        return alert.cancelButton >= 1 && alert.cancelButton <= std::max(count, 1) ? alert.cancelButton : 0;
+    const auto cancel = std::find(alert.buttons.begin(), alert.buttons.end(), "Cancel");
+    if (cancel != alert.buttons.end())
+        return int(cancel - alert.buttons.begin()) + 1;
+    return count <= 1 ? 1 : 0;  // an alert without buttons is shown with OK
 }
 
 void StopAlert(const std::string& text)

@@ -11,17 +11,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -98,14 +105,23 @@ std::optional<std::filesystem::path> PresentSave(const UNavServices::SSaveReques
     return std::filesystem::path(chosen.toStdString());
 }
 
+// The name the person knows the program by; the title of its alerts.
+QString& TheProgramName()
+{
+    static QString name;
+    return name;
+}
+
 int PresentAlert(const UModalAlerts::SAlert& alert)
 {
     QMessageBox box(OwnerOfTarget());
+    box.setWindowTitle(QString::fromStdString(UQtApplication::ProgramName()));
     box.setIcon(alert.kind == UModalAlerts::AlertKind::kStop      ? QMessageBox::Critical
                 : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
                                                                   : QMessageBox::Information);
     box.setText(QString::fromStdString(alert.text));
     box.setInformativeText(QString::fromStdString(alert.explanation));
+    // One role for all: the box orders its buttons by role, and the alert's order must stand.
     std::vector<QPushButton*> buttons;
     for (const std::string& title : alert.buttons)
         buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
@@ -113,17 +129,74 @@ int PresentAlert(const UModalAlerts::SAlert& alert)
         buttons.push_back(box.addButton(QMessageBox::Ok));
     const size_t defaultIndex = size_t(std::clamp(alert.defaultButton, 1, int(buttons.size())) - 1);
     box.setDefaultButton(buttons[defaultIndex]);
+    // Escape and the close box give the cancel button; without one the box cannot be closed.
+    const int cancel = UModalAlerts::CancelButtonOf(alert);
+    if (cancel > 0)
+        box.setEscapeButton(buttons[size_t(cancel - 1)]);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return int(i + 1);
-    return int(buttons.size());  // closed: the last button, cancel by convention
+    return cancel;  // ended without a button, as when the program quits
+}
+
+// The value of a Qt option on the command line ("-platform xcb", "--display :1"); null when absent.
+const char* QtOption(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (std::strcmp(arg, name) == 0)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
+// Whether Qt will start on X with nothing to fall back on: the platform asked for (option,
+// environment, else the default outside a Wayland session) is xcb alone.
+bool StartsOnXAlone(int argc, char** argv)
+{
+    const char* asked = QtOption(argc, argv, "-platform");
+    if (asked == nullptr || *asked == '\0')
+        asked = std::getenv("QT_QPA_PLATFORM");
+    if (asked == nullptr || *asked == '\0') {
+        const char* session = std::getenv("XDG_SESSION_TYPE");
+        return session == nullptr || std::strcmp(session, "wayland") != 0;
+    }
+    return std::strncmp(asked, "xcb", 3) == 0 && (asked[3] == '\0' || asked[3] == ':');
+}
+
+// Qt aborts a program whose X display does not answer, telling the person to reinstall it: the
+// program says what is wrong instead and ends with status 1.
+bool EndUnlessDisplayAnswers(int argc, char** argv)
+{
+    if (!StartsOnXAlone(argc, argv))
+        return true;
+    const char* display = QtOption(argc, argv, "-display");
+    if (display == nullptr)
+        display = std::getenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (answers)
+        return true;
+    const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "program";
+    if (const char* slash = std::strrchr(program, '/'))
+        program = slash + 1;
+    if (display == nullptr || *display == '\0')
+        std::fprintf(stderr, "%s: no X display is set (DISPLAY is empty); start it on a desktop.\n", program);
+    else
+        std::fprintf(stderr, "%s: no X display answered at DISPLAY=%s; start it on a desktop, or set DISPLAY "
+                     "to a running X server.\n", program, display);
+    std::exit(1);
 }
 
 }  // namespace
 
 struct UQtApplication::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv)
+    // The display is checked before Qt meets it.
+    Impl(int& argc, char** argv) : displayAnswers(EndUnlessDisplayAnswers(argc, argv)), app(argc, argv)
     {
         // The framework decides when the program ends: windows may close without ending it
         // while a modal dialog or a document is about to open.
@@ -132,6 +205,7 @@ struct UQtApplication::Impl {
         QObject::connect(&idle, &QTimer::timeout, [this] { Idle(); });
         idle.start();
     }
+    bool displayAnswers;
     QApplication app;
     QTimer idle;
     std::map<LWindow*, std::unique_ptr<UQtWindowView>> views;
@@ -211,8 +285,10 @@ struct UQtApplication::Impl {
     }
 };
 
-UQtApplication::UQtApplication(int& argc, char** argv) : mImpl(std::make_unique<Impl>(argc, argv))
+UQtApplication::UQtApplication(int& argc, char** argv, const std::string& programName)
+    : mImpl(std::make_unique<Impl>(argc, argv))
 {
+    TheProgramName() = QString::fromStdString(programName);
     Impl* impl = mImpl.get();
     LWindow::SetObserver([impl](LWindow& window, LWindow::Event event) { impl->Observe(window, event); });
     UModalDialogs::SetEventPump([impl] {
@@ -263,6 +339,11 @@ void UQtApplication::Quit(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+std::string UQtApplication::ProgramName()
+{
+    return (TheProgramName().isEmpty() ? QCoreApplication::applicationName() : TheProgramName()).toStdString();
+}
+
 void UQtApplication::ScreenshotAndQuit(const std::string& pngPath, int delayMilliseconds)
 {
     QTimer::singleShot(delayMilliseconds, &mImpl->app, [pngPath] {
@@ -273,13 +354,32 @@ void UQtApplication::ScreenshotAndQuit(const std::string& pngPath, int delayMill
     });
 }
 
+namespace {
+
+// The one window of its program: closing it ends the program.
+class OutlineWindowWidget : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget::closeEvent(event);
+        if (event->isAccepted())
+            UQtApplication::Quit(0);
+    }
+};
+
+}  // namespace
+
 struct UQtOutlineWindow::Impl {
-    QWidget window;
+    OutlineWindowWidget window;
 };
 
 UQtOutlineWindow::UQtOutlineWindow(const std::string& title, LOutlineClient& outline, int width, int height)
     : mImpl(std::make_unique<Impl>())
 {
+    // The keyboard closes it as it closes the desktop's viewers, whatever keys the style binds.
+    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Q)})
+        QObject::connect(new QShortcut(keys, &mImpl->window), &QShortcut::activated, &mImpl->window, &QWidget::close);
     auto* layout = new QVBoxLayout(&mImpl->window);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* pane = new UQtOutlineWidget(outline);

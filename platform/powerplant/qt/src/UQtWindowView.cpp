@@ -7,6 +7,7 @@
 #include "pp/qt/UQtOutlineWidget.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 QString Text(const std::string& text)
@@ -38,6 +41,9 @@ std::function<void()>& AfterCommand()
     static std::function<void()> afterCommand;
     return afterCommand;
 }
+
+// Code is indented by tabs; a tab stop every so many characters keeps it on the screen.
+constexpr int kTabStopCharacters = 4;
 
 // Menu code ends its lines with CR, which a text widget does not break on.
 QString CodeText(const std::string& text)
@@ -138,6 +144,7 @@ void UQtWindowView::SetMenuBar(QMenuBar* bar)
     if (mMenuBar != nullptr && mMenuBar != bar)
         delete mMenuBar;
     mMenuBar = bar;
+    mProgramsMenuBar = bar != nullptr;
     if (bar != nullptr) {
         bar->setParent(this);
         bar->show();
@@ -258,6 +265,7 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
         auto* edit = new QPlainTextEdit(parent);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setTabStopDistance(kTabStopCharacters * QFontMetricsF(edit->font()).horizontalAdvance(QChar(' ')));
         edit->setPlainText(CodeText(text->GetTextString()));
         mTextSerials[text] = text->GetTextSerial();
         mPaneConnections.push_back(QObject::connect(edit, &QPlainTextEdit::textChanged, [this, text, edit] {
@@ -401,13 +409,23 @@ void UQtWindowView::Layout()
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             if (size() != QSize(content.width(), content.height() + menuHeight))
                 resize(content.width(), content.height() + menuHeight);
+            mContent->setGeometry(0, menuHeight, content.width(), content.height());
+        } else if (mProgramsMenuBar) {
+            // Its panes keep their size, but the window shows the whole bar and may grow; the
+            // panes stay in the middle. It widens about its middle, staying over its owner.
+            const QSize least(std::max(content.width(), mMenuBar->sizeHint().width()), content.height() + menuHeight);
+            if (width() < least.width())
+                move(x() - (least.width() - width()) / 2, y());
+            setMinimumSize(least);  // grows it as needed
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            mContent->setGeometry((width() - content.width()) / 2, menuHeight, content.width(), content.height());
         } else {
             setFixedSize(content.width(), content.height() + menuHeight);
+            mContent->setGeometry(0, menuHeight, content.width(), content.height());
         }
-        mContent->setGeometry(0, menuHeight, content.width(), content.height());
     }
     if (mMenuBar != nullptr)
-        mMenuBar->setGeometry(0, 0, mContent->width(), menuHeight);
+        mMenuBar->setGeometry(0, 0, std::max(width(), mContent->width()), menuHeight);
     mLayingOut = false;
 }
 
@@ -468,8 +486,13 @@ int UQtWindowView::LayoutPanes(const LView& view)
 void UQtWindowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (mWindowEnded || mLayingOut || !mWindow.IsResizable())
+    if (mWindowEnded || mLayingOut)
         return;
+    if (!mWindow.IsResizable()) {
+        if (mProgramsMenuBar)
+            Layout();  // grown around its bar: the panes back in the middle
+        return;
+    }
     const int height = event->size().height() - MenuBarHeight() - mExtraHeight;
     if (mWindow.ResizeWindowTo(SInt16(event->size().width()), SInt16(height)) || mContent->size() != QSize(event->size().width(), height + mExtraHeight))
         Layout();

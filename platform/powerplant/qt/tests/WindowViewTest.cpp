@@ -5,6 +5,7 @@
 #include "pp/LOutlineClient.h"
 #include "pp/LTextEditPane.h"
 #include "pp/StDialogHandler.h"
+#include "pp/UModalAlerts.h"
 #include "pp/URegistrar.h"
 #include "pp/UNavServices.h"
 #include "pp/UScrap.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -42,7 +44,7 @@ public:
         static int argc = 1;
         static char name[] = "window-view-test";
         static char* argv[] = {name, nullptr};
-        mApp = std::make_unique<UQtApplication>(argc, argv);
+        mApp = std::make_unique<UQtApplication>(argc, argv, "Window View Test");
         RegisterTestResources();
         RegisterPowerPlantClasses();
     }
@@ -127,6 +129,88 @@ TEST(WindowView, TextPanesShowTheProgramsTextAndReportTheUsersEdits)
     QTest::keyClicks(edit, "x");
     EXPECT_EQ(pane->GetTextString(), code + "x");
     EXPECT_EQ(edits, 1);
+
+    // Code is indented by tabs: a tab stop every four characters keeps it in sight.
+    EXPECT_DOUBLE_EQ(edit->tabStopDistance(), 4 * QFontMetricsF(edit->font()).horizontalAdvance(' '));
+}
+
+// The alert on screen, and what the person does to it.
+QMessageBox* ShownAlert()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST(WindowView, EscapeAndTheCloseBoxGiveTheAlertsCancelButton)
+{
+    using UModalAlerts::SAlert;
+    const auto escape = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); };
+    const auto close = [](QMessageBox& box) { box.close(); };
+    const auto escapeThenReturn = [](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        if (box.isVisible())
+            QTest::keyClick(&box, Qt::Key_Return);
+    };
+    struct Case {
+        const char* what;
+        SAlert alert;
+        std::function<void(QMessageBox&)> act;
+        int expected;
+    };
+    const SAlert stop{UModalAlerts::AlertKind::kStop, "Could not save.", {"OK"}, "", 1};
+    const SAlert remove{UModalAlerts::AlertKind::kCaution, "Delete?", {"Delete", "Cancel"}, "", 2};
+    const SAlert skip{UModalAlerts::AlertKind::kNote, "Skip?", {"This Time", "Cancel", "Always"}, "", 1};
+    const SAlert save{UModalAlerts::AlertKind::kCaution, "Save?", {"Save", "Don't Save", "Cancel"}, "", 1, 3};
+    const SAlert named{UModalAlerts::AlertKind::kNote, "Go on?", {"Go On", "Stop Here"}, "", 1, 2};
+    const SAlert noCancel{UModalAlerts::AlertKind::kNote, "Which?", {"This", "That"}, "", 2};
+    const Case cases[] = {
+        {"Escape, one button", stop, escape, 1},
+        {"Escape, two buttons", remove, escape, 2},
+        {"close, two buttons", remove, close, 2},
+        {"Escape, Cancel in the middle", skip, escape, 2},
+        {"close, Cancel in the middle", skip, close, 2},
+        {"Escape then Return, Cancel in the middle", skip, escapeThenReturn, 2},
+        {"Escape, three buttons naming Cancel", save, escape, 3},
+        {"close, three buttons naming Cancel", save, close, 3},
+        {"Escape, a cancel button of another title", named, escape, 2},
+        {"no cancel button: Escape does nothing, Return gives the default", noCancel, escapeThenReturn, 2},
+    };
+    for (const Case& c : cases) {
+        QPointer<QMessageBox> acted;
+        bool shown = false, ended = false;
+        QTimer::singleShot(0, [&] {
+            acted = ShownAlert();
+            shown = acted != nullptr;
+            if (shown)
+                c.act(*acted);
+            ended = shown && !acted->isVisible();
+        });
+        // An alert the action did not end goes, answering no button.
+        QTimer::singleShot(1000, [&] {
+            if (acted != nullptr && acted->isVisible())
+                acted->hide();
+        });
+        EXPECT_EQ(UModalAlerts::Alert(c.alert), c.expected) << c.what;
+        EXPECT_TRUE(shown) << c.what << ": no alert was shown";
+        EXPECT_TRUE(ended) << c.what << ": the alert stayed";
+    }
+    UModalAlerts::ClearAlertsShown();
+}
+
+TEST(WindowView, AlertsAreTitledWithTheProgramsName)
+{
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (QMessageBox* box = ShownAlert()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+    UModalAlerts::StopAlert("Could not save.");
+    EXPECT_EQ(title.toStdString(), "Window View Test");
+    UModalAlerts::ClearAlertsShown();
 }
 
 TEST(WindowView, ALongTextWrapsAndWhatIsBelowItMovesDown)
@@ -267,6 +351,31 @@ TEST(WindowView, AnEndedWindowsWidgetsLeaveItsPanesAlone)
     QTest::keyClicks(field, "late");  // an edit Qt still delivers reaches no pane
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shown, nullptr);
+}
+
+// A program of one outline window ends when the person closes it with the keyboard.
+TEST(WindowView, TheOutlineWindowClosesFromTheKeyboardAndEndsItsProgram)
+{
+    const std::pair<const char*, QKeySequence> cases[] = {
+        {"Escape", QKeySequence(Qt::Key_Escape)},
+        {"Ctrl+W", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"Ctrl+Q", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [what, keys] : cases) {
+        OutlinePane outline;
+        UQtOutlineWindow window("records.trmb - Main Menu", outline, 300, 200);
+        window.Show();
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == "records.trmb - Main Menu")
+                shown = top;
+        ASSERT_NE(shown, nullptr) << what;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown)) << what;
+        QTimer::singleShot(0, [&, keys = keys] { QTest::keySequence(shown->focusWidget(), keys); });
+        QTimer::singleShot(2000, [] { UQtApplication::Quit(99); });  // the keys did nothing
+        EXPECT_EQ(QApplication::exec(), 0) << what;
+        EXPECT_FALSE(shown->isVisible()) << what;
+    }
 }
 
 TEST(WindowView, ClipboardIsTheSystemsClipboard)

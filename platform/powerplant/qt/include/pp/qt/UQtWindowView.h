@@ -26,6 +26,7 @@ public:
     // Brings every widget in step with its pane (after command status or values changed).
     void SyncFromPanes();
     // Puts a menu bar of the program's own above the panes, in place of the one the window had.
+    // A window laid out without it shows the whole bar, however wide, and may grow.
     void SetMenuBar(QMenuBar* bar);
 
     // The window ended while its view may still be handling an event: the view leaves it alone.
@@ -82,4 +83,5 @@ private:
     bool mWindowEnded = false;
     int mExtraHeight = 0;  // what the texts added to the window's height
     QMenuBar* mMenuBar = nullptr;
+    bool mProgramsMenuBar = false;  // the bar came from SetMenuBar
 };
