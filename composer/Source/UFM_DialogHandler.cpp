@@ -159,15 +159,19 @@ short UFM_Alert::ShowAlert(short alertType, const std::string& error, const std:
                            const std::string& otherText)
 {
     UModalAlerts::SAlert alert{KindOf(alertType), error, {}, explanation, 1};
-    for (const std::string* text : {&defaultText, &cancelText, &otherText})
-        if (!text->empty())
-            alert.buttons.push_back(*text);
+    for (const std::string* text : {&defaultText, &cancelText, &otherText}) {
+        if (text->empty())
+            continue;
+        alert.buttons.push_back(*text);
+        if (text == &cancelText)  // Escape and the window's close give the cancel button, where it sits
+            alert.cancelButton = int(alert.buttons.size());
+    }
     return short(UModalAlerts::Alert(alert));
 }
 
 short UFM_Alert::ShowDeleteAlert(const std::string& error, const std::string& explanation)
 {
-    return short(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, error, {"Delete", "Cancel"}, explanation, 2}));
+    return short(UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, error, {"Delete", "Cancel"}, explanation, 2, 2}));
 }
 
 MessageT UFM_Alert::ShowCustomAlert(short dialogID, short alertType, const std::string& text, const std::string&,

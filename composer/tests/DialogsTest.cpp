@@ -145,6 +145,30 @@ TEST_F(Dialogs, StandardAlerts)
     EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"OK"}));
 }
 
+// Each alert names its cancel button by place, whatever its title, so Escape never answers another.
+TEST_F(Dialogs, AlertsNameTheirCancelButton)
+{
+    struct Case {
+        const char *defaultText, *cancelText, *otherText;
+        int cancelButton;
+    };
+    const Case cases[] = {
+        {"This Time", "Cancel", "Always", 2},
+        {"Save", "Keep Editing", "Don't Save", 2},
+        {"", "Stop", "Go On", 1},
+        {"OK", "", "", UModalAlerts::kCancelTitled},
+    };
+    for (const Case& c : cases) {
+        UModalAlerts::ClearAlertsShown();
+        UFM_Alert::ShowAlert(kAlertNoteAlert, "Question", "", c.defaultText, c.cancelText, c.otherText);
+        ASSERT_EQ(UModalAlerts::AlertsShown().size(), 1u);
+        EXPECT_EQ(UModalAlerts::AlertsShown()[0].cancelButton, c.cancelButton) << c.cancelText;
+    }
+    UModalAlerts::ClearAlertsShown();
+    UFM_Alert::ShowDeleteAlert("Delete?", "");
+    EXPECT_EQ(UModalAlerts::AlertsShown()[0].cancelButton, 2);
+}
+
 TEST(FileChooser, HasExtension)
 {
     struct Case {
