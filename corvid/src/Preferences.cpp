@@ -318,6 +318,8 @@ void Preferences::Save()
         RemoveStaleTemporaries(name);
         break;
     case NativeLockState::kNoLocks:
+        // Saved as before saves took a lock; without one no writer can be told from a dead one,
+        // so temporaries of killed saves stay.
         TellSavingWithoutLock(name);
         break;
     case NativeLockState::kBusy:
