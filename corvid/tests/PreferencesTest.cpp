@@ -507,37 +507,50 @@ int OpenCount(int fd)
     return count;
 }
 
-TEST_F(PreferencesTest, LockFileReplacedWhileWaitedForIsLockedAnew)
+TEST_F(PreferencesTest, LockFileDeletedOrReplacedWhileWaitedForIsLockedAnew)
 {
-    sandbox.WriteFile(kFile, Document(""));
     const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
-    LockHolder first(lockName);
-    Preferences prefs(path, Text(kEmptyDocument));
-    prefs.Root()->SetText(Text("b"), Text("y"), false);
-    std::atomic<bool> saved{false};
-    std::thread saver([&] {
-        try {
-            prefs.Save();
-            saved = true;
-        } catch (...) {
-        }
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (OpenCount(first.Descriptor()) < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(OpenCount(first.Descriptor()), 2) << "the save waits on the first lock file";
+    const struct {
+        const char* name;
+        std::function<void()> takeTheName;
+    } cases[] = {
+        {"deleted", [&] { EXPECT_EQ(unlink(lockName.c_str()), 0); }},
+        {"replaced",
+         [&] {
+             sandbox.WriteFile(std::string(kFile) + ".lock-new", "");
+             EXPECT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.WriteFile(kFile, Document(""));
+        LockHolder first(lockName);
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("b"), Text(c.name), false);
+        std::atomic<bool> saved{false};
+        std::thread saver([&] {
+            try {
+                prefs.Save();
+                saved = true;
+            } catch (...) {
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (OpenCount(first.Descriptor()) < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(OpenCount(first.Descriptor()), 2) << "the save waits on the first lock file";
 
-    // A new lock file takes the name and a second holder locks it; the first lets go.
-    sandbox.WriteFile(std::string(kFile) + ".lock-new", "");
-    ASSERT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
-    LockHolder second(lockName);
-    first.Release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(saved) << "saved while the lock under that name was held";
-    second.Release();
-    saver.join();
-    EXPECT_TRUE(saved);
-    EXPECT_NE(sandbox.ReadFile(kFile).find("key=\"b\">y<"), std::string::npos);
+        // Another lock file takes the name and a second holder locks it; the first lets go.
+        c.takeTheName();
+        LockHolder second(lockName);
+        first.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(saved) << "saved while the lock under that name was held";
+        second.Release();
+        saver.join();
+        EXPECT_TRUE(saved);
+        EXPECT_NE(sandbox.ReadFile(kFile).find(std::string("key=\"b\">") + c.name + "<"), std::string::npos);
+    }
 }
 
 TEST_F(PreferencesTest, SpecialFilesGiveAClearErrorWithoutWaiting)
