@@ -3,6 +3,7 @@
 #include "NativeFile.h"
 #include "corvid/FileLocations.h"
 #include "corvid/FileStreams.h"
+#include "corvid/Log.h"
 #include "corvid/PreferencesBuilder.h"
 #include "corvid/PreferencesWriter.h"
 
@@ -104,6 +105,22 @@ bool SameEntry(const PreferenceItem* a, const PreferenceItem* b)
     return a && b ? SameItem(*a, *b) : a == b;
 }
 
+// Said once a process: a file system without locks is no failure, but saves of several processes
+// at once may then lose each other's entries, as they did before saves took a lock.
+void TellSavingWithoutLock(const std::string& name)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    LogPrintf("The file system of %s has no file locks: preferences are saved without one", name.c_str());
+}
+
+[[noreturn]] void SaveFailed(const std::string& name, const std::string& reason)
+{
+    throw std::runtime_error("save preferences failed: " + name + ": " + reason);
+}
+
 } // namespace
 
 Preferences::Preferences(const fmx::FilePath& path, const kstd::const_string& defaultDocument)
@@ -164,21 +181,30 @@ void Preferences::Load()
     std::string name;
     if (!NativeName(name))
         throw std::runtime_error("load preferences failed");
-    // Held through the read and any reset, so that no other process's save falls in between.
-    NativeFileLock lock(name);
-    std::string bytes;
-    if (ReadNativeFile(name, bytes) == NativeReadResult::kRead) {
-        if (std::unique_ptr<PreferenceDict> root = Parse(bytes)) {
-            TakeFileContent(std::move(root));
-            fChanged = false;
-            return;
-        }
-    }
+    // Saves replace the file in one step, so reading it takes no lock.
+    if (TakeFileIfReadable(name))
+        return;
 
     try {
-        if (!lock.Held())
-            throw std::runtime_error("load preferences failed");
         std::unique_ptr<PreferenceDict> root = ParseDefaults();
+        // Not waited for: a holder is saving the file right now, and whatever it leaves there is
+        // what the next save of this object reads again.
+        NativeFileLock lock(name, 0);
+        switch (lock.State()) {
+        case NativeLockState::kBusy:
+            TakeUnsavedDefaults(std::move(root));
+            return;
+        case NativeLockState::kFailed:
+            throw std::runtime_error("load preferences failed");
+        case NativeLockState::kNoLocks:
+            TellSavingWithoutLock(name);
+            break;
+        case NativeLockState::kHeld:
+            break;
+        }
+        // Another process may have saved a whole file since it was read.
+        if (TakeFileIfReadable(name))
+            return;
         // A file that is there but cannot be used is kept under another name, not overwritten.
         if (!SetUnreadableFileAside(name))
             throw std::runtime_error("load preferences failed");
@@ -189,6 +215,26 @@ void Preferences::Load()
     } catch (...) {
         throw std::runtime_error("load preferences failed");
     }
+}
+
+bool Preferences::TakeFileIfReadable(const std::string& name)
+{
+    std::string bytes;
+    if (ReadNativeFile(name, bytes) != NativeReadResult::kRead)
+        return false;
+    std::unique_ptr<PreferenceDict> root = Parse(bytes);
+    if (!root)
+        return false;
+    TakeFileContent(std::move(root));
+    fChanged = false;
+    return true;
+}
+
+void Preferences::TakeUnsavedDefaults(std::unique_ptr<PreferenceDict> root)
+{
+    // Taken as if the file held them, so that a save keeps whatever the holder leaves there.
+    TakeFileContent(std::move(root));
+    fChanged = false;
 }
 
 void Preferences::TakeFileContent(std::unique_ptr<PreferenceDict> root)
@@ -222,10 +268,16 @@ void Preferences::WriteFile(const std::string& name, const std::string& bytes)
     std::string temporaryName;
     FILE* file = CreateUniqueTemporary(name, temporaryName);
     if (!file)
-        throw std::runtime_error("save preferences failed");
-    if (!WriteAndClose(file, bytes) || !ReplaceNativeFile(temporaryName, name)) {
+        SaveFailed(name, "no new file could be made beside it (" + LastNativeError() + ")");
+    if (!WriteAndClose(file, bytes)) {
+        const std::string reason = LastNativeError();
         RemoveNativeFile(temporaryName);
-        throw std::runtime_error("save preferences failed");
+        SaveFailed(name, "writing the new file failed (" + reason + ")");
+    }
+    if (!ReplaceNativeFile(temporaryName, name)) {
+        const std::string reason = LastNativeError();
+        RemoveNativeFile(temporaryName);
+        SaveFailed(name, "the new file could not take its place (" + reason + ")");
     }
 }
 
@@ -259,15 +311,32 @@ void Preferences::Save()
         return;
     std::string name;
     if (!NativeName(name))
-        throw std::runtime_error("save preferences failed");
-    NativeFileLock lock(name);
-    if (!lock.Held())
-        throw std::runtime_error("save preferences failed");
-    RemoveStaleTemporaries(name);
+        throw std::runtime_error("save preferences failed: the path has no system name");
+    NativeFileLock lock(name, fLockWaitSpent ? 0 : kNativeLockWaitMilliseconds);
+    switch (lock.State()) {
+    case NativeLockState::kHeld:
+        RemoveStaleTemporaries(name);
+        break;
+    case NativeLockState::kNoLocks:
+        // Saved as before saves took a lock; without one no writer can be told from a dead one,
+        // so temporaries of killed saves stay.
+        TellSavingWithoutLock(name);
+        break;
+    case NativeLockState::kBusy:
+        fLockWaitSpent = true;
+        SaveFailed(name, "its lock file is held by another process");
+    case NativeLockState::kFailed:
+        SaveFailed(name, "its lock file cannot be used (" + lock.Failure() + ")");
+    }
     // Other processes may have saved since this object read the file: their entries stay, and
     // only the entries changed here are written over them.
     std::string current;
-    const bool currentRead = ReadNativeFile(name, current) == NativeReadResult::kRead;
+    const NativeReadResult read = ReadNativeFile(name, current);
+    if (read == NativeReadResult::kNotAFile)
+        SaveFailed(name, "it is no plain file");
+    if (read == NativeReadResult::kFailed)
+        SaveFailed(name, "it cannot be read (" + LastNativeError() + ")");
+    const bool currentRead = read == NativeReadResult::kRead;
     if (currentRead && fLoaded)
         if (std::unique_ptr<PreferenceDict> onDisk = Parse(current))
             TakeOthersEntries(*onDisk);

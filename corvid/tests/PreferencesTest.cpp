@@ -1,14 +1,22 @@
 // The preferences file: loading, falling back to the defaults, saving safely.
+#include "corvid/Log.h"
 #include "corvid/Preferences.h"
+#include "RefusedFileLocks.h"
 
 #include <mac/testing/Files.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -347,6 +355,259 @@ TEST_F(PreferencesTest, SaveRemovesTemporariesOfKilledSavesOnly)
     close(held);
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Other.xml.tmp-ABCDEF", "Trellium.xml", "Trellium.xml.lock",
                                                           "Trellium.xml.tmp-LIVE01", "Trellium.xml.tmp-other-pattern"}));
+}
+
+
+std::string Document(const char* entries)
+{
+    return std::string(kHead) + "<kestro:preferences>" + entries + "</kestro:preferences>\n";
+}
+
+template <typename Step>
+double SecondsOf(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Another holder of the lock beside a file: an open file of its own, which keeps this process's
+// saves out just as another process would.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& lockName) : fd_(open(lockName.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600))
+    {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~LockHolder() { Release(); }
+    void Release()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+    int Descriptor() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+TEST_F(PreferencesTest, ReadingWaitsForNoLockHolder)
+{
+    const std::string host = sandbox.HostPath(kFile).string();
+    sandbox.WriteFile(kFile, Document("<kestro:text key=\"a\">x</kestro:text>"));
+    LockHolder holder(host + ".lock");
+    EXPECT_LT(SecondsOf([&] {
+                  const Preferences prefs(path, Text(kEmptyDocument));
+                  EXPECT_EQ(TextOf(prefs, "a"), "x");
+              }),
+              1.0);
+
+    // A missing file gives the defaults, unsaved: the holder is writing the file.
+    std::filesystem::remove(host);
+    std::unique_ptr<Preferences> prefs;
+    EXPECT_LT(SecondsOf([&] { prefs = std::make_unique<Preferences>(path, Text(kEmptyDocument)); }), 1.0);
+    EXPECT_EQ(prefs->Root()->Count(), 0u);
+    EXPECT_FALSE(sandbox.Exists(kFile));
+    // What the holder saved stays beside what is saved here afterwards.
+    sandbox.WriteFile(kFile, Document("<kestro:text key=\"theirs\">t</kestro:text>"));
+    holder.Release();
+    prefs->Root()->SetText(Text("mine"), Text("m"), false);
+    prefs->Save();
+    const Preferences after(path, Text(kEmptyDocument));
+    EXPECT_EQ(TextOf(after, "theirs"), "t");
+    EXPECT_EQ(TextOf(after, "mine"), "m");
+}
+
+TEST_F(PreferencesTest, SaveWaitsOnceForAStuckHolderAndSaysWhy)
+{
+    const std::string original = Document("<kestro:text key=\"a\">x</kestro:text>");
+    sandbox.WriteFile(kFile, original);
+    LockHolder holder(sandbox.HostPath(kFile).string() + ".lock");
+    auto prefs = std::make_unique<Preferences>(path, Text(kEmptyDocument));
+    prefs->Root()->SetText(Text("b"), Text("y"), false);
+    std::string failure = "(none)";
+    const double saving = SecondsOf([&] {
+        try {
+            prefs->Save();
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+    });
+    EXPECT_LT(saving, 12.0) << "one wait for the lock";
+    EXPECT_NE(failure.find("save preferences failed: "), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Trellium.xml: its lock file is held by another process"), std::string::npos) << failure;
+    EXPECT_LT(SecondsOf([&] { prefs.reset(); }), 1.0) << "the close waits no second time";
+    EXPECT_EQ(sandbox.ReadFile(kFile), original);
+}
+
+TEST_F(PreferencesTest, FileSystemWithoutLocksIsSavedToWithoutOne)
+{
+    const char kLog[] = "/Users/tester/Trellium.log";
+    fmx::FilePath logPath;
+    ASSERT_TRUE(logPath.AssignSystemPath(kLog));
+    ASSERT_TRUE(StartLog(logPath, 1, 0, false, false));
+    struct Refusal {
+        ~Refusal() { RefuseFileLocks(0); }
+    } refusal;
+    for (int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+        SCOPED_TRACE(strerror(error));
+        RefuseFileLocks(error);
+        {
+            Preferences prefs(path, Text(kEmptyDocument));
+            prefs.Root()->SetText(Text("k"), Text(strerror(error)), false);
+            EXPECT_NO_THROW(prefs.Save());
+        }
+        RefuseFileLocks(0);
+        const Preferences again(path, Text(kEmptyDocument));
+        EXPECT_EQ(TextOf(again, "k"), strerror(error));
+        EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Trellium.xml", "Trellium.xml.lock"}));
+    }
+    StopLog(false);
+    const std::string log = sandbox.ReadFile(kLog);
+    const std::string line = sandbox.HostPath(kFile).string() + " has no file locks";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said once\n" << log;
+}
+
+TEST_F(PreferencesTest, NewFileFollowsTheCreationMask)
+{
+    const struct {
+        mode_t mask, mode;
+    } cases[] = {{077, 0600}, {022, 0644}, {002, 0664}};
+    const mode_t saved = umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        std::filesystem::remove(sandbox.HostPath(kFile));
+        umask(c.mask);
+        {
+            Preferences prefs(path, Text(kEmptyDocument));
+        }
+        struct stat info;
+        ASSERT_EQ(stat(sandbox.HostPath(kFile).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+    umask(saved);
+}
+
+// How many descriptors of this process stand for the file open as fd (fd included).
+int OpenCount(int fd)
+{
+    struct stat file;
+    if (fstat(fd, &file) != 0)
+        return 0;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat other;
+        if (stat(entry.path().c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(PreferencesTest, LockFileDeletedOrReplacedWhileWaitedForIsLockedAnew)
+{
+    const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
+    const struct {
+        const char* name;
+        std::function<void()> takeTheName;
+    } cases[] = {
+        {"deleted", [&] { EXPECT_EQ(unlink(lockName.c_str()), 0); }},
+        {"replaced",
+         [&] {
+             sandbox.WriteFile(std::string(kFile) + ".lock-new", "");
+             EXPECT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.WriteFile(kFile, Document(""));
+        LockHolder first(lockName);
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("b"), Text(c.name), false);
+        std::atomic<bool> saved{false};
+        std::thread saver([&] {
+            try {
+                prefs.Save();
+                saved = true;
+            } catch (...) {
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (OpenCount(first.Descriptor()) < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(OpenCount(first.Descriptor()), 2) << "the save waits on the first lock file";
+
+        // Another lock file takes the name and a second holder locks it; the first lets go.
+        c.takeTheName();
+        LockHolder second(lockName);
+        first.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(saved) << "saved while the lock under that name was held";
+        second.Release();
+        saver.join();
+        EXPECT_TRUE(saved);
+        EXPECT_NE(sandbox.ReadFile(kFile).find(std::string("key=\"b\">") + c.name + "<"), std::string::npos);
+    }
+}
+
+TEST_F(PreferencesTest, SpecialFilesGiveAClearErrorWithoutWaiting)
+{
+    const std::string host = sandbox.HostPath(kFile).string();
+    const std::string whole = Document("<kestro:text key=\"a\">x</kestro:text>");
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* failure;  // of the save; null when the load fails
+        bool fileKept;        // the file is a whole one, left as it was
+    } cases[] = {
+        {"a pipe as the file", [&] { ASSERT_EQ(mkfifo(host.c_str(), 0600), 0); }, nullptr, false},
+        {"a link to a device as the file", [&] { ASSERT_EQ(symlink("/dev/null", host.c_str()), 0); }, nullptr, false},
+        {"a pipe as the lock file",
+         [&] {
+             sandbox.WriteFile(kFile, whole);
+             ASSERT_EQ(mkfifo((host + ".lock").c_str(), 0600), 0);
+         },
+         "its lock file cannot be used (not a plain file)", true},
+        {"a folder as the lock file",
+         [&] {
+             sandbox.WriteFile(kFile, whole);
+             sandbox.MakeFolder(std::string(kFile) + ".lock");
+         },
+         "its lock file cannot be used (", true},
+        {"a link as the lock file",
+         [&] {
+             sandbox.WriteFile(kFile, whole);
+             sandbox.WriteFile("/Users/tester/victim", "untouched");
+             sandbox.MakeSymlink(std::string(kFile) + ".lock", "/Users/tester/victim");
+         },
+         "its lock file cannot be used (", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(sandbox.HostPath(kFolder));
+        sandbox.MakeFolder(kFolder);
+        c.make();
+        std::string failure = "(none)";
+        const double seconds = SecondsOf([&] {
+            try {
+                Preferences prefs(path, Text(kEmptyDocument));
+                prefs.Root()->SetText(Text("a"), Text("new"), false);
+                prefs.Save();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+        EXPECT_LT(seconds, 2.0);
+        EXPECT_NE(failure.find(c.failure ? c.failure : "load preferences failed"), std::string::npos) << failure;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(host))) << "the file stays";
+        if (c.fileKept) {
+            EXPECT_EQ(sandbox.ReadFile(kFile), whole);
+        }
+    }
+    EXPECT_EQ(sandbox.ReadFile("/Users/tester/victim"), "untouched");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "TRParsing.h"
 #include "TRPluginPlatform.h"
 #include "TRXMenuMgr.h"
+#include "corvid/Log.h"
 #include "corvid/Preferences.h"
 #include "fmx/FMX.h"
 #include "fmx/Plugin.h"
@@ -54,12 +55,16 @@ void Save(bool (*keys)(int32_t, std::string&, std::string&), const std::string& 
     std::string codeKey, nameKey;
     if (!keys(mode, codeKey, nameKey))
         return;
+    // The script is not told: a failed save is written in the log instead.
     try {
         __Corvid__::Preferences prefs(kTRPreferencesFileName, kstd::const_string(kEmptyPreferences));
         prefs.Root()->SetText(Text(codeKey), Text(code), false);
         prefs.Root()->SetText(Text(nameKey), Text(name), false);
         prefs.Save();
+    } catch (const std::exception& e) {
+        __Corvid__::LogPrintf("The menu kept as %s was not saved: %s", codeKey.c_str(), e.what());
     } catch (...) {
+        __Corvid__::LogPrintf("The menu kept as %s was not saved", codeKey.c_str());
     }
 }
 

@@ -26,13 +26,19 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
+    // Reads the file without its lock (saves replace it in one step); resetting it to the
+    // defaults takes the lock, not waited for: while another process holds it, the defaults are
+    // kept unsaved.
     void Load();
     // Writes the tree when it may have changed and differs from the file: holding the lock beside
     // the file, it reads the file again and keeps what other processes saved meanwhile, except
     // for the root entries changed through this object, which it writes over them. The new
     // content goes into a new file beside the old one, which then replaces it, so a failed save
     // leaves the old file whole; temporaries that killed saves left behind are removed. A file
-    // that is a symbolic link keeps being one; its target is replaced.
+    // that is a symbolic link keeps being one; its target is replaced. The lock is waited for a
+    // few seconds, once in the object's life: after such a wait ran out, saves try it only once.
+    // Where the file system has no locks, saves go without one (the plug-in's log says so once).
+    // Failures throw std::runtime_error "save preferences failed: <file>: <reason>".
     void Save();
 
     // The root dictionary, read and changed by the owner; never null. Handing it out for change
@@ -60,6 +66,10 @@ private:
     // The file's system name, links followed; false when the path has none.
     bool NativeName(std::string& name) const;
     void TakeFileContent(std::unique_ptr<PreferenceDict> root);
+    // Takes the file's tree when it reads as a preferences document.
+    bool TakeFileIfReadable(const std::string& name);
+    // The defaults stand for a file another process is writing meanwhile.
+    void TakeUnsavedDefaults(std::unique_ptr<PreferenceDict> root);
     void WriteFile(const std::string& name, const std::string& bytes);
     bool SetUnreadableFileAside(const std::string& name);
     // Whether the root entry under key differs from the file's content at the last load or save.
@@ -73,6 +83,7 @@ private:
     std::unique_ptr<PreferenceDict> fLoaded;  // the tree the file held at the last load or save
     bool fOnDiskKnown = false;                // fLoaded is known
     bool fChanged = true;                     // the tree may differ from the file
+    bool fLockWaitSpent = false;              // a wait for the lock ran out: later saves do not wait
     std::string fSetAside;
 };
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,7 +19,7 @@ namespace {
 
 const char kTemporaryInfix[] = ".tmp-";
 const size_t kTemporaryUniqueLength = 6;  // mkstemp's XXXXXX
-constexpr std::chrono::seconds kLockWait(10);
+const int kLockFileOpenings = 8;
 
 std::string FolderOf(const std::string& name)
 {
@@ -36,6 +38,59 @@ bool SyncFolder(const std::string& folder)
     bool ok = fsync(fd) == 0;
     close(fd);
     return ok;
+}
+
+// The process's file creation mask, read where the system shows it; elsewhere set and put back at
+// once, which other threads making files meanwhile would notice.
+mode_t FileCreationMask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                std::fclose(status);
+                return mode_t(std::strtoul(line + 6, nullptr, 8) & 0777);
+            }
+        std::fclose(status);
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// A new file's permissions: what the creation mask leaves of read and write for all.
+mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
+
+// The errors by which flock says that the file system has no locks (an NFS mount without its lock
+// service, for one).
+bool MeansNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
+// Tries the lock until it is had or the deadline passes; failure gets the reason of kFailed.
+NativeLockState LockUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& failure)
+{
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return NativeLockState::kHeld;
+        const int error = errno;
+        if (MeansNoLocks(error))
+            return NativeLockState::kNoLocks;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            failure = std::strerror(error);
+            return NativeLockState::kFailed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return NativeLockState::kBusy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Whether the open file is still the one under that name: a lock on a file deleted or replaced
+// since it was opened keeps out nobody who opens the name now.
+bool StillUnderName(int fd, const std::string& name)
+{
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -89,7 +144,7 @@ FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryNam
         return nullptr;
     // The temporary is made private; the new file takes the mode of the one it replaces.
     struct stat old;
-    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode());
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
@@ -131,21 +186,33 @@ void RemoveNativeFile(const std::string& name)
     unlink(name.c_str());
 }
 
-NativeFileLock::NativeFileLock(const std::string& name)
+std::string LastNativeError() { return std::strerror(errno); }
+
+NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
 {
-    fDescriptor = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fDescriptor < 0)
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    for (;;) {
-        if (flock(fDescriptor, LOCK_EX | LOCK_NB) == 0) {
-            fHeld = true;
+    const std::string lockName = name + ".lock";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    // A lock file replaced while it was waited for is opened again; one replaced under every lock
+    // keeps the lock from being had, as a busy one does.
+    for (int opening = 0; opening < kLockFileOpenings; ++opening) {
+        // Not through a link, and without waiting for a writer should a pipe stand there.
+        fDescriptor = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fDescriptor < 0) {
+            fFailure = std::strerror(errno);
             return;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+        struct stat info;
+        if (fstat(fDescriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+            fFailure = "not a plain file";
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        fState = LockUntil(fDescriptor, deadline, fFailure);
+        if (fState != NativeLockState::kHeld || StillUnderName(fDescriptor, lockName))
+            return;
+        close(fDescriptor);  // releases a lock that keeps nobody out
+        fDescriptor = -1;
     }
+    fState = NativeLockState::kBusy;
 }
 
 NativeFileLock::~NativeFileLock()

@@ -11,7 +11,6 @@ namespace __Corvid__ {
 namespace {
 
 const char kTemporaryInfix[] = ".tmp-";
-const DWORD kLockWaitMilliseconds = 10000;
 
 } // namespace
 
@@ -95,22 +94,47 @@ void RemoveNativeFile(const std::string& name)
     std::remove(name.c_str());
 }
 
-NativeFileLock::NativeFileLock(const std::string& name)
+std::string LastNativeError()
 {
+    const DWORD error = GetLastError();
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+        --length;
+    return length ? std::string(text, length) : "error " + std::to_string(error);
+}
+
+NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
+{
+    // Shared without deletion: the lock file cannot be deleted or replaced while it is open.
     HANDLE file = CreateFileA((name + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        fFailure = LastNativeError();
         return;
+    }
     fHandle = file;
     const DWORD start = GetTickCount();
     for (;;) {
         OVERLAPPED at = {};
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            fHeld = true;
+            fState = NativeLockState::kHeld;
             return;
         }
-        if (GetLastError() != ERROR_LOCK_VIOLATION || GetTickCount() - start > kLockWaitMilliseconds)
+        const DWORD error = GetLastError();
+        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+            fState = NativeLockState::kNoLocks;  // a network drive without locks
             return;
+        }
+        if (error != ERROR_LOCK_VIOLATION) {
+            fFailure = LastNativeError();
+            return;
+        }
+        if (GetTickCount() - start >= DWORD(waitMilliseconds)) {
+            fState = NativeLockState::kBusy;
+            return;
+        }
         Sleep(1);
     }
 }
@@ -119,7 +143,7 @@ NativeFileLock::~NativeFileLock()
 {
     if (!fHandle)
         return;
-    if (fHeld) {
+    if (fState == NativeLockState::kHeld) {
         OVERLAPPED at = {};
         UnlockFileEx(fHandle, 0, 1, 0, &at);
     }

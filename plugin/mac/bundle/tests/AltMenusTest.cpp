@@ -2,11 +2,15 @@
 // preferences file is carried from one session's user folder to the next.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +18,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "RefusedFileLocks.h"
 #include "host/SimulatedHost.h"
 #include "mac/testing/Files.h"
 
@@ -24,6 +30,7 @@ namespace fs = std::filesystem;
 
 const char kPrefsFolder[] = "/Users/tester/Library/Preferences/com.kestro.trellium";
 const char kPrefs[] = "/Users/tester/Library/Preferences/com.kestro.trellium/com.kestro.trellium.xml";
+const char kLog[] = "/Applications/Plug-Ins/Trellium.log";
 const char kAltBar[] = "FM_MENUBAR(){ FM_MENU(\\\"Alt\\\"){ FM_MENUITEM(FM_PASTE) } }";
 const char kAltContext[] = "FM_CONTEXTMENU(){ FM_MENUITEM(FM_COPY) }";
 
@@ -64,6 +71,19 @@ public:
         return *this;
     }
     fs::path HostPath(const char* macPath) const { return sandbox_->HostPath(macPath); }
+    // Before init: the plug-in keeps a log when its file is there beside the bundle.
+    void KeepLog() const { std::ofstream(HostPath(kLog)); }
+    // The plug-in's log so far.
+    std::string Log() const { return ReadAll(HostPath(kLog)); }
+    // The names in the preferences file's folder, sorted.
+    std::vector<std::string> PrefsFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(HostPath(kPrefsFolder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Runs the session; answers the failures (empty when none) and the file it left.
     std::string Run(const std::function<void(Session&)>& session, std::string& prefsOut)
@@ -226,6 +246,95 @@ TEST(AltMenus, FirstIdleOpensThePreferencesOnce)
                           },
                           after));
     EXPECT_EQ(prefs, after) << "a session that only restored leaves the file as it was";
+}
+
+template <typename Step>
+double SecondsOf(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(AltMenus, SavedWithoutLocksWhereTheFileSystemHasNone)
+{
+    std::string prefs;
+    EXPECT_EQ("", Session("50", "")
+                      .BeforeInit([](Session& s) {
+                          s.KeepLog();
+                          RefuseFileLocks(ENOLCK);
+                      })
+                      .Run(
+                          [](Session& s) {
+                              s.Idle();
+                              s.Expect(Build("Zelo_BuildAltMenu", kAltBar, "Alt", "Save", "Browse"), "000 (OK)");
+                              s.Expect(Build("Zelo_BuildAltContextMenu", kAltContext, "AltCtx", "Save", ""), "000 (OK)");
+                              if (s.PrefsFolder() != std::vector<std::string>{"com.kestro.trellium.xml",
+                                                                               "com.kestro.trellium.xml.lock"})
+                                  s.Fail("a temporary was left");
+                              if (size_t told = Occurrences(s.Log(), "has no file locks"); told != 1)
+                                  s.Fail("the log told of no locks " + std::to_string(told) + " times:\n" + s.Log());
+                          },
+                          prefs));
+    EXPECT_NE(std::string::npos, prefs.find("key=\"FM70ProBrowseAltMenuName\">Alt<")) << prefs;
+
+    std::string after;
+    EXPECT_EQ("", Session("50", prefs)
+                      .BeforeInit([](Session&) { RefuseFileLocks(ENOLCK); })
+                      .Run(
+                          [](Session& s) {
+                              s.Idle();
+                              s.Expect("Zelo_RestoreAltMenu( \"Alt\" )", "000 (OK)");
+                              s.Expect("Zelo_RestoreAltContextMenu( \"AltCtx\" )", "000 (OK)");
+                          },
+                          after));
+}
+
+TEST(AltMenus, StuckLockHolderHoldsUpOneSaveOnceAndTheLogNamesIt)
+{
+    std::string prefs;
+    ASSERT_EQ("", Session("50", "").Run(
+                      [](Session& s) {
+                          s.Expect(Build("Zelo_BuildAltMenu", kAltBar, "Alt", "Save", "Browse"), "000 (OK)");
+                      },
+                      prefs));
+    std::string after;
+    EXPECT_EQ("", Session("50", prefs)
+                      .BeforeInit([](Session& s) {
+                          s.KeepLog();
+                          // Another host stopped in the middle of a save (an open file of its own
+                          // keeps this process out as another process would).
+                          const int held = open((s.HostPath(kPrefs).string() + ".lock").c_str(),
+                                                O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+                          if (held < 0 || flock(held, LOCK_EX | LOCK_NB) != 0)
+                              s.Fail("the lock is not held");
+                      })
+                      .Run(
+                          [](Session& s) {
+                              if (double start = SecondsOf([&] { s.Idle(); }); start > 1.0)
+                                  s.Fail("the start waited " + std::to_string(start) + " s");
+                              s.Expect("Zelo_RestoreAltMenu( \"Alt\" )", "000 (OK)");
+                              const double saving = SecondsOf([&] {
+                                  s.Expect(Build("Zelo_BuildAltMenu", kAltBar, "Alt", "Save", "Find"), "000 (OK)");
+                              });
+                              if (saving > 12.0)
+                                  s.Fail("the save call waited " + std::to_string(saving) + " s");
+                              if (s.Log().find("The menu kept as FM70ProFindAltMenu was not saved: save preferences "
+                                               "failed: ") == std::string::npos ||
+                                  s.Log().find("com.kestro.trellium.xml: its lock file is held by another process") ==
+                                      std::string::npos)
+                                  s.Fail("the log does not name the failed save:\n" + s.Log());
+                          },
+                          after));
+    EXPECT_EQ(prefs, after) << "nothing was written while the lock was held";
 }
 
 }  // namespace
