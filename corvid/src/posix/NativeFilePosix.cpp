@@ -29,42 +29,6 @@ std::string FolderOf(const std::string& name)
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// After a rename the folder's entry is what must reach the disk.
-bool SyncFolder(const std::string& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
-// The process's file creation mask, read where the system shows it; elsewhere set and put back at
-// once, which other threads making files meanwhile would notice.
-mode_t FileCreationMask()
-{
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                std::fclose(status);
-                return mode_t(std::strtoul(line + 6, nullptr, 8) & 0777);
-            }
-        std::fclose(status);
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-// A new file's permissions: what the creation mask leaves of read and write for all.
-mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
-
-// The errors by which flock says that the file system has no locks (an NFS mount without its lock
-// service, for one).
-bool MeansNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
-
 // Tries the lock until it is had or the deadline passes; failure gets the reason of kFailed.
 NativeLockState LockUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& failure)
 {
@@ -72,7 +36,7 @@ NativeLockState LockUntil(int fd, std::chrono::steady_clock::time_point deadline
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             return NativeLockState::kHeld;
         const int error = errno;
-        if (MeansNoLocks(error))
+        if (kstd::means_no_locks(error))
             return NativeLockState::kNoLocks;
         if (error != EWOULDBLOCK && error != EINTR) {
             failure = std::strerror(error);
@@ -144,7 +108,7 @@ FILE* CreateUniqueTemporary(const std::string& beside, std::string& temporaryNam
         return nullptr;
     // The temporary is made private; the new file takes the mode of the one it replaces.
     struct stat old;
-    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode());
+    fchmod(fd, stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : kstd::new_file_mode());
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
@@ -166,7 +130,7 @@ std::string ResolveLinks(const std::string& name)
 
 bool ReplaceNativeFile(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0 && SyncFolder(FolderOf(to));
+    return std::rename(from.c_str(), to.c_str()) == 0 && kstd::sync_folder(FolderOf(to));
 }
 
 bool NativeFileExists(const std::string& name)

@@ -96,18 +96,6 @@ std::error_code FollowLinks(const fs::path& path, fs::path* target)
     return {};
 }
 
-// The mode the user's umask gives a new file. The mask is read, not set: setting it to learn it
-// would change it for the files other threads make meanwhile. Private when it cannot be read.
-mode_t NewFileMode()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
-    return 0600;
-}
-
 fs::path FolderOf(const fs::path& file)
 {
     return file.has_parent_path() ? file.parent_path() : ".";
@@ -290,7 +278,7 @@ std::error_code LFile::WriteAll(const std::string& text) const
     if (const std::error_code error = MakeTemporary(target, &temporary, &made))
         return error;
     Descriptor fd(made);  // its lock tells other saves that the temporary is in use
-    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+    const mode_t mode = exists ? (old.st_mode & 07777) : kstd::new_file_mode();
     if (!WriteFully(fd.Get(), text.data(), text.size(), 0) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0) {
         const std::error_code error = LastError();
         ::unlink(temporary.c_str());

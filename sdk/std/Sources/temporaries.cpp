@@ -1,6 +1,9 @@
 #include "kstd/temporaries.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -20,12 +23,6 @@ bool is_own_regular_file(const struct stat& info)
 bool same_file(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether a failed flock says that the file system has no locks, rather than that someone holds one.
-bool has_no_locks(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 // Waits for the exclusive lock; a clean-up holds it for a moment at most.
@@ -85,7 +82,7 @@ int make_held_temporary(std::string& pattern)
         if (fd < 0)
             return -1;
         struct stat made {};
-        if ((lock_exclusive(fd) != 0 && !has_no_locks(errno)) || ::fstat(fd, &made) != 0) {
+        if ((lock_exclusive(fd) != 0 && !means_no_locks(errno)) || ::fstat(fd, &made) != 0) {
             const int error = errno;
             ::unlink(pattern.c_str());
             ::close(fd);
@@ -121,6 +118,21 @@ bool sync_folder(const std::string& folder)
     ::close(fd);
     errno = error;
     return synced;
+}
+
+bool means_no_locks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+mode_t new_file_mode()
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> status(std::fopen("/proc/self/status", "re"), std::fclose);
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status.get()))
+        if (std::strncmp(line, "Umask:", 6) == 0)
+            return 0666 & ~mode_t(std::strtoul(line + 6, nullptr, 8) & 0777);
+    return 0600;
 }
 
 } // namespace kstd

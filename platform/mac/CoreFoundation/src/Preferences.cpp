@@ -161,7 +161,7 @@ bool WriteAtomically(const fs::path& path, const std::string& text)
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());  // created 0600 and exclusively: never through a link
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600, exclusively: never through a link
     if (fd < 0)
         return false;
     bool ok = WriteFully(fd, text) && ::fsync(fd) == 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace kstd {
 
@@ -33,5 +34,14 @@ void remove_unheld_temporaries(const std::string& folder, const temporary_name_t
 // Writes the folder's entries to disk, so that a rename or a link just made in it survives a power
 // loss. False, with errno set, when the folder cannot be opened or synced.
 bool sync_folder(const std::string& folder);
+
+// Whether an error of flock says that the file system has no locks (an NFS mount without its lock
+// service, for one), rather than that someone holds the lock.
+bool means_no_locks(int error);
+
+// The permissions of a new file: what the process's creation mask leaves of read and write for all.
+// The mask is read where the system shows it, not set and put back, which would change it for the
+// files other threads make meanwhile; where it cannot be read, the file is private (0600).
+mode_t new_file_mode();
 
 } // namespace kstd
