@@ -12,9 +12,11 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import unittest
 import zlib
 
 TOOLS = ["Xvfb", "xdotool", "xclip", "dbus-daemon"]
@@ -531,3 +533,15 @@ def _write_png(path, width, height, rows):
 
 def private_folder(prefix):
     return tempfile.mkdtemp(prefix=prefix)
+
+
+def run_tests():
+    """Runs the calling module's tests, or exits 77 (skipped) where they cannot run here."""
+    if os.environ.get("KST_TREE") == "linux-asan":
+        print("skipped: too slow under the sanitizers; the plain build runs these tests")
+        sys.exit(77)
+    missing = missing_tools()
+    if missing:
+        print("skipped: the person-like tests need " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main(module="__main__", verbosity=2)

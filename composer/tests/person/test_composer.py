@@ -529,11 +529,4 @@ class PersonTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if os.environ.get("KST_TREE") == "linux-asan":
-        print("skipped: too slow under the sanitizers; the plain build runs these tests")
-        sys.exit(77)
-    missing = person.missing_tools()
-    if missing:
-        print("skipped: the person-like tests need " + ", ".join(missing))
-        sys.exit(77)
-    unittest.main(verbosity=2)
+    person.run_tests()

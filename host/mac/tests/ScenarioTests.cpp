@@ -31,6 +31,15 @@ protected:
         std::istringstream in(text);
         return host::RunScenario(*sim_, in, PROBE_BUNDLE);
     }
+    // Runs the text in a new host: it must stop at `line` with `error`.
+    void ExpectStopsAt(const std::string& text, int line, const std::string& error)
+    {
+        SetUp();
+        host::ScenarioResult r = Run(text);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(r.line, line) << text;
+        EXPECT_EQ(r.error, error) << text;
+    }
     std::unique_ptr<host::SimulatedHost> sim_;
 };
 
@@ -72,13 +81,8 @@ TEST_F(ScenarioTest, MalformedLinesStopTheScenarioWithTheirLine)
         {"open A.fmp12\nscript A.fmp12 S\ncalctext A.fmp12 S /no/such/file", 3, "cannot read /no/such/file"},
         {"serve 0", 1, "bad seconds 0"},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        host::ScenarioResult r = Run(c.text);
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.line, c.line) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
-    }
+    for (const auto& c : cases)
+        ExpectStopsAt(c.text, c.line, c.error);
 }
 
 TEST_F(ScenarioTest, UserActionsOnTheHostsOwnBarAndWindows)
@@ -126,13 +130,8 @@ TEST_F(ScenarioTest, MalformedUserActionsStopTheScenario)
         {"goto W Nope", "no layout Nope"},
         {"hostbar insert Nope", "the host has no menu Nope"},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        host::ScenarioResult r = Run(std::string("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W\n") + c.text);
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.line, 4) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
-    }
+    for (const auto& c : cases)
+        ExpectStopsAt(std::string("open A.fmp12\nlayout A.fmp12 L\nwindow A.fmp12 W\n") + c.text, 4, c.error);
 }
 
 // A title the bar or a menu lacks is told with what the person sees there instead.
@@ -189,13 +188,8 @@ TEST_F(ScenarioTest, ACalculationTheHostCannotReadStopsItsLine)
         {"open A.fmp12\nscript A.fmp12 S\n  log before\n  calc \"F( 1 ) G\"", 4, why},
         {"open A.fmp12\nscript A.fmp12 S\ncalctext A.fmp12 S " + file, 3, file + ": " + why},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        host::ScenarioResult r = Run(c.text);
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.line, c.line) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
-    }
+    for (const auto& c : cases)
+        ExpectStopsAt(c.text, c.line, c.error);
     std::remove(file.c_str());
 
     SetUp();
