@@ -648,6 +648,42 @@ FM_MENU("Tools") { FM_MENUSCRIPTITEM("Run", "Report") FM_MENUITEM(FM_QUIT) }
     EXPECT_EQ(hostRoot_, Root());
 }
 
+// While frozen nothing is installed or given back: a bar the host sets of its own stays shown. The
+// refresh then shows what applies now, the host's bar of the new mode, never the bar the custom
+// one displaced before the freeze.
+TEST_F(EndToEnd, AFrozenBarLeavesTheHostsNewBarShownAndTheRefreshKeepsIt)
+{
+    const std::string hostQuit = TextOfCommand(kHICommandQuit);
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeBrowse));
+    const MenuRef copy = Root();
+    ASSERT_NE(hostRoot_, copy);
+    mgr_->SetFrozen(true);
+    Objects().SetMode(*window_, 1);  // the host shows its Find bar
+    const MenuRef find = Root();
+    ASSERT_NE(copy, find);
+    ASSERT_NE(hostRoot_, find);
+    Idle();
+    EXPECT_EQ(find, Root()) << "nothing installed while frozen";
+    User({"hostbar", "rebuild"});
+    const MenuRef rebuilt = Root();
+    ASSERT_NE(find, rebuilt);
+    Idle();
+    EXPECT_EQ(rebuilt, Root()) << "nor after the host rebuilt its bar";
+
+    mgr_->SetFrozen(false);  // as Zelo_RefreshMenu
+    mgr_->InstallMenu(true);
+    EXPECT_EQ(rebuilt, Root()) << "the Find mode's bar, not the Browse bar captured before the freeze";
+    EXPECT_EQ("none", Installed());
+    EXPECT_EQ(hostQuit, TextOfCommand(kHICommandQuit)) << "with the host's own texts";
+    Idle();
+    EXPECT_EQ(rebuilt, Root());
+
+    Objects().SetMode(*window_, 0);
+    Idle();
+    EXPECT_EQ("Main", Installed()) << "the Browse bar once the mode is Browse again";
+    EXPECT_EQ(AsMenuRef(mgr_->InstalledMenu()->GetMenu()), Root());
+}
+
 TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
 {
     ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
