@@ -698,8 +698,19 @@ TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
     };
     EXPECT_TRUE(shown(records, 1));
     EXPECT_TRUE(shown(records, 2)) << "a script item";
-    DisableMenuItem(hostMenu, hostItem);
+    // From version 55 the host is asked first and disables New Record by its own rule (in Preview
+    // mode); before, its item is read as the host keeps it.
+    auto hostDisables = [&](bool disable) {
+        if (V() >= 55)
+            Objects().SetMode(*window_, disable ? 3 : 0);
+        else if (disable)
+            DisableMenuItem(hostMenu, hostItem);
+        else
+            EnableMenuItem(hostMenu, hostItem);
+    };
+    hostDisables(true);
     EXPECT_FALSE(shown(records, 1)) << "the host's item is disabled";
+    EXPECT_TRUE(shown(records, 2));
 
     // A pop-up menu's host items are enabled while it is tracked, whatever the host's state.
     User({"pick", "New Record"});
@@ -707,7 +718,8 @@ TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
     ASSERT_TRUE(mgr_->ShowPopupMenu("FM_POPUPMENU() { FM_MENUITEM(FM_NEW_RECORD) }", 10, 10, true, *result));
     sim_->RunEventLoop();
     EXPECT_EQ(1u, Count("menu", "ran Records > New Record")) << Host().Log().Text();
-    EnableMenuItem(hostMenu, hostItem);
+    hostDisables(false);
+    EXPECT_TRUE(shown(records, 1)) << "and enabled again";
 
     Objects().OpenModal();
     EXPECT_FALSE(shown(records, 2)) << "a modal window is in front";
@@ -741,14 +753,10 @@ FM_MENU("Records") { FM_MENUSCRIPTITEM("Report", "Report") }
     };
     EXPECT_TRUE(enabled("About Invoicer"));
     EXPECT_TRUE(enabled("Make Record"));
-    MenuRef hostMenu = nullptr;
-    MenuItemIndex hostItem = 0;
-    ASSERT_TRUE(mgr_->FindFMMenuItem(103, &hostMenu, &hostItem));  // New Record
-    ASSERT_TRUE(hostMenu);
-    DisableMenuItem(hostMenu, hostItem);
-    EXPECT_FALSE(enabled("Make Record")) << "the host's item is disabled";
+    Objects().SetMode(*window_, 3);  // the host's rule: no New Record in Preview mode
+    EXPECT_FALSE(enabled("Make Record")) << "the host, asked first, disables its item";
     EXPECT_TRUE(enabled("About Invoicer"));
-    EnableMenuItem(hostMenu, hostItem);
+    Objects().SetMode(*window_, 0);
     EXPECT_TRUE(enabled("Make Record"));
 
     MenuRef records = TRItemSubmenu(Root(), 2);
