@@ -33,6 +33,9 @@ bool ParseHotZone(const char* text, TRRect& zone);
 // reads as 0. False for an empty text and for a number outside -32768..32767 (the point is left
 // as it was).
 bool ParsePoint(const char* text, TRPoint& point);
+// Whether a coordinate of a point fits the 16 bits of a menu's place (-32768..32767): a cut one
+// would show the menu somewhere else.
+bool TRFitsPointCoordinate(long value);
 
 // Whether `text` holds `word` at `at`, ASCII letters compared without case.
 bool TRHasWordAtIgnoringCase(const std::string& text, size_t at, const char* word);

@@ -152,7 +152,9 @@ protected:
     TRHostCommandPaths browsePaths_;
     TRHostCommandPaths findPaths_;
     bool frozen_ = false;
-    bool copyOutdated_ = false;  // an uninstall came while frozen: the copy goes when the freeze ends
+    // An uninstall came, or the host set a bar of its own, while frozen: the copy goes when the
+    // freeze ends.
+    bool copyOutdated_ = false;
     std::string errorScript_;
     std::string lastScript_;
     std::string lastItemString_;

@@ -77,12 +77,14 @@ bool ParsePoint(const char* text, TRPoint& point)
     errno = 0;
     long v = std::strtol(text, &end, 10);
     long h = std::strtol(end, nullptr, 10);
-    if (errno == ERANGE || v < INT16_MIN || v > INT16_MAX || h < INT16_MIN || h > INT16_MAX)
-        return false;  // a cut coordinate would show the menu somewhere else
+    if (errno == ERANGE || !TRFitsPointCoordinate(v) || !TRFitsPointCoordinate(h))
+        return false;
     point.v = int16_t(v);
     point.h = int16_t(h);
     return true;
 }
+
+bool TRFitsPointCoordinate(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
 void TRCutFileExtension(std::string& name)
 {

@@ -70,6 +70,19 @@ void SimulatedHost::NoticeAlerts()
     }
 }
 
+void SimulatedHost::EnableHostCommandItems(MenuRef menu)
+{
+    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+        MenuCommand command = 0;
+        if (GetMenuItemCommandID(menu, i, &command) != noErr || command >= 0x10000 || CommandName(command).empty())
+            continue;
+        if (objects_->CommandEnabled(command))
+            EnableMenuItem(menu, i);
+        else
+            DisableMenuItem(menu, i);
+    }
+}
+
 void SimulatedHost::InstallStandardHandling()
 {
     mac::testing::SetDefaultEventHandler([this](EventRef event, EventTargetRef) -> OSStatus {
@@ -78,6 +91,16 @@ void SimulatedHost::InstallStandardHandling()
             // A menu begins to open: the host's lists are brought up to date before any menu
             // populates, so that a plug-in copying them finds them current.
             FillMenuBarLists();
+            return noErr;
+        }
+        if (eventClass == kEventClassMenu && kind == kEventMenuEnableItems) {
+            // The host's own rules for the items of its commands, in whichever menu asks.
+            MenuRef menu = nullptr;
+            if (GetEventParameter(event, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu) !=
+                    noErr ||
+                !menu)
+                return eventNotHandledErr;
+            EnableHostCommandItems(menu);
             return noErr;
         }
         if (eventClass == kEventClassKeyboard && kind == kEventRawKeyDown) {

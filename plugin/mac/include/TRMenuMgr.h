@@ -119,6 +119,11 @@ private:
     // Gives the host its texts back and lets the copy go (kept while frozen).
     void DropInstalledCopy();
     void MergeInstalledCopy();
+    // Captures the host's bar shown now in place of the captured one, keeping the host's texts.
+    void RecaptureHostBar();
+    // While frozen: a bar the host set of its own becomes the captured bar, and the copy goes when
+    // the freeze ends.
+    void FollowHostBarWhileFrozen();
     void InstallAppCommandHandlers();
     void RemoveAppCommandHandlers();
     // The installed bar's quit or preferences script, or null.

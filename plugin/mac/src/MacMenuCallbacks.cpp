@@ -109,11 +109,18 @@ void mac_menu_delete_proc(tag_opaque_menu* menu)
         ReleaseMenu(M(menu));
 }
 
+// A menu shows at most 65535 items, a host list counting as one: a live menu that shows as many
+// takes no other (a real item past them would have no visible index).
+bool ShowsAllItFits(MenuRef menu, bool live)
+{
+    return live && TRDynamicItems::Exists() && TRDynamicItems::GetInstance().CountItems(menu) >= UINT16_MAX;
+}
+
 // Inserts an item that opens the submenu at a visible position; a live menu's lists move on. The
 // parent's item takes the caller's reference to the submenu.
 bool InsertSubmenu(MenuRef parent, MenuRef submenu, long position, bool replace, bool live)
 {
-    if (!parent || !submenu || position < 1 || position > UINT16_MAX - 1)
+    if (!parent || !submenu || position < 1 || position > UINT16_MAX || ShowsAllItFits(parent, live))
         return false;
     uint16_t visible = uint16_t(position);
     uint16_t stored = visible;
@@ -360,7 +367,7 @@ bool KeepAppItem(const tag_item_info& info)
 
 bool InsertItem(MenuRef menu, long position, const tag_item_info* info, bool live)
 {
-    if (!menu || !info || position < 1 || position > UINT16_MAX - 1)
+    if (!menu || !info || position < 1 || position > UINT16_MAX || ShowsAllItFits(menu, live))
         return false;
     uint16_t visible = uint16_t(position);
     switch (info->kind) {

@@ -1,11 +1,11 @@
 // Pop-up menus from a script's code and custom context menus for remembered clicks, shown under
 // the mouse; a chosen item of a host submenu is carried out by the host.
-#include <limits>
 
 #include "TRHostCommands.h"
 #include "TRHostWindows.h"
 #include "TRMacMenus.h"
 #include "TRMenuMgr.h"
+#include "TRParsing.h"
 #include "TRResults.h"
 #include "TRStatus.h"
 
@@ -23,11 +23,6 @@ private:
     bool& flag_;
 };
 
-bool FitsPoint(int32_t value)
-{
-    return value >= std::numeric_limits<SInt16>::min() && value <= std::numeric_limits<SInt16>::max();
-}
-
 }  // namespace
 
 bool TRMenuMgr::ShowPopupMenu(const std::string& code, int32_t x, int32_t y, bool global, fmx::Data& result)
@@ -36,7 +31,7 @@ bool TRMenuMgr::ShowPopupMenu(const std::string& code, int32_t x, int32_t y, boo
     if (!ParsePopupMenu(code, result, menu))
         return false;
     std::unique_ptr<OpaqueMenuRef, OSStatus (*)(MenuRef)> owned(menu, ReleaseMenu);
-    if (!FitsPoint(x) || !FitsPoint(y)) {
+    if (!TRFitsPointCoordinate(x) || !TRFitsPointCoordinate(y)) {
         SetResultText(result, kTRIncorrectParameter);
         return false;
     }
@@ -54,7 +49,7 @@ bool TRMenuMgr::ShowPopupMenu(const std::string& code, int32_t x, int32_t y, boo
         }
         v += content.top + offset.v;
         h += content.left + offset.h;
-        if (!FitsPoint(v) || !FitsPoint(h)) {
+        if (!TRFitsPointCoordinate(v) || !TRFitsPointCoordinate(h)) {
             SetResultText(result, kTRIncorrectParameter);
             return false;
         }

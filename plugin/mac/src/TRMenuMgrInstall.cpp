@@ -161,10 +161,44 @@ bool TRMenuMgr::IsHostBarUnchanged(bool* rebuilt)
     return TRInstalledBarUnchanged(AsMenuRef(entry->GetMenu()), CurrentRoot(), help, rebuilt);
 }
 
+void TRMenuMgr::RecaptureHostBar()
+{
+    // The host's texts of the first capture survive: the host's own items may show ours by now.
+    TRFileMakerMenu* old = CapturedBar();
+    MenuRef appItems = old->GetAppItems();
+    MenuRef prefsSubmenu = old->GetPrefsSubmenu();
+    std::string quitTitle = old->GetQuitTitle(), prefsTitle = old->GetPrefsTitle();
+    if (appItems)
+        RetainMenu(appItems);
+    if (prefsSubmenu)
+        RetainMenu(prefsSubmenu);
+    ReleaseFileMakerMenu();
+    capturedBar_ = TRFileMakerMenu::Capture(appItems, quitTitle, prefsTitle, prefsSubmenu);
+    if (appItems)
+        ReleaseMenu(appItems);
+    if (prefsSubmenu)
+        ReleaseMenu(prefsSubmenu);
+}
+
+void TRMenuMgr::FollowHostBarWhileFrozen()
+{
+    // Nothing is installed or given back; the host's bar of its own stays shown, and it is the one
+    // given back when the freeze ends and no custom bar applies.
+    MenuRef root = CurrentRoot();
+    if (!root || root == AsMenuRef(installed_->GetMenu()) || root == CapturedBar()->GetRoot())
+        return;
+    RecaptureHostBar();
+    copyOutdated_ = true;
+}
+
 void TRMenuMgr::SyncWithHostBar()
 {
-    if (frozen_ || !CapturedBar() || !installed_)
+    if (!CapturedBar() || !installed_)
         return;
+    if (frozen_) {
+        FollowHostBarWhileFrozen();
+        return;
+    }
     bool rebuilt = false;
     if (IsHostBarUnchanged(&rebuilt))
         return;
@@ -180,21 +214,8 @@ void TRMenuMgr::SyncWithHostBar()
         DrawMenuBar();
         return;
     }
-    // The host set a bar of its own: capture it, keeping the host's texts of the first capture.
-    TRFileMakerMenu* old = CapturedBar();
-    MenuRef appItems = old->GetAppItems();
-    MenuRef prefsSubmenu = old->GetPrefsSubmenu();
-    std::string quitTitle = old->GetQuitTitle(), prefsTitle = old->GetPrefsTitle();
-    if (appItems)
-        RetainMenu(appItems);
-    if (prefsSubmenu)
-        RetainMenu(prefsSubmenu);
-    ReleaseFileMakerMenu();
-    capturedBar_ = TRFileMakerMenu::Capture(appItems, quitTitle, prefsTitle, prefsSubmenu);
-    if (appItems)
-        ReleaseMenu(appItems);
-    if (prefsSubmenu)
-        ReleaseMenu(prefsSubmenu);
+    // The host set a bar of its own: capture it and install the copy over it again.
+    RecaptureHostBar();
     TRRestoreApplicationMenuItems(*installed_);
     TRSetStandardKeyEquivalents();
     UninstallMenu(false);

@@ -29,16 +29,23 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* o
     for (size_t level = 0;; ++level) {
         // In a bar the first index skips the application menu.
         int32_t index = parsed.indexes[level] + (menu == bar ? 1 : 0);
-        if (index > 65535)
-            return false;
         if (level + 1 == parsed.indexes.size()) {
-            if (rangeCheck && index > lists.CountItems(menu))
+            const uint16_t count = lists.CountItems(menu);
+            if (rangeCheck && index > count)
                 return false;
+            if (index > UINT16_MAX) {
+                // Past the largest index once shifted: past the end, where adding appends.
+                if (count == UINT16_MAX)
+                    return false;  // a full bar
+                index = count + 1;
+            }
             *outMenu = menu;
             *outIndex = uint16_t(index);
             *onlyMenus = menu == bar;
             return true;
         }
+        if (index > UINT16_MAX)
+            return false;
         uint16_t stored = uint16_t(index);
         if (!lists.ToStoredIndex(menu, stored))
             return false;  // a host list opens no menu

@@ -648,6 +648,42 @@ FM_MENU("Tools") { FM_MENUSCRIPTITEM("Run", "Report") FM_MENUITEM(FM_QUIT) }
     EXPECT_EQ(hostRoot_, Root());
 }
 
+// While frozen nothing is installed or given back: a bar the host sets of its own stays shown. The
+// refresh then shows what applies now, the host's bar of the new mode, never the bar the custom
+// one displaced before the freeze.
+TEST_F(EndToEnd, AFrozenBarLeavesTheHostsNewBarShownAndTheRefreshKeepsIt)
+{
+    const std::string hostQuit = TextOfCommand(kHICommandQuit);
+    ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeBrowse));
+    const MenuRef copy = Root();
+    ASSERT_NE(hostRoot_, copy);
+    mgr_->SetFrozen(true);
+    Objects().SetMode(*window_, 1);  // the host shows its Find bar
+    const MenuRef find = Root();
+    ASSERT_NE(copy, find);
+    ASSERT_NE(hostRoot_, find);
+    Idle();
+    EXPECT_EQ(find, Root()) << "nothing installed while frozen";
+    User({"hostbar", "rebuild"});
+    const MenuRef rebuilt = Root();
+    ASSERT_NE(find, rebuilt);
+    Idle();
+    EXPECT_EQ(rebuilt, Root()) << "nor after the host rebuilt its bar";
+
+    mgr_->SetFrozen(false);  // as Zelo_RefreshMenu
+    mgr_->InstallMenu(true);
+    EXPECT_EQ(rebuilt, Root()) << "the Find mode's bar, not the Browse bar captured before the freeze";
+    EXPECT_EQ("none", Installed());
+    EXPECT_EQ(hostQuit, TextOfCommand(kHICommandQuit)) << "with the host's own texts";
+    Idle();
+    EXPECT_EQ(rebuilt, Root());
+
+    Objects().SetMode(*window_, 0);
+    Idle();
+    EXPECT_EQ("Main", Installed()) << "the Browse bar once the mode is Browse again";
+    EXPECT_EQ(AsMenuRef(mgr_->InstalledMenu()->GetMenu()), Root());
+}
+
 TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
 {
     ASSERT_EQ("000 (OK)", Build(kBar, "Main", "", kTRModeAny));
@@ -662,8 +698,19 @@ TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
     };
     EXPECT_TRUE(shown(records, 1));
     EXPECT_TRUE(shown(records, 2)) << "a script item";
-    DisableMenuItem(hostMenu, hostItem);
+    // From version 55 the host is asked first and disables New Record by its own rule (in Preview
+    // mode); before, its item is read as the host keeps it.
+    auto hostDisables = [&](bool disable) {
+        if (V() >= 55)
+            Objects().SetMode(*window_, disable ? 3 : 0);
+        else if (disable)
+            DisableMenuItem(hostMenu, hostItem);
+        else
+            EnableMenuItem(hostMenu, hostItem);
+    };
+    hostDisables(true);
     EXPECT_FALSE(shown(records, 1)) << "the host's item is disabled";
+    EXPECT_TRUE(shown(records, 2));
 
     // A pop-up menu's host items are enabled while it is tracked, whatever the host's state.
     User({"pick", "New Record"});
@@ -671,7 +718,8 @@ TEST_F(EndToEnd, CustomItemsShowTheirHostItemsState)
     ASSERT_TRUE(mgr_->ShowPopupMenu("FM_POPUPMENU() { FM_MENUITEM(FM_NEW_RECORD) }", 10, 10, true, *result));
     sim_->RunEventLoop();
     EXPECT_EQ(1u, Count("menu", "ran Records > New Record")) << Host().Log().Text();
-    EnableMenuItem(hostMenu, hostItem);
+    hostDisables(false);
+    EXPECT_TRUE(shown(records, 1)) << "and enabled again";
 
     Objects().OpenModal();
     EXPECT_FALSE(shown(records, 2)) << "a modal window is in front";
@@ -705,14 +753,10 @@ FM_MENU("Records") { FM_MENUSCRIPTITEM("Report", "Report") }
     };
     EXPECT_TRUE(enabled("About Invoicer"));
     EXPECT_TRUE(enabled("Make Record"));
-    MenuRef hostMenu = nullptr;
-    MenuItemIndex hostItem = 0;
-    ASSERT_TRUE(mgr_->FindFMMenuItem(103, &hostMenu, &hostItem));  // New Record
-    ASSERT_TRUE(hostMenu);
-    DisableMenuItem(hostMenu, hostItem);
-    EXPECT_FALSE(enabled("Make Record")) << "the host's item is disabled";
+    Objects().SetMode(*window_, 3);  // the host's rule: no New Record in Preview mode
+    EXPECT_FALSE(enabled("Make Record")) << "the host, asked first, disables its item";
     EXPECT_TRUE(enabled("About Invoicer"));
-    EnableMenuItem(hostMenu, hostItem);
+    Objects().SetMode(*window_, 0);
     EXPECT_TRUE(enabled("Make Record"));
 
     MenuRef records = TRItemSubmenu(Root(), 2);

@@ -1,5 +1,7 @@
 // Items named by location, edited and removed, and built menus read back as menu code that
 // builds the same menus again.
+#include <functional>
+
 #include "FMMenuItemData.h"
 #include "ManagerFixture.h"
 #include "TRDynamicItems.h"
@@ -75,10 +77,18 @@ TEST_F(MenuItems, LocationsNameVisibleItemsAndRefuseWhatIsNoItem)
         {"Main:0", false, nullptr, 0, false},
         {"Ctx:-1", false, nullptr, 0, false},
         {"Ctx: -1", false, nullptr, 0, false},
+        {"Ctx:65535", false, ctx, 65535, false},  // the largest index, past the end
+        {"Ctx:65535", true, nullptr, 0, false},
         {"Ctx:65536", false, nullptr, 0, false},
+        {"Main:1>65535", false, file, 65535, false},
+        {"Main:1>65536", false, nullptr, 0, false},
+        {"Main:65534", false, bar, 65535, true},
         {"Ctx:x", false, nullptr, 0, false},
         {"Ctx:2 ", false, nullptr, 0, false},
-        {"Main:65535", false, nullptr, 0, false},  // past the largest index once shifted
+        // Past the largest index once shifted, which is past the end all the same.
+        {"Main:65535", false, bar, MenuItemIndex(CountMenuItems(bar) + 1), true},
+        {"Main:65535", true, nullptr, 0, false},
+        {"Main:65536", false, nullptr, 0, false},
         {"Main:1>1>1", false, nullptr, 0, false},  // A opens no menu
         {"Ctx:2>1", false, nullptr, 0, false},     // nor does a list
         {"Main:1>", false, nullptr, 0, false},
@@ -131,6 +141,59 @@ TEST_F(MenuItems, ChangingAddingAndRemovingItems)
             texts.push_back(TRItemText(file, i));
         EXPECT_EQ(texts, c.texts) << c.what;
     }
+}
+
+// The largest indexes add at the end as any index past the end does; a menu that shows as many
+// items as an index can name takes no other.
+TEST_F(MenuItems, TheLargestIndexesAddAtTheEndOfMenusThatAreNotFull)
+{
+    const char kItem[] = "FM_MENUSCRIPTITEM(\"Z\", \"Z\")";
+    const char kMenu[] = "FM_MENU(\"Z\") { FM_MENUSCRIPTITEM(\"Z\", \"Z\") }";
+    const char kOK[] = "000 (OK)";
+    const char kRefused[] = "-001 (Invalid menu item)";
+    MenuRef bar = EntryMenu("Main");
+    MenuRef ctx = EntryMenu("Ctx");  // two items and a list
+    auto fill = [](MenuRef menu, ItemCount upTo) {
+        while (CountMenuItems(menu) < upTo)
+            AppendMenuItemTextWithCFString(menu, CFSTR("-"), 0, 0, nullptr);
+    };
+    struct Case {
+        const char* what;
+        const char* location;
+        const char* code;
+        std::function<MenuRef()> menu;  // made ready for the case
+        const char* status;
+    } cases[] = {
+        {"context menu", "Ctx:65535", kItem, [&] { return ctx; }, kOK},
+        {"context menu, past the largest", "Ctx:65536", kItem, [&] { return ctx; }, kRefused},
+        {"submenu", "Main:1>65535", kItem, [&] { return TRItemSubmenu(bar, 2); }, kOK},
+        {"submenu, past the largest", "Main:1>65536", kItem, [&] { return TRItemSubmenu(bar, 2); }, kRefused},
+        {"bar, the largest once shifted", "Main:65534", kMenu, [&] { return bar; }, kOK},
+        {"bar, past the largest once shifted", "Main:65535", kMenu, [&] { return bar; }, kOK},
+        {"bar, past the largest", "Main:65536", kMenu, [&] { return bar; }, kRefused},
+        {"full context menu", "Ctx:65535", kItem, [&] { fill(ctx, 65534); return ctx; }, kRefused},  // and the list
+    };
+    for (const Case& c : cases) {
+        MenuRef menu = c.menu();
+        const ItemCount before = CountMenuItems(menu);
+        fmx::DataAutoPtr out;
+        mgr->SetItem(c.location, c.code, false, *out);
+        EXPECT_EQ(ResultText(*out), c.status) << c.what;
+        const bool added = std::string(c.status) == kOK;
+        EXPECT_EQ(CountMenuItems(menu), before + (added ? 1 : 0)) << c.what;
+        if (added) {
+            EXPECT_EQ(TRItemText(menu, MenuItemIndex(CountMenuItems(menu))), "Z") << c.what << ": at the end";
+        }
+    }
+
+    // A full bar has no place past its end (its items go again before the teardown walks it).
+    const ItemCount own = CountMenuItems(bar);
+    fill(bar, 65535);
+    TRMenuHandle menu = nullptr;
+    uint16_t index = 0;
+    bool onlyMenus = false;
+    EXPECT_FALSE(mgr->ResolveItemLocation("Main:65535", &menu, &index, &onlyMenus, false)) << "full bar";
+    DeleteMenuItems(bar, MenuItemIndex(own + 1), 65535 - own);
 }
 
 TEST_F(MenuItems, RemovingAListRemovesItsRecordOnly)

@@ -176,24 +176,34 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* m
     const bool installed = isMainBar && installed_ && installed_->GetMenu() == entry->GetMenu();
     TRDynamicItems& lists = TRDynamicItems::GetInstance();
     for (size_t level = 0; level + 1 < parsed.indexes.size(); ++level) {
-        uint16_t stored = uint16_t(parsed.indexes[level]);
+        int32_t index = parsed.indexes[level];
         if (level == 0 && installed && TRHasMDIIcon(current))
-            ++stored;
+            ++index;
+        if (index > UINT16_MAX)
+            return false;
+        uint16_t stored = uint16_t(index);
         if (!lists.ToStoredIndex(current, stored))
             return false;  // a host list holds no menu
         current = TRItemSubmenu(current, stored - 1);
         if (!current)
             return false;
     }
-    uint16_t last = uint16_t(parsed.indexes.back());
+    int32_t last = parsed.indexes.back();
     if (parsed.indexes.size() == 1 && installed && TRHasMDIIcon(current))
         ++last;
     // The buttons of a maximized document that end the installed bar are no entries of ours.
     const int buttons = parsed.indexes.size() == 1 && installed ? TRCountMDIButtons(current) : 0;
-    if (rangeCheck && last > lists.CountItems(current) - buttons)
+    const int32_t count = lists.CountItems(current);
+    if (rangeCheck && last > count - buttons)
         return false;
+    if (last > UINT16_MAX) {
+        // Past the largest index once shifted: past the end, where adding appends.
+        if (count >= UINT16_MAX)
+            return false;  // a full bar
+        last = count + 1;
+    }
     *menu = current;
-    *index = last;
+    *index = uint16_t(last);
     *onlyMenus = isMainBar && parsed.indexes.size() == 1;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "TRDynamicItems.h"
 #include "TRHostState.h"
 #include "TRMenuMgr.h"
+#include "TRParsing.h"
 #include "TRWinDynamicItems.h"
 #include "TRWinHostWindows.h"
 #include "fmx/Allocator.h"
@@ -316,6 +317,10 @@ bool TRMenuMgr::ShowPopupMenu(const std::string& code, int32_t x, int32_t y, boo
     }
     TRContextualMenu popup(parsed.menu, TRRect{}, "", "");
     trnative::ReleaseMenu(parsed.menu);
+    if (!TRFitsPointCoordinate(x) || !TRFitsPointCoordinate(y)) {
+        SetResultText(result, kTRIncorrectParameter);
+        return false;
+    }
     POINT at{x, y};
     if (!global) {
         HWND document = GetActiveDocumentWindow();

@@ -46,6 +46,10 @@ long CountEntries(HMENU menu)
     return TRItemCount(menu);
 }
 
+// A menu shows at most 65535 entries: one that shows as many takes no other (an entry past them
+// would have no visible index).
+bool ShowsAllItFits(HMENU menu) { return CountEntries(menu) >= UINT16_MAX; }
+
 // The item index of a visible position (1-based in, 0-based out); later placeholders move on.
 UINT StoredPosition(HMENU menu, long position)
 {
@@ -100,7 +104,7 @@ std::string SubmenuCaption(const char* caption, uint32_t hostMenuID)
 
 bool InsertSubmenu(HMENU parent, HMENU submenu, const std::string& caption, long position, bool replace)
 {
-    if (!parent || !submenu || position < 1 || position > UINT16_MAX - 1)
+    if (!parent || !submenu || position < 1 || position > UINT16_MAX || ShowsAllItFits(parent))
         return false;
     const UINT at = StoredPosition(parent, position);
     MENUITEMINFOA item = {};
@@ -255,7 +259,7 @@ bool InsertSeparator(HMENU menu, long position)
 
 bool InsertWinItem(HMENU menu, long position, const tag_item_info* info)
 {
-    if (!gBuild || !menu || !info || position < 1 || position > UINT16_MAX - 1)
+    if (!gBuild || !menu || !info || position < 1 || position > UINT16_MAX || ShowsAllItFits(menu))
         return false;
     switch (info->kind) {
     case mb_item_kind_menuitem:

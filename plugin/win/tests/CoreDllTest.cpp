@@ -372,6 +372,32 @@ TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
     }
 }
 
+// The largest index adds at the end as any index past the end does; past it nothing is added.
+TEST_F(CoreDll, TheLargestIndexesAddAtTheEnd)
+{
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, std::string(kBar) + "|Main"));
+    ASSERT_EQ("000 (OK)", Call(kBuildContextMenu, "FM_CONTEXTMENU() { FM_MENUITEM(FM_COPY) }|Ctx"));
+    const std::string item = R"(FM_MENUSCRIPTITEM("Z", "Report"))";
+    const std::string menu = R"(FM_MENU("Y") { FM_MENUITEM(FM_PASTE) })";
+    const char* const refused = "-001 (Invalid menu item)";
+    struct Case {
+        std::string parameter;
+        const char* answer;
+    } cases[] = {
+        {"Main:1>65535|" + item, "000 (OK)"}, {"Main:1>65536|" + item, refused},
+        {"Main:65535|" + menu, "000 (OK)"},   {"Main:65536|" + menu, refused},
+        {"Ctx:65535|" + item, "000 (OK)"},    {"Ctx:65536|" + item, refused},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, Call(kAddItem, c.parameter)) << c.parameter;
+    HMENU custom = GetSubMenu(GetMenu(Frame()), 0);
+    EXPECT_EQ("Z", wintest::MenuItemText(custom, GetMenuItemCount(custom) - 1));
+    const std::string bar = Call(kGetMenuCode, "Main");
+    EXPECT_LT(bar.find("\"Z\""), bar.find("\"Y\"")) << "the new menu last: " << bar;
+    const std::string context = Call(kGetMenuCode, "Ctx");
+    EXPECT_LT(context.find("FM_COPY"), context.find("\"Z\"")) << context;
+}
+
 // Menu code describes menus at most 64 levels deep (the bar's menus are level 1, a context menu
 // itself is level 1): an insertion counts the levels above the place it goes to. Win32 takes a
 // chain of at most 30 submenus at a time (deeper code does not build under Wine), so the menus
@@ -431,6 +457,34 @@ TEST_F(CoreDll, PopupMenusRunTheChosenItem)
     EXPECT_EQ("Report", Call(kGetLastScript, ""));
     EXPECT_EQ("-002 (Incorrect parameter)", Call(kBuildPopupMenu, popup + "|")) << "an empty point";
     EXPECT_EQ("ERROR (Syntax error, line 1)", Call(kBuildPopupMenu, "FM_POPUPMENU( {"));
+}
+
+// A layout point given as x and y must fit 16 bits, as a point text must: past them the pop-up
+// menu is refused, never shown at a cut point.
+TEST_F(CoreDll, PopupPointsOutside16BitsAreRefused)
+{
+    const std::string popup = R"(FM_POPUPMENU() { FM_MENUSCRIPTITEM("Print", "Report") })";
+    const char* const refused = "-002 (Incorrect parameter)";
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* answer;
+    } cases[] = {
+        {"32767", "10", "000 (OK)"}, {"10", "32767", "000 (OK)"}, {"-32768", "10", "000 (OK)"},
+        {"10", "-32768", "000 (OK)"}, {"32768", "10", refused},   {"10", "32768", refused},
+        {"-32769", "10", refused},    {"10", "-32769", refused},  {"4294967306", "10", refused},  // 10 past 32 bits
+        {"10", "4294967306", refused},
+    };
+    for (const Case& c : cases) {
+        const std::string parameter = popup + "|" + c.x + "|" + c.y;
+        host_->ClearLog();
+        // Keys that choose the item of a menu shown (left in the queue when none is).
+        PostMessageA(Frame(), WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(Frame(), WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(c.answer, Call(kBuildPopupMenu, parameter)) << parameter;
+        Settle();
+        EXPECT_EQ(c.answer != refused, Logged("run Sales.fp5/Report")) << parameter;
+    }
 }
 
 TEST_F(CoreDll, ErrorScriptIsSet)

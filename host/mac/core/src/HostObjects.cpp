@@ -513,6 +513,15 @@ HostWindow* HostObjects::FrontWindow(const HostWindow* except)
 
 std::vector<HostWindow*> HostObjects::Windows() { return windows_; }
 
+bool HostObjects::CommandEnabled(uint32_t command)
+{
+    enum : uint32_t { kNewRecord = 103, kDuplicateRecord = 104, kDeleteRecord = 105 };
+    if (command != kNewRecord && command != kDuplicateRecord && command != kDeleteRecord)
+        return true;
+    const HostWindow* front = FrontWindow();
+    return front && front->mode != 3;
+}
+
 void HostObjects::OpenModal()
 {
     if (modal_)

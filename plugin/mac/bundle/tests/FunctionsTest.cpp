@@ -325,6 +325,36 @@ TEST_F(Functions, ItemsAreEditedAndTheBarReadBack)
     EXPECT_EQ(code, Eval(Call("Zelo_GetMenuCode", {"Again"})));
 }
 
+// Appends to the menu an item that opens a new titled menu, made directly in the menus; answers it.
+MenuRef AppendSubmenu(MenuRef menu, CFStringRef title)
+{
+    MenuRef sub = nullptr;
+    MenuItemIndex item = 0;
+    if (CreateNewMenu(0, 0, &sub) != noErr)
+        return nullptr;
+    SetMenuTitleWithCFString(sub, title);
+    AppendMenuItemTextWithCFString(menu, title, 0, 0, &item);
+    SetMenuItemHierarchicalMenu(menu, item, sub);
+    ReleaseMenu(sub);  // the item keeps it
+    return sub;
+}
+
+// A built menu that menu code cannot describe answers an error, never the empty text of an
+// unknown name: here a menu nested deeper than the reader takes, made directly in the menus.
+TEST_F(Functions, AMenuTooDeepForMenuCodeReadsBackAsAnError)
+{
+    ASSERT_EQ("000 (OK)", Eval(Call("Zelo_BuildMenu", {kBar, "Main"})));
+    MenuRef menu = ShownMenu(2);  // the built bar's own menu, shared with the installed copy
+    ASSERT_EQ("Mine", TitleOf(menu));
+    for (int level = 2; level <= 64; ++level) {
+        menu = AppendSubmenu(menu, CFSTR("Deeper"));
+        ASSERT_TRUE(menu);
+    }
+    EXPECT_EQ(0u, Eval(Call("Zelo_GetMenuCode", {"Main"})).rfind("FM_MENUBAR", 0)) << "64 levels";
+    ASSERT_TRUE(AppendSubmenu(menu, CFSTR("Deeper")));
+    EXPECT_EQ("-005 (Generic error)", Eval(Call("Zelo_GetMenuCode", {"Main"}))) << "65 levels";
+}
+
 // The bar shown follows the front window's file at the host's next idle call.
 TEST_F(Functions, TheFrontWindowsFileHasItsBarShown)
 {

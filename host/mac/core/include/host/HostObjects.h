@@ -64,6 +64,10 @@ public:
     // A modal window in front of everything (an alert or dialog of the host).
     void OpenModal();
     void CloseModal();
+    // The host's own rule for the items of its commands, applied when a menu is asked to enable
+    // its items: the record commands need a front window that shows records to edit (not in
+    // Preview mode); every other command is enabled.
+    bool CommandEnabled(uint32_t command);
 
     // Host texts ------------------------------------------------------------------------------
     void WriteText(void* at, const std::u16string& s);

@@ -65,6 +65,8 @@ private:
     void NoticeAlerts();
     // What the host does with an event that no handler took: menu keys, its own commands.
     void InstallStandardHandling();
+    // Enables or disables each item of a host command in the menu by the host's own rules.
+    void EnableHostCommandItems(MenuRef menu);
     // The standard Apple events from other applications: open a database file, come to the front.
     void InstallDocumentEvents();
     void RemoveDocumentEvents();
