@@ -81,7 +81,7 @@ void AddHelpMenu(QMenuBar& bar)
     if (HMGetHelpMenu(&help, &first) != noErr || help == nullptr || CountMenuItems(help) < first)
         return;
     auto* shown = new QMenu(Text(TitleOf(help)), &bar);
-    for (MenuItemIndex item = first; item <= CountMenuItems(help); ++item)
+    for (UInt32 item = first; item <= CountMenuItems(help); ++item)
         AddItem(*shown, help, item);
     bar.addMenu(shown);
 }
@@ -92,7 +92,7 @@ QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent)
 {
     auto* shown = new QMenu(parent);
     shown->setTitle(Text(TitleOf(menu)));
-    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+    for (UInt32 item = 1; item <= CountMenuItems(menu); ++item)
         AddItem(*shown, menu, item);
     return shown;
 }
@@ -100,7 +100,7 @@ QMenu* FM_QtMenuOf(MenuRef menu, QWidget* parent)
 QMenuBar* FM_QtMenuBarOf(MenuRef root, QWidget* parent)
 {
     auto* bar = new QMenuBar(parent);
-    for (MenuItemIndex item = 1; root != nullptr && item <= CountMenuItems(root); ++item) {
+    for (UInt32 item = 1; root != nullptr && item <= CountMenuItems(root); ++item) {
         MenuRef menu = nullptr;
         if (GetMenuItemHierarchicalMenu(root, item, &menu) != noErr || menu == nullptr)
             continue;

@@ -86,7 +86,7 @@ void HostAppKit::ShowHostBar(MenuRef bar)
     if (!applMenu_ || !bar)
         return;
     std::vector<MenuRef> menus;
-    for (MenuItemIndex i = 2; i <= CountMenuItems(bar); ++i) {
+    for (UInt32 i = 2; i <= CountMenuItems(bar); ++i) {
         MenuRef menu = nullptr;
         if (GetMenuItemHierarchicalMenu(bar, i, &menu) == noErr && menu)
             menus.push_back(menu);

@@ -94,7 +94,7 @@ std::string Shortcut(MenuRef menu, MenuItemIndex item)
 void AddItems(MenuRef menu, int depth, std::vector<std::string>& lines)
 {
     const std::string indent(size_t(depth) * 2, ' ');
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu) && depth <= 16; ++i) {
+    for (UInt32 i = 1; i <= CountMenuItems(menu) && depth <= 16; ++i) {
         MenuItemAttributes attributes = 0;
         GetMenuItemAttributes(menu, i, &attributes);
         if (attributes & kMenuItemAttrSeparator) {
@@ -122,7 +122,7 @@ void AddItems(MenuRef menu, int depth, std::vector<std::string>& lines)
 std::vector<std::string> BarAsShown(MenuRef root, const std::string& applicationName)
 {
     std::vector<std::string> lines;
-    for (MenuItemIndex i = 1; i <= CountMenuItems(root); ++i) {
+    for (UInt32 i = 1; i <= CountMenuItems(root); ++i) {
         MenuRef menu = nullptr;
         GetMenuItemHierarchicalMenu(root, i, &menu);
         std::string title = ItemText(root, i);

@@ -72,7 +72,7 @@ void SimulatedHost::NoticeAlerts()
 
 void SimulatedHost::EnableHostCommandItems(MenuRef menu)
 {
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+    for (UInt32 i = 1; i <= CountMenuItems(menu); ++i) {
         MenuCommand command = 0;
         if (GetMenuItemCommandID(menu, i, &command) != noErr || command >= 0x10000 || CommandName(command).empty())
             continue;

@@ -171,7 +171,7 @@ namespace {
 void TopLevelOf(MenuRef bar, std::string& out)
 {
     out.clear();
-    for (MenuItemIndex i = 1; i <= CountMenuItems(bar); ++i) {
+    for (UInt32 i = 1; i <= CountMenuItems(bar); ++i) {
         CFStringRef text = nullptr;
         char buffer[256] = "";
         if (CopyMenuItemTextAsCFString(bar, i, &text) == noErr) {

@@ -25,7 +25,7 @@ std::string ItemText(MenuRef menu, MenuItemIndex item)
 
 MenuItemIndex FindItem(MenuRef menu, const std::string& title)
 {
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i)
+    for (UInt32 i = 1; i <= CountMenuItems(menu); ++i)
         if (ItemText(menu, i) == title)
             return i;
     return 0;
@@ -36,7 +36,7 @@ MenuItemIndex FindItem(MenuRef menu, const std::string& title)
 std::string Contents(MenuRef menu, bool isBar)
 {
     std::string titles;
-    for (MenuItemIndex i = isBar ? 2 : 1; i <= CountMenuItems(menu); ++i) {  // past the application menu
+    for (UInt32 i = isBar ? 2 : 1; i <= CountMenuItems(menu); ++i) {  // past the application menu
         MenuItemAttributes attributes = 0;
         GetMenuItemAttributes(menu, i, &attributes);
         const std::string title = ItemText(menu, i);

@@ -224,7 +224,7 @@ std::string TitleOf(MenuRef menu)
 // of its hierarchical ID.
 MenuRef SubmenuNamed(MenuRef menu, const std::string& name)
 {
-    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i) {
+    for (UInt32 i = 1; menu && i <= CountMenuItems(menu); ++i) {
         MenuRef sub = nullptr;
         MenuID id = 0;
         if (GetMenuItemHierarchicalMenu(menu, i, &sub) != noErr || !sub)
@@ -435,7 +435,7 @@ extern "C" __attribute__((visibility("default"))) bool KstInsertHostMenu(const c
 {
     std::string wanted = title ? title : "";
     MenuRef own = ShownBar();
-    for (MenuItemIndex i = 1; own && i <= CountMenuItems(own); ++i) {
+    for (UInt32 i = 1; own && i <= CountMenuItems(own); ++i) {
         MenuRef sub = nullptr;
         if (GetMenuItemHierarchicalMenu(own, i, &sub) != noErr || !sub || TitleOf(sub) != wanted)
             continue;

@@ -33,7 +33,7 @@ void VisitSubmenus(MenuRef menu, void (*f)(TRMenuHandle, void*), void* argument,
         return;  // a menu shared or reached again is visited once
     f(menu, argument);
     const MenuItemIndex count = CountMenuItems(menu);
-    for (MenuItemIndex i = 1; i <= count; ++i)
+    for (UInt32 i = 1; i <= count; ++i)
         if (MenuRef submenu = TRItemSubmenu(menu, i))
             VisitSubmenus(submenu, f, argument, seen);
 }

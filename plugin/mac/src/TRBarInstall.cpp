@@ -104,7 +104,7 @@ void MergeIntoCarbonMenu(TRRootMenu& bar, MenuRef hostAppMenu, MenuRef savedItem
     DeleteMenuItems(hostAppMenu, 1, CountMenuItems(hostAppMenu));
     if (UInt16 saved = savedItems ? CountMenuItems(savedItems) : 0) {
         CopyMenuItems(savedItems, 1, saved, hostAppMenu, 0);
-        for (MenuItemIndex i = 1; i <= saved; ++i)
+        for (UInt32 i = 1; i <= saved; ++i)
             SetHidden(hostAppMenu, i, true);
     }
     if (CountMenuItems(custom))
@@ -126,7 +126,7 @@ void MergeHelp(MenuRef barMenu)
     MenuItemIndex end = TREndOfHiddenBlock(help, first);
     if (!appKit && end > first && end <= CountMenuItems(help))
         DeleteMenuItems(help, end, CountMenuItems(help) - end + 1);  // a previous bar's items
-    for (MenuItemIndex i = first; i <= CountMenuItems(help); ++i)
+    for (UInt32 i = first; i <= CountMenuItems(help); ++i)
         SetHidden(help, i, true);
     if (appKit)
         return;

@@ -21,7 +21,7 @@ MenuID HierarchicalID(MenuRef menu, MenuItemIndex item)
 // The item of the bar that opens the menu of that ID, or 0.
 MenuItemIndex ItemWithID(MenuRef bar, MenuID id)
 {
-    for (MenuItemIndex i = 1; id && i <= CountMenuItems(bar); ++i)
+    for (UInt32 i = 1; id && i <= CountMenuItems(bar); ++i)
         if (HierarchicalID(bar, i) == id)
             return i;
     return 0;
@@ -97,7 +97,7 @@ bool TRInstalledBarUnchanged(MenuRef entry, MenuRef root, MenuRef helpMenu, bool
     UInt16 n = TRComparedItemCount(entry, helpMenu);
     UInt16 m = CountMenuItems(root) ? UInt16(CountMenuItems(root) - 1) : 0;  // less the hidden item
     if (m == n) {
-        for (MenuItemIndex i = 2; i <= n; ++i)
+        for (UInt32 i = 2; i <= n; ++i)
             if (TRItemSubmenu(entry, i) != TRItemSubmenu(root, i))
                 return false;
         return true;
@@ -113,7 +113,7 @@ void TRRootMenu::ReturnHostMenus(TRMenuHandle entryBar, TRMenuHandle hostBar, TR
     UInt16 n = TRComparedItemCount(entry, helpMenu);
     MenuItemIndex start = TRBarHasApplicationMenu(entry) ? 2 : 1;
     // After an item goes, the next one takes its index and is looked at there.
-    for (MenuItemIndex i = start; i <= n && i <= CountMenuItems(installed);) {
+    for (UInt32 i = start; i <= n && i <= CountMenuItems(installed);) {
         if (TRItemSubmenu(entry, i) == TRItemSubmenu(installed, i) || IsHidden(installed, i)) {
             ++i;
             continue;

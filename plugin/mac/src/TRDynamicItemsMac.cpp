@@ -59,7 +59,7 @@ void TRDynamicItems::StripItems(TRMenuHandle menu)
         return;
     filled_.erase(at);
     MenuRef m = AsMenuRef(menu);
-    for (MenuItemIndex i = 1; i <= CountMenuItems(m);)
+    for (UInt32 i = 1; i <= CountMenuItems(m);)
         if (IsListCopy(m, i))
             DeleteMenuItem(m, i);
         else

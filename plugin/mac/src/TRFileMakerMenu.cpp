@@ -78,7 +78,7 @@ void TRFileMakerMenu::AddSubmenus(MenuRef menu, int depth)
 {
     if (depth > kMaxDepth)
         return;
-    for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i)
+    for (UInt32 i = 1; i <= CountMenuItems(menu); ++i)
         if (MenuRef submenu = TRItemSubmenu(menu, i)) {
             submenus_.emplace_back(submenu);
             AddSubmenus(submenu, depth + 1);
@@ -152,7 +152,7 @@ void TRFileMakerMenu::RestoreHostBar() const
         MenuItemIndex end = TREndOfHiddenBlock(help, first);
         if (!appKit && end > first && end <= CountMenuItems(help))
             DeleteMenuItems(help, end, CountMenuItems(help) - end + 1);  // the custom items copied in
-        for (MenuItemIndex i = first; i <= CountMenuItems(help); ++i)
+        for (UInt32 i = first; i <= CountMenuItems(help); ++i)
             ChangeMenuItemAttributes(help, i, 0, kMenuItemAttrHidden);
     }
     if (TRFoundItem q = TRItemWithCommand(root, 'quit'); q.menu && !quitTitle_.empty())
@@ -186,7 +186,7 @@ void TRFileMakerMenu::AttachSubmenu(MenuRef menu, MenuItemIndex item) const
         if (!submenu || !seen.insert(submenu).second)
             return;
         SetMenuItemHierarchicalMenu(m, i, submenu);
-        for (MenuItemIndex j = 1; j <= CountMenuItems(submenu); ++j)
+        for (UInt32 j = 1; j <= CountMenuItems(submenu); ++j)
             self(self, submenu, j);
     };
     attach(attach, menu, item);
@@ -197,7 +197,7 @@ bool TRFileMakerMenu::FindSubmenuPath(MenuID menuID, int32_t path[4]) const
     for (int i = 0; i < 4; ++i)
         path[i] = 0;
     auto search = [&](auto& self, MenuRef menu, int level) -> bool {
-        for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+        for (UInt32 i = 1; i <= CountMenuItems(menu); ++i) {
             path[level] = i;
             MenuRef submenu = ResolveSubmenu(menu, i, submenus_);
             if (submenu && GetMenuID(submenu) == menuID)

@@ -30,7 +30,7 @@ public:
         }
         size_t next = 0;
         uint32_t position = 1;
-        for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+        for (UInt32 i = 1; i <= CountMenuItems(menu); ++i) {
             for (; next < lists.size() && lists[next].position <= position; ++next, ++position)
                 if (!List(lists[next], appMenu))
                     return false;

@@ -160,7 +160,7 @@ OSStatus HandleMenuEvent(EventHandlerCallRef call, EventRef event, void*)
             return noErr;
         [[fallthrough]];
     case kEventMenuBeginTracking:
-        for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i)
+        for (UInt32 i = 1; menu && i <= CountMenuItems(menu); ++i)
             s.client->AttachFMSubmenu(menu, i);
         return CallNextEventHandler(call, event);
     case kEventMenuPopulate:

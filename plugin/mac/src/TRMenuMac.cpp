@@ -5,7 +5,7 @@
 void TRMenu::ForEachItem(void (*f)(TRMenuHandle, uint16_t, void*), void* context) const
 {
     MenuRef menu = AsMenuRef(menu_);
-    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i)
+    for (UInt32 i = 1; menu && i <= CountMenuItems(menu); ++i)
         f(menu_, i, context);
 }
 

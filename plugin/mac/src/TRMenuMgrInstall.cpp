@@ -250,7 +250,7 @@ void TRMenuMgr::EnableInstalledMenus(bool enable)
     if (!installed_)
         return;
     MenuRef bar = AsMenuRef(installed_->GetMenu());
-    for (MenuItemIndex i = 1; i <= CountMenuItems(bar); ++i)
+    for (UInt32 i = 1; i <= CountMenuItems(bar); ++i)
         if (MenuRef sub = TRItemSubmenu(bar, i)) {
             if (enable)
                 EnableAllMenuItems(sub);

@@ -2,7 +2,13 @@
 // driven as a user drives the host: menus chosen by their titles, keys, clicks, layout and mode
 // changes, and the host changing its own bar. The effects are read from the host's log.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "FMNameTables.h"
 #include "FakeFront.h"
@@ -19,6 +25,7 @@
 #include "corvid/HostCallRecord.h"
 #include "fmx/AppShim.h"
 #include "fmx/ExternCallBlock.h"
+#include "host/BarView.h"
 #include "host/UserActions.h"
 #include "mac/CFBundle.h"
 #include "mac/testing/CarbonEvents.h"
@@ -837,6 +844,83 @@ TEST_F(EndToEnd, QuitReachesTheHostOnceWhenItAlsoHasAPath)
     mgr_->RunFMCommand(int32_t(kFMCommandQuit), nullptr, 0);
     sim_->RunEventLoop();
     EXPECT_EQ(1u, Count("host", "quit") + Count("appmenu", "ran cmdQuit:")) << Host().Log().Text();
+}
+
+// Ends the process when a step does not end in time: a loop that never ends fails the test
+// instead of stalling the run.
+class Watchdog {
+public:
+    Watchdog(std::string what, std::chrono::seconds limit)
+        : what_(std::move(what)), thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s did not end within %lld s\n", what_.c_str(), (long long)limit.count());
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
+{
+    constexpr unsigned kItems = 65535;  // every item index in use
+    std::string code = "FM_MENUBAR() {\nFM_MENU(\"Records\") { FM_MENUITEM(FM_NEW_RECORD) }\nFM_MENU(\"Full\") {\n";
+    for (unsigned i = 1; i <= kItems; ++i)
+        code += "FM_MENUSCRIPTITEM(\"Item " + std::to_string(i) + "\", \"Report\")\n";
+    code += "}\n}";
+    const std::string last = "Item " + std::to_string(kItems);
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } rows[] = {
+        {"installing the bar", [&] {
+             ASSERT_EQ("000 (OK)", Build(code, "Main", "", kTRModeAny));
+             ASSERT_EQ(kItems, CountMenuItems(TRItemSubmenu(Root(), 3))) << "the bar's third item opens Full";
+         }},
+        {"the upkeep at idle", [&] {
+             Idle();
+             EXPECT_EQ("Main", Installed());
+         }},
+        {"reading the code back", [&] {
+             fmx::DataAutoPtr result;
+             ASSERT_TRUE(mgr_->GetMenuCode("Main", *result));
+             EXPECT_NE(std::string::npos, ResultText(*result).find("\"" + last + "\""));
+         }},
+        {"choosing the last item", [&] {
+             User({"choose", "Full", last});
+             Idle();
+             EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
+         }},
+        {"the host's view of its bar", [&] {
+             std::vector<std::string> shown = host::BarAsShown(Root(), "Invoicer");
+             EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "  " + last));
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Watchdog watchdog(row.what, std::chrono::seconds(30));
+        row.step();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ bool WriteItems(tag_opaque_mbuilder* writer, HMENU menu, const std::vector<TRSho
     TRDynamicItems& lists = TRDynamicItems::GetInstance();
     const std::vector<TRDynamicItems::Record> records = lists.GetMenuRecords(menu);
     const uint16_t entries = lists.CountItems(menu);  // copies are stripped first
-    for (uint16_t visible = 1; visible <= entries; ++visible) {
+    for (uint32_t visible = 1; visible <= entries; ++visible) {
         bool wrote = true, list = false;
         for (const TRDynamicItems::Record& r : records)
             if (r.position == visible) {

@@ -133,7 +133,7 @@ bool ForEachItemDeep(MenuRef menu, F&& f, MenuSet& visited, int depth = 0)
 {
     if (!Live(menu) || depth > kMaxSubmenuDepth || !visited.Insert(menu))
         return false;
-    for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
+    for (UInt32 i = 1; i <= menu->items.size(); ++i) {
         if (f(menu, i))
             return true;
         MenuRef sub = menu->items[i - 1].submenu;

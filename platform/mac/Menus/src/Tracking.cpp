@@ -59,7 +59,7 @@ bool FindKey(MenuRef menu, bool includeDisabled, bool submenus, char character, 
 {
     if (!Live(menu) || depth > kMaxSubmenuDepth || !searched.insert(menu).second || (!includeDisabled && !menu->enabled))
         return false;
-    for (MenuItemIndex i = 1; i <= menu->items.size(); ++i) {
+    for (UInt32 i = 1; i <= menu->items.size(); ++i) {
         const Item& item = menu->items[i - 1];
         bool enabled = !(item.attributes & kMenuItemAttrDisabled);
         if ((enabled || includeDisabled) && KeyMatches(item, character, keyCode, modifiers)) {
@@ -116,7 +116,7 @@ void UpdateForKeyMatching(MenuRef menu, bool submenus, std::set<MenuRef>& update
     if (!Live(menu) || !updated.insert(menu).second)
         return;
     SendMenuEvent(menu, kEventMenuEnableItems, kMenuContextKeyMatching);
-    for (MenuItemIndex i = 1; Live(menu) && i <= menu->items.size(); ++i) {
+    for (UInt32 i = 1; Live(menu) && i <= menu->items.size(); ++i) {
         if (menu->items[i - 1].command)
             SendItemCommand(menu, i, kEventCommandUpdateStatus, kMenuContextKeyMatching);
         if (Item* item = ItemAt(menu, i); submenus && item && item->submenu)
@@ -167,7 +167,7 @@ bool ResolveTitles(MenuRef menu, const std::vector<std::string>& titles, Choice&
         if (!Live(menu))
             return false;
         MenuItemIndex found = 0;
-        for (MenuItemIndex i = 1; !found && i <= menu->items.size(); ++i)
+        for (UInt32 i = 1; !found && i <= menu->items.size(); ++i)
             if (menu->items[i - 1].text.Utf8() == titles[level])
                 found = i;
         if (!found)
@@ -289,7 +289,7 @@ OSStatus OpenMenu(MenuRef menu, UInt32 menuContext, bool beginTracking)
         return opening;
     }
     SendMenuEvent(menu, kEventMenuEnableItems, menuContext);
-    for (MenuItemIndex i = 1; Live(menu) && i <= menu->items.size(); ++i)
+    for (UInt32 i = 1; Live(menu) && i <= menu->items.size(); ++i)
         if (menu->items[i - 1].command)
             SendItemCommand(menu, i, kEventCommandUpdateStatus, menuContext);
     return opening;
