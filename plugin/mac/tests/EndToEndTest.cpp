@@ -909,6 +909,11 @@ TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
              Idle();
              EXPECT_EQ(1u, ScriptRuns("Report")) << Host().Log().Text();
          }},
+        {"choosing an item the menu lacks", [&] {
+             std::string error;
+             host::RunUserCommand(*sim_, {"choose", "Full", "Item 65536"}, error);
+             EXPECT_NE(std::string::npos, error.find(last)) << "the menu's items are listed";
+         }},
         {"the host's view of its bar", [&] {
              std::vector<std::string> shown = host::BarAsShown(Root(), "Invoicer");
              EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "  " + last));
