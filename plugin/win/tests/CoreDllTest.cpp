@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -370,6 +371,52 @@ TEST_F(CoreDll, ItemsAreAddedChangedAndRemoved)
         GetMenuStringA(custom, 1, text, sizeof text, MF_BYPOSITION);
         EXPECT_EQ(c.text, std::string(text)) << c.parameter;
     }
+}
+
+// Ends the process when the step it watches does not end in time: a loop that never ends fails
+// the test instead of stalling the run.
+class Watchdog {
+public:
+    explicit Watchdog(DWORD milliseconds) : limit_(milliseconds), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
+    }
+    ~Watchdog()
+    {
+        SetEvent(done_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(done_);
+    }
+
+private:
+    static DWORD WINAPI Watch(void* self)
+    {
+        auto* dog = static_cast<Watchdog*>(self);
+        if (WaitForSingleObject(dog->done_, dog->limit_) == WAIT_TIMEOUT) {
+            std::fprintf(stderr, "the step did not end within %lu ms\n", static_cast<unsigned long>(dog->limit_));
+            std::fflush(stderr);
+            ExitProcess(1);
+        }
+        return 0;
+    }
+    DWORD limit_;
+    HANDLE done_;
+    HANDLE thread_ = nullptr;
+};
+
+// A menu holding an item at every index is written back to its end.
+TEST_F(CoreDll, AMenuOfTheLargestItemCountReadsBack)
+{
+    // The host's lists stand in the menu without items of their own, so a full menu builds fast.
+    std::string code = R"(FM_MENUBAR() { FM_MENU("Full") {)";
+    for (int i = 1; i < 65535; ++i)
+        code += "FM_MENUITEM(FM_LAYOUTS)";
+    code += R"(FM_MENUSCRIPTITEM("Last", "Report") } })";
+    ASSERT_EQ("000 (OK)", Call(kBuildMenu, code + "|Main"));
+    Watchdog watchdog(60000);
+    const std::string back = Call(kGetMenuCode, "Main");
+    EXPECT_NE(std::string::npos, back.find("\"Last\"")) << back.substr(0, 200);
 }
 
 // The largest index adds at the end as any index past the end does; past it nothing is added.
