@@ -405,8 +405,11 @@ private:
     HANDLE thread_ = nullptr;
 };
 
-// A menu holding an item at every index is written back to its end.
-TEST_F(CoreDll, AMenuOfTheLargestItemCountReadsBack)
+// A menu holding an item at every index is written back to its end. In a process of its own: its
+// megabytes of menu code would leave the host's low memory short for the tests after it.
+class CoreDllFullMenu : public CoreDll {};
+
+TEST_F(CoreDllFullMenu, AMenuOfTheLargestItemCountReadsBack)
 {
     // The host's lists stand in the menu without items of their own, so a full menu builds fast.
     std::string code = R"(FM_MENUBAR() { FM_MENU("Full") {)";
