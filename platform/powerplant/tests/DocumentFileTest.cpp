@@ -1,5 +1,6 @@
 // Document files: whole reads, and saves that leave the old file whole when they fail.
 #include "pp/LDocument.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DocumentFile : public ::testing::Test {
+class DocumentFile : public TestFolder {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("pp-file-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    DocumentFile() : TestFolder("pp-file-") {}
 
     std::string Content(const fs::path& path)
     {
@@ -41,8 +35,6 @@ protected:
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
         return info.st_mode & 07777;
     }
-
-    fs::path folder;
 };
 
 TEST_F(DocumentFile, WriteReplacesTheWholeContentAndKeepsPermissions)

@@ -3,6 +3,7 @@
 // locks, the order of the renames and syncs that make a save last, and another thread's file made
 // while a save runs.
 #include "pp/LFile.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,16 +113,9 @@ mode_t __wrap_umask(mode_t mask)
 
 namespace {
 
-class FileFaults : public ::testing::Test {
+class FileFaults : public TestFolder {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("pp-faults-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        folder = fs::canonical(folder);
-    }
+    FileFaults() : TestFolder("pp-faults-") {}
     void TearDown() override
     {
         g_kill_at = -1;
@@ -129,7 +123,7 @@ protected:
         g_flock_error = 0;
         g_calls.clear();
         g_made_meanwhile.clear();
-        fs::remove_all(folder);
+        TestFolder::TearDown();
     }
 
     static std::string Content(const fs::path& path)
@@ -154,8 +148,6 @@ protected:
         fs::create_hard_link(document, folder / "also.trmb");
         return document;
     }
-
-    fs::path folder;
 };
 
 // A save killed at any byte of its in-place write leaves, under the document's name, the old or
