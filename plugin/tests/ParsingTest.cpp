@@ -147,8 +147,9 @@ TEST(ToolbarText, WordsCommasAndTheSwitch)
         bool show = !r.show;
         EXPECT_EQ(r.ok, TRParseToolbarText(r.text, mask, show)) << r.text;
         EXPECT_EQ(r.mask, mask) << r.text;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(r.show, show) << r.text;
+        }
     }
 }
 
