@@ -15,3 +15,8 @@ struct TRItemLocation {
 // from 1 to 65535 (read as strtol reads it, so blanks before it are skipped) directly followed by
 // '>' or the end.
 bool TRParseItemLocation(const std::string& text, TRItemLocation& out);
+
+// The last index of a location, once shifted in a bar, where it may pass the largest a menu can
+// hold: then it stands for past the end of the menu's `count` items, where adding appends. False
+// for a menu that holds as many as it can.
+bool TRTakeIndexPastTheLargest(int32_t& index, int32_t count);

@@ -44,3 +44,13 @@ bool TRParseItemLocation(const std::string& text, TRItemLocation& out)
         ++pos;
     }
 }
+
+bool TRTakeIndexPastTheLargest(int32_t& index, int32_t count)
+{
+    if (index <= kMaxIndex)
+        return true;
+    if (count >= kMaxIndex)
+        return false;  // a full menu
+    index = count + 1;
+    return true;
+}

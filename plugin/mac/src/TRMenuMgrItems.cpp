@@ -33,12 +33,8 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* o
             const uint16_t count = lists.CountItems(menu);
             if (rangeCheck && index > count)
                 return false;
-            if (index > UINT16_MAX) {
-                // Past the largest index once shifted: past the end, where adding appends.
-                if (count == UINT16_MAX)
-                    return false;  // a full bar
-                index = count + 1;
-            }
+            if (!TRTakeIndexPastTheLargest(index, count))
+                return false;
             *outMenu = menu;
             *outIndex = uint16_t(index);
             *onlyMenus = menu == bar;

@@ -196,12 +196,8 @@ bool TRMenuMgr::ResolveItemLocation(const std::string& location, TRMenuHandle* m
     const int32_t count = lists.CountItems(current);
     if (rangeCheck && last > count - buttons)
         return false;
-    if (last > UINT16_MAX) {
-        // Past the largest index once shifted: past the end, where adding appends.
-        if (count >= UINT16_MAX)
-            return false;  // a full bar
-        last = count + 1;
-    }
+    if (!TRTakeIndexPastTheLargest(last, count))
+        return false;
     *menu = current;
     *index = uint16_t(last);
     *onlyMenus = isMainBar && parsed.indexes.size() == 1;
