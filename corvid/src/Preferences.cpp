@@ -192,7 +192,9 @@ void Preferences::Load()
         NativeFileLock lock(name, 0);
         switch (lock.State()) {
         case NativeLockState::kBusy:
-            TakeUnsavedDefaults(std::move(root));
+            // Taken as if the file held them, so that a save keeps whatever the holder leaves.
+            TakeFileContent(std::move(root));
+            fChanged = false;
             return;
         case NativeLockState::kFailed:
             throw std::runtime_error("load preferences failed");
@@ -228,13 +230,6 @@ bool Preferences::TakeFileIfReadable(const std::string& name)
     TakeFileContent(std::move(root));
     fChanged = false;
     return true;
-}
-
-void Preferences::TakeUnsavedDefaults(std::unique_ptr<PreferenceDict> root)
-{
-    // Taken as if the file held them, so that a save keeps whatever the holder leaves there.
-    TakeFileContent(std::move(root));
-    fChanged = false;
 }
 
 void Preferences::TakeFileContent(std::unique_ptr<PreferenceDict> root)

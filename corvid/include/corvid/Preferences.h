@@ -68,8 +68,6 @@ private:
     void TakeFileContent(std::unique_ptr<PreferenceDict> root);
     // Takes the file's tree when it reads as a preferences document.
     bool TakeFileIfReadable(const std::string& name);
-    // The defaults stand for a file another process is writing meanwhile.
-    void TakeUnsavedDefaults(std::unique_ptr<PreferenceDict> root);
     void WriteFile(const std::string& name, const std::string& bytes);
     bool SetUnreadableFileAside(const std::string& name);
     // Whether the root entry under key differs from the file's content at the last load or save.
