@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -26,6 +27,49 @@ bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Compares the numbers that start at a and b by value, whatever their length, and moves both past
+// their digits: negative, zero or positive as a's is smaller, equal or larger.
+int CompareNumbers(std::string_view& a, std::string_view& b)
+{
+    const auto digits = [](std::string_view& text) {
+        const size_t count = std::find_if_not(text.begin(), text.end(), IsDigit) - text.begin();
+        std::string_view number = text.substr(0, count);
+        text.remove_prefix(count);
+        const size_t zeros = std::min(number.find_first_not_of('0'), number.size());
+        return number.substr(zeros);
+    };
+    const std::string_view x = digits(a), y = digits(b);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
+}
+
+// Version order: runs of digits compare by their value, so "5.5" comes before "6" and "9" before
+// "10"; the rest byte by byte, and a name that ends first comes first.
+bool VersionLess(std::string_view a, std::string_view b)
+{
+    const std::string_view wholeA = a, wholeB = b;
+    while (!a.empty() && !b.empty()) {
+        if (IsDigit(a.front()) && IsDigit(b.front())) {
+            if (const int order = CompareNumbers(a, b); order != 0)
+                return order < 0;
+            continue;
+        }
+        if (a.front() != b.front())
+            return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    if (a.empty() != b.empty())
+        return a.empty();
+    return wholeA < wholeB;  // equal but for leading zeros: still one order
 }
 
 }  // namespace
@@ -123,5 +167,6 @@ std::vector<std::string> FM_FMMenuTemplateReader::GetVersionNames() const
         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
     }
+    std::sort(names.begin(), names.end(), VersionLess);
     return names;
 }

@@ -50,6 +50,6 @@ public:
     virtual std::string GetFMNameAtIndex(unsigned long index) const;
     // Its mode: after the first comma, less the extension; empty without a comma.
     virtual std::string GetFMModeAtIndex(unsigned long index) const;
-    // Every host version once, in folder order.
+    // Every host version once, in version order ("FileMaker Pro 5.5" before "FileMaker Pro 10").
     std::vector<std::string> GetVersionNames() const;
 };

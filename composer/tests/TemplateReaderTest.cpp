@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +75,36 @@ TEST_F(TemplateReader, HostMenuSetsSplitIntoVersionAndMode)
     }
     EXPECT_EQ(reader.ReadTemplate("FileMaker Pro 6,Browse", 1), "FileMaker Pro 6,Browse.kstf");
     EXPECT_EQ(reader.ReadTemplate("NoComma.kstf", 0), "NoComma.kstf");
+}
+
+// The version pop-ups list each host version once, numbers by value, whatever the folder's order.
+TEST_F(TemplateReader, VersionsInVersionOrder)
+{
+    struct Case {
+        std::vector<std::string> files;  // without the extension
+        std::vector<std::string> versions;
+    };
+    const Case cases[] = {
+        {{"FileMaker Pro 10,Browse", "FileMaker Pro 11,Browse", "FileMaker Pro 12,Browse", "FileMaker Pro 5,Browse",
+          "FileMaker Pro 5.5,Browse", "FileMaker Pro 6,Browse", "FileMaker Pro 8,Browse", "FileMaker Pro 8.5,Browse",
+          "FileMaker Pro 9,Browse"},
+         {"FileMaker Pro 5", "FileMaker Pro 5.5", "FileMaker Pro 6", "FileMaker Pro 8", "FileMaker Pro 8.5",
+          "FileMaker Pro 9", "FileMaker Pro 10", "FileMaker Pro 11", "FileMaker Pro 12"}},
+        {{"V 6,Find", "V 10,Browse", "V 6,Browse", "V 10,Find"}, {"V 6", "V 10"}},
+        {{"V 5.10,Browse", "V 5.9,Browse", "V 5,Browse"}, {"V 5", "V 5.9", "V 5.10"}},
+        {{"V 12 Advanced,Browse", "V 12,Browse", "V 9 Advanced,Browse"}, {"V 9 Advanced", "V 12", "V 12 Advanced"}},
+        {{"V 100000000000000000000,Browse", "V 99999999999999999999,Browse"},
+         {"V 99999999999999999999", "V 100000000000000000000"}},
+        {{"V 7,Browse", "V 07,Browse", "V 6,Browse"}, {"V 6", "V 07", "V 7"}},
+        {{"Beta,Browse", "alpha,Browse", "Alpha,Browse"}, {"Alpha", "Beta", "alpha"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home / kFMMenuTemplatesFolder);
+        fs::create_directories(home / kFMMenuTemplatesFolder);
+        for (const std::string& file : c.files)
+            Write(fs::path(kFMMenuTemplatesFolder) / (file + kTemplateExtention), "code");
+        EXPECT_EQ(FM_FMMenuTemplateReader().GetVersionNames(), c.versions) << c.files.front();
+    }
 }
 
 TEST_F(TemplateReader, MissingTemplatesAndNamesOutsideTheFolderReadEmpty)
