@@ -173,6 +173,47 @@ TEST_F(CodeCommands, CopyAlertOfAClassicSystemUsesItsOwnLayout)
     EXPECT_EQ(layout, 401);
 }
 
+std::vector<std::string> PushButtonTitles(LWindow& window)
+{
+    std::vector<std::string> titles;
+    for (const LControl* control : window.GetControls())
+        if (control->GetClassID() == ClassIDT('push'))
+            titles.push_back(control->GetDescriptor());
+    return titles;
+}
+
+// The alert comes after the code is on the clipboard and takes nothing back: it offers OK alone,
+// and its close box and Escape answer OK, keeping the box's state.
+TEST_F(CodeCommands, CopyAlertOffersOnlyOk)
+{
+    struct Case {
+        SInt32 system;  // picks the alert's layout
+        const char* name;
+        bool closeBox;  // else Escape
+    };
+    const Case cases[] = {
+        {0x1040, "10.4", true}, {0x1040, "10.4", false}, {0x0922, "9.2.2", true}, {0x0922, "9.2.2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("system ") + c.name + (c.closeBox ? ", close box" : ", Escape"));
+        mac::testing::SetGestalt(gestaltSystemVersion, c.system);
+        SetDoNotShowCopyCodeAlert(false);
+        UScrap::SetText("before");
+        std::vector<std::string> buttons;
+        UModalDialogs::QueueAction([&](LWindow& dialog) {
+            buttons = PushButtonTitles(dialog);
+            UModalDialogs::ClickPane(5)(dialog);
+            if (c.closeBox)
+                dialog.AttemptClose();
+            else
+                dialog.HandleKeyPress(SKeyEvent{char_Escape});
+        });
+        commands.ObeyCommand(cmd_CopyCode, nullptr);
+        EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(UScrap::GetText(), Write(tree, Kind::kContextMenu));
+        EXPECT_TRUE(GetDoNotShowCopyCodeAlert());
+    }
+}
+
 TEST_F(CodeCommands, ClipboardThatRefusesTheTextIsReportedNotPraised)
 {
     UScrap::SetBackend({[](const std::string&) { return false; }, [] { return std::optional<std::string>(); }});

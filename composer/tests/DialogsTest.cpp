@@ -5,6 +5,7 @@
 #include "UFM_DialogHandler.h"
 #include "pp/UModalAlerts.h"
 #include "pp/UNavServices.h"
+#include "pp/UResources.h"
 
 #include <gtest/gtest.h>
 
@@ -110,12 +111,24 @@ TEST_F(Dialogs, DocumentKindDialogAnswersTheCommandOfTheRadioChosen)
 TEST_F(Dialogs, CustomAlertSetsTheFlagOnlyOnOk)
 {
     struct Case {
+        ResIDT layout;
         bool tickBox;
         PaneIDT button;
         MessageT answer;
         unsigned char flag;
     };
-    const Case cases[] = {{true, 1, msg_OK, 1}, {false, 1, msg_OK, 0}, {true, 3, msg_Cancel, 7}};
+    // The copy-code alert offers OK alone; an alert of the same panes with a Cancel button shows
+    // the handler's cancel.
+    static const char kWithCancel[] =
+        R"({"class": "dlog", "title": "Loomwright", "frame": [0, 0, 380, 150], "default": 1, "cancel": 3, "panes": [)"
+        R"({"id": 2, "class": "AICN", "frame": [16, 16, 48, 48]}, {"id": 4, "class": "stxt", "title": "", "frame": [80, 16, 280, 50]},)"
+        R"({"id": 5, "class": "chbx", "title": "Do not show this message again", "frame": [80, 76, 280, 22]},)"
+        R"({"id": 3, "class": "push", "title": "Cancel", "message": 901, "frame": [190, 110, 80, 26]},)"
+        R"({"id": 1, "class": "push", "title": "OK", "message": 900, "frame": [280, 110, 80, 26]}]})";
+    const ResIDT withCancel = 9400;
+    const SResource resource{ResType_Layout, withCancel, kWithCancel, sizeof kWithCancel - 1};
+    RegisterResources(&resource, 1);
+    const Case cases[] = {{400, true, 1, msg_OK, 1}, {400, false, 1, msg_OK, 0}, {withCancel, true, 3, msg_Cancel, 7}};
     for (const Case& c : cases) {
         UModalDialogs::QueueAction([&](LWindow& dialog) {
             EXPECT_EQ(dialog.FindPaneByID(4)->GetDescriptor(), "The menu code can now be pasted into a FileMaker field.");
@@ -125,7 +138,7 @@ TEST_F(Dialogs, CustomAlertSetsTheFlagOnlyOnOk)
         });
         UModalDialogs::QueueAction(UModalDialogs::ClickPane(c.button));
         unsigned char flag = 7;
-        EXPECT_EQ(UFM_Alert::ShowCustomAlert(400, kAlertCautionAlert,
+        EXPECT_EQ(UFM_Alert::ShowCustomAlert(c.layout, kAlertCautionAlert,
                                              "The menu code can now be pasted into a FileMaker field.", "", flag),
                   c.answer);
         EXPECT_EQ(flag, c.flag);
