@@ -6,7 +6,8 @@ runs as a bash script from the source folder, with that folder standing for the 
 an "output" comment and a ```text block follow it, print exactly that (standard output and
 standard error together). A block that serves the composer must put the host in the per-user
 process folder, and is then stopped. A ```text block after a "file:" comment must be that file's
-text.
+text. Every path into the tree's build folder that the README names, in a command or in the text,
+must be there, so that a program it tells you to run is one the tree builds.
 Usage: run_commands.py <build dir> <linux|windows>
 """
 import os
@@ -45,6 +46,13 @@ def blocks(text):
     return found
 
 
+def tree_paths(text, tree):
+    """The paths into the tree's build folder that the text names, placeholders ("<name>", "...")
+    aside."""
+    found = re.findall(r"build/%s/[^\s\"'`()]+" % re.escape(tree), text)
+    return sorted({path.rstrip(".,;:") for path in found if "<" not in path and "..." not in path})
+
+
 def registry():
     return os.path.join(os.environ.get("TMPDIR") or "/tmp", "com.kestro.processes.%d" % os.geteuid())
 
@@ -74,6 +82,9 @@ def main():
     with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
         readme = f.read()
     failures = []
+    for path in tree_paths(readme, tree):
+        if not os.path.exists(os.path.join(build, path[len("build/" + tree + "/"):])):
+            failures.append("the README names %s, which the tree does not hold" % path)
     ran = 0
     found = blocks(readme)
     for at, (kind, named, body) in enumerate(found):
