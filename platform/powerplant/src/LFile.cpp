@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long a save waits for another save of the same file to finish its in-place write.
+const int kLockWaitSeconds = 10;
+
 class FileErrors : public std::error_category {
 public:
     const char* name() const noexcept override { return "file"; }
@@ -23,7 +26,9 @@ public:
         case LFileError::kNotARegularFile: return "It is not a regular file (a device, a pipe or a socket).";
         case LFileError::kTooLarge: return "It is larger than any menu document (16 MB).";
         case LFileError::kReplaced: return "Another file took its name during the save; nothing was written to it.";
-        case LFileError::kBusy: return "Another save of it was still running after 10 seconds; nothing was written to it.";
+        case LFileError::kBusy:
+            return "Another save of it was still running after " + std::to_string(kLockWaitSeconds) +
+                   " seconds; nothing was written to it.";
         }
         return "Unknown file error.";
     }
@@ -154,7 +159,8 @@ std::string TemporaryPrefix(const fs::path& file)
 
 // The names of the whole copies kept while a hard-linked file is written in place: visible, and
 // with the file's extension, so that the user finds and opens them; the stem is cut where the
-// whole would be longer than the folder holds, and so is an extension too long to keep.
+// whole would be longer than the folder holds (a file whose name shares that cut start and the
+// extension shares the copies' names), and an extension too long to keep is cut with it.
 const char kCopyOpening[] = " (unfinished save ";
 const char kCopyClosing[] = ")";
 
@@ -206,14 +212,11 @@ bool IsReplacedError(int error)
     return error == ENXIO || error == ELOOP || error == EISDIR;
 }
 
-// How long a save waits for another save of the same file to finish its in-place write.
-const int kLockWaitMilliseconds = 10 * 1000;
-
 // Holds the file's exclusive lock, so that the writes, truncates and syncs of two saves in place
 // never interleave. Where the file system has no locks the write goes on without one.
 std::error_code LockForWriting(int fd)
 {
-    switch (kstd::lock_exclusive_within(fd, kLockWaitMilliseconds)) {
+    switch (kstd::lock_exclusive_within(fd, kLockWaitSeconds * 1000)) {
     case kstd::lock_state::held:
     case kstd::lock_state::no_locks: return {};
     case kstd::lock_state::busy: return LFileError::kBusy;
