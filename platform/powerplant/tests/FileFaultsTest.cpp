@@ -266,17 +266,18 @@ TEST_F(FileFaults, ASaveKilledWhileWritingInPlaceLeavesAWholeCopyTheDocumentName
 // characters.
 TEST_F(FileFaults, KilledSavesOfTheLongestNamesAreFoundAgain)
 {
-    for (const std::string& stem : {std::string(250, 'n'), [] {
-             std::string accents;
-             for (int i = 0; i < 125; ++i)
-                 accents += "\xC3\xA9";  // é
-             return accents;
-         }()}) {
+    std::string accents;
+    for (int i = 0; i < 125; ++i)
+        accents += "\xC3\xA9";  // é
+    const struct {
+        const char* kind;
+        std::string stem;
+    } stems[] = {{"single bytes", std::string(250, 'n')}, {"two-byte characters", accents}};
+    for (const auto& [kind, stem] : stems) {
         const std::string name = stem + ".trmb";
         ASSERT_EQ(name.size(), 255u);
         for (const bool linked : {false, true}) {
-            SCOPED_TRACE((stem[0] == 'n' ? "single bytes" : "two-byte characters") +
-                         std::string(linked ? ", two links" : ", one link"));
+            SCOPED_TRACE(kind + std::string(linked ? ", two links" : ", one link"));
             const fs::path document = folder / name;
             Write(document, "old");
             if (linked)
