@@ -67,6 +67,21 @@ void SaveFailedAlert(const std::string& name, const std::string& explanation)
     UFM_Alert::ShowAlert(kAlertStopAlert, "The document \"" + name + "\" could not be saved.", explanation);
 }
 
+// What a file may hold after a save that stopped part way, and where the whole copy it left is.
+std::string UnfinishedSaveAdvice(const std::string& name, const fs::path& copy)
+{
+    return "\"" + name + "\" may hold only part of that save. A whole copy of what it saved is in \"" + copy.string() +
+           "\": compare the two, and remove the copy once you no longer need it.";
+}
+
+// Why a save failed; when it failed after it began to overwrite the file, the advice too.
+std::string SaveFailure(const std::string& name, const std::error_code& error, const fs::path& unfinished)
+{
+    if (unfinished.empty())
+        return error.message();
+    return error.message() + ": the save stopped part way. " + UnfinishedSaveAdvice(name, unfinished);
+}
+
 }  // namespace
 
 FM_ComposerDocument::FM_ComposerDocument(LCommander* super) : LSingleDoc(super) {}
@@ -231,9 +246,7 @@ void FM_ComposerDocument::ReportUnfinishedSaves()
 {
     for (const fs::path& copy : GetFile()->CopiesOfUnfinishedSaves())
         UFM_Alert::ShowAlert(kAlertCautionAlert, "A save of \"" + GetDescriptor() + "\" did not finish.",
-                             "A whole copy of what it saved is in \"" + copy.string() +
-                                 "\". The document may hold only part of that save: compare the two, and "
-                                 "remove the copy once you no longer need it.");
+                             UnfinishedSaveAdvice(GetDescriptor(), copy));
 }
 
 FM_ComposerDocument* FM_ComposerDocument::FindDocumentOfFile(const fs::path& file)
@@ -322,8 +335,9 @@ void FM_ComposerDocument::DoSave()
         throw LException(err_AssertFailed, "read-only file");
     }
     const std::string code = CodeToSave();
-    if (const std::error_code error = GetFile()->WriteAll(code)) {
-        SaveFailedAlert(GetDescriptor(), error.message());
+    fs::path unfinished;
+    if (const std::error_code error = GetFile()->WriteAll(code, &unfinished)) {
+        SaveFailedAlert(GetDescriptor(), SaveFailure(GetDescriptor(), error, unfinished));
         throw LException(err_AssertFailed, error.message());
     }
     SetModified(false);
@@ -339,8 +353,9 @@ void FM_ComposerDocument::DoAESave(const fs::path& file)
     }
     const std::string code = CodeToSave();
     const LFile target(file);
-    if (const std::error_code error = target.WriteAll(code)) {
-        SaveFailedAlert(file.filename().string(), error.message());
+    fs::path unfinished;
+    if (const std::error_code error = target.WriteAll(code, &unfinished)) {
+        SaveFailedAlert(file.filename().string(), SaveFailure(file.filename().string(), error, unfinished));
         throw LException(err_AssertFailed, error.message());
     }
     SetFile(std::make_unique<LFile>(file));

@@ -1,7 +1,8 @@
 // The files behind documents: what cannot be opened says which file and why, saves through
 // links and onto hard-linked files, Save As onto a file another document holds, statements the
 // outline cannot hold, code that would not open again, the copies unfinished saves left, and
-// saves on file systems without locks (flock is wrapped at link time to refuse them).
+// saves on file systems without locks (flock is wrapped at link time to refuse them), and saves
+// that fail part way through a hard-linked file (pwrite is wrapped to fail as a full disk does).
 #include "DocumentFixture.h"
 #include "FM_ComposerItemData.h"
 #include "FM_ComposerSourceView.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,10 +21,26 @@
 namespace {
 // Non-zero: every flock fails with it, as on a file system without locks.
 int g_flock_error = 0;
+// Set: the writes to this file fail with ENOSPC once they reach its second byte, as on a full disk.
+std::optional<struct stat> g_full_after_first_byte;
 }  // namespace
 
 extern "C" {
 int __real_flock(int fd, int operation);
+ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
+
+ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    struct stat info {};
+    if (g_full_after_first_byte && offset + off_t(size) > 1 && ::fstat(fd, &info) == 0 &&
+        info.st_dev == g_full_after_first_byte->st_dev && info.st_ino == g_full_after_first_byte->st_ino) {
+        if (offset == 0)
+            return __real_pwrite(fd, data, 1, 0);
+        errno = ENOSPC;
+        return -1;
+    }
+    return __real_pwrite(fd, data, size, offset);
+}
 
 int __wrap_flock(int fd, int operation)
 {
@@ -41,6 +59,7 @@ protected:
     void TearDown() override
     {
         g_flock_error = 0;
+        g_full_after_first_byte.reset();
         Documents::TearDown();
     }
     const UModalAlerts::SAlert* LastAlertShown() const
@@ -323,6 +342,51 @@ TEST_F(DocumentFiles, OpeningSaysWhereAnUnfinishedSaveLeftItsCopy)
     UModalAlerts::ClearAlertsShown();
     mApp->OpenDocument(mFolder / "also.trmb");
     EXPECT_TRUE(UModalAlerts::AlertsShown().empty()) << "another document's copy is not this one's";
+}
+
+// A save that fails after it began to overwrite a hard-linked file (a full disk) says what the
+// file may now hold and where the whole copy of the save is, by Save and by Save As alike.
+TEST_F(DocumentFiles, ASaveFailedPartWaySaysWhereItsWholeCopyIs)
+{
+    const struct {
+        const char* how;
+        const char* file;
+        std::function<bool(const fs::path& file)> save;
+    } saves[] = {
+        {"save", "hard.trmb",
+         [&](const fs::path& file) {
+             mApp->OpenDocument(file);
+             EXPECT_EQ(Front()->SetSyntaxToTreeView(kEdited).code, 0);
+             Front()->SetModified(true);
+             return Front()->Save();
+         }},
+        {"save as", "onto.trmb", [&](const fs::path& file) { return SaveAs(*FromCode(kEdited), file); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.how);
+        const fs::path file = mFolder / save.file;
+        WriteFile(file, kBar);
+        fs::create_hard_link(file, mFolder / ("also-" + std::string(save.file)));
+        g_full_after_first_byte.emplace();
+        ASSERT_EQ(::stat(file.c_str(), &*g_full_after_first_byte), 0);
+        UModalAlerts::ClearAlertsShown();
+
+        EXPECT_FALSE(save.save(file));
+
+        g_full_after_first_byte.reset();
+        const std::vector<fs::path> copies = LFile(file).CopiesOfUnfinishedSaves();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadFile(copies[0]), kEdited);
+        const UModalAlerts::SAlert* alert = LastAlertShown();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text, "The document \"" + std::string(save.file) + "\" could not be saved.");
+        EXPECT_EQ(alert->explanation,
+                  "No space left on device: the save stopped part way. \"" + std::string(save.file) +
+                      "\" may hold only part of that save. A whole copy of what it saved is in \"" +
+                      copies[0].string() + "\": compare the two, and remove the copy once you no longer need it.");
+        EXPECT_TRUE(Front()->IsModified());
+        Front()->Close();
+    }
 }
 
 // Where the file system has no locks, documents are saved (in place too) and no temporary stays.

@@ -182,6 +182,31 @@ TEST_F(DocumentFile, WriteKeepsHardLinks)
     }
 }
 
+// Every name the folder holds is saved, with one link or two: the save's temporary and the copy
+// kept while a hard-linked file is written in place take no longer names than the folder holds.
+TEST_F(DocumentFile, EveryNameTheFolderHoldsIsSaved)
+{
+    for (size_t length = 230; length <= 255; ++length) {
+        for (const size_t links : {1u, 2u}) {
+            const std::string name = std::string(length - 5, 'n') + ".trmb";
+            SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(links) + " links");
+            const fs::path path = folder / name;
+            std::ofstream(path) << "old";
+            if (links == 2)
+                fs::create_hard_link(path, folder / "also.trmb");
+
+            const std::error_code error = LFile(path).WriteAll("new");
+
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_EQ(Content(path), "new");
+            EXPECT_EQ(fs::hard_link_count(path), links);
+            EXPECT_EQ(FilesInFolder(), links) << "a temporary or copy stays";
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+    }
+}
+
 // Temporaries of this file that saves killed half way left are removed at the next save; one a
 // live writer holds, those of other files, those of other programs named as rsync names its own
 // (which take no lock), the copies kept by unfinished saves, and another user's, stay.

@@ -1,7 +1,7 @@
-// Saves under faults, with system calls wrapped at link time (-Wl,--wrap): a save killed at a chosen
-// byte of its in-place write, a pipe put under the file's name during a save, a file system without
-// locks, the order of the renames and syncs that make a save last, and another thread's file made
-// while a save runs.
+// Saves under faults, with system calls wrapped at link time (-Wl,--wrap): a save killed or failed at
+// a chosen byte of its in-place write, or paused before its truncate while another save runs, a
+// file put under the document's name during a save, a file system without locks, the order of the
+// renames and syncs that make a save last, and another thread's file made while a save runs.
 #include "pp/LFile.h"
 #include "TestFolder.h"
 
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,9 +29,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file whose writes kill the process once they reach the byte, and that byte (-1: none).
+// The file whose writes kill the process once they reach the byte, and that byte (-1: none); or
+// fail there with ENOSPC, as on a full disk (-1: none).
 struct stat g_killed_file {};
 off_t g_kill_at = -1;
+off_t g_fail_at = -1;
+// Set (>= 0): the truncate of g_killed_file writes a byte to the first descriptor and then waits
+// for one (or its end) on the second.
+int g_truncate_paused_to = -1, g_truncate_resumed_by = -1;
+// Set (>= 0): a lock refused on g_killed_file because another holds it writes a byte to it.
+int g_busy_lock_told_to = -1;
+// Waits for locks end at once.
+bool g_no_sleeps = false;
 // Done once, at the next fsync, then cleared.
 std::function<void()> g_at_fsync;
 // Non-zero: every flock fails with it, as on a file system without locks.
@@ -51,6 +61,8 @@ bool IsFile(int fd, const struct stat& file)
 
 extern "C" {
 ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
+int __real_ftruncate(int fd, off_t size);
+int __real_nanosleep(const struct timespec* pause, struct timespec* left);
 int __real_fsync(int fd);
 int __real_flock(int fd, int operation);
 int __real_rename(const char* from, const char* to);
@@ -63,7 +75,28 @@ ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t offset)
             __real_pwrite(fd, data, size_t(g_kill_at - offset), offset);
         ::raise(SIGKILL);
     }
+    if (g_fail_at >= 0 && offset + off_t(size) > g_fail_at && IsFile(fd, g_killed_file)) {
+        if (g_fail_at > offset)
+            return __real_pwrite(fd, data, size_t(g_fail_at - offset), offset);
+        errno = ENOSPC;
+        return -1;
+    }
     return __real_pwrite(fd, data, size, offset);
+}
+
+int __wrap_ftruncate(int fd, off_t size)
+{
+    if (g_truncate_paused_to >= 0 && IsFile(fd, g_killed_file)) {
+        char byte = 'p';
+        (void)!::write(g_truncate_paused_to, &byte, 1);
+        (void)!::read(g_truncate_resumed_by, &byte, 1);
+    }
+    return __real_ftruncate(fd, size);
+}
+
+int __wrap_nanosleep(const struct timespec* pause, struct timespec* left)
+{
+    return g_no_sleeps ? 0 : __real_nanosleep(pause, left);
 }
 
 int __wrap_fsync(int fd)
@@ -87,7 +120,13 @@ int __wrap_flock(int fd, int operation)
         errno = g_flock_error;
         return -1;
     }
-    return __real_flock(fd, operation);
+    const int locked = __real_flock(fd, operation);
+    if (locked != 0 && errno == EWOULDBLOCK && g_busy_lock_told_to >= 0 && IsFile(fd, g_killed_file)) {
+        char byte = 'b';
+        (void)!::write(std::exchange(g_busy_lock_told_to, -1), &byte, 1);
+        errno = EWOULDBLOCK;
+    }
+    return locked;
 }
 
 int __wrap_rename(const char* from, const char* to)
@@ -119,6 +158,8 @@ protected:
     void TearDown() override
     {
         g_kill_at = -1;
+        g_fail_at = -1;
+        g_no_sleeps = false;
         g_at_fsync = nullptr;
         g_flock_error = 0;
         g_calls.clear();
@@ -147,6 +188,33 @@ protected:
         Write(document, text);
         fs::create_hard_link(document, folder / "also.trmb");
         return document;
+    }
+    // Whether the child ended within the time, with its status; a child still running then is
+    // killed, so that a hung save fails the test instead of hanging it.
+    static bool EndedWithin(pid_t child, std::chrono::seconds time, int* status)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (::waitpid(child, status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, status, 0);
+                return false;
+            }
+            ::usleep(10000);
+        }
+        return true;
+    }
+    // Whether the descriptor has a byte to read, or its end, within the time.
+    static bool ReadableWithin(int fd, std::chrono::seconds time)
+    {
+        struct pollfd wait {fd, POLLIN, 0};
+        return ::poll(&wait, 1, int(std::chrono::milliseconds(time).count())) == 1;
+    }
+    // Whether the child ended within a few seconds with exit status 0.
+    static bool EndedWell(pid_t child)
+    {
+        int status = 0;
+        return EndedWithin(child, std::chrono::seconds(10), &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
 
@@ -192,40 +260,186 @@ TEST_F(FileFaults, ASaveKilledWhileWritingInPlaceLeavesAWholeCopyTheDocumentName
     }
 }
 
-// A pipe renamed over the document while it is saved in place blocks nothing: the save fails at
-// once with its reason, the pipe stays and the other link keeps the old content.
-TEST_F(FileFaults, APipePutInTheDocumentsPlaceDuringASaveFailsItAtOnce)
+// At the longest name a folder holds, of single bytes or of two-byte characters: the temporary of
+// a save killed before its rename goes at the next save, and the whole copy that a save killed while
+// writing a hard-linked document in place left is named by the document, its name cut between
+// characters.
+TEST_F(FileFaults, KilledSavesOfTheLongestNamesAreFoundAgain)
+{
+    std::string accents;
+    for (int i = 0; i < 125; ++i)
+        accents += "\xC3\xA9";  // é
+    const struct {
+        const char* kind;
+        std::string stem;
+    } stems[] = {{"single bytes", std::string(250, 'n')}, {"two-byte characters", accents}};
+    for (const auto& [kind, stem] : stems) {
+        const std::string name = stem + ".trmb";
+        ASSERT_EQ(name.size(), 255u);
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(kind + std::string(linked ? ", two links" : ", one link"));
+            const fs::path document = folder / name;
+            Write(document, "old");
+            if (linked)
+                fs::create_hard_link(document, folder / "also.trmb");
+            ASSERT_EQ(::stat(document.c_str(), &g_killed_file), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (linked)
+                    g_kill_at = 1;
+                else
+                    g_at_fsync = [] { ::raise(SIGKILL); };  // the temporary's
+                LFile(document).WriteAll("new");
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+            ASSERT_EQ(Names().size(), linked ? 3u : 2u) << "the killed save left nothing";
+
+            const std::vector<fs::path> copies = LFile(document).CopiesOfUnfinishedSaves();
+            ASSERT_FALSE(LFile(document).WriteAll("next"));
+            EXPECT_EQ(Content(document), "next");
+            if (linked) {
+                ASSERT_EQ(copies.size(), 1u);
+                EXPECT_EQ(Content(copies[0]), "new");
+                const std::string copyName = copies[0].filename().string();
+                EXPECT_EQ(std::count(copyName.begin(), copyName.end(), '\xC3'),
+                          std::count(copyName.begin(), copyName.end(), '\xA9'))
+                    << "a character was cut in two";
+                EXPECT_EQ(Names().size(), 3u) << "the copy went";
+            } else {
+                EXPECT_TRUE(copies.empty());
+                EXPECT_EQ(Names(), std::vector<std::string>{name}) << "the killed save's temporary stays";
+            }
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+    }
+}
+
+// A file renamed over the document while it is saved in place is left alone: the save fails at
+// once with its reason (a pipe blocks nothing), the file stays as it came and the other link
+// keeps the old content.
+TEST_F(FileFaults, AFilePutInTheDocumentsPlaceDuringASaveIsLeftAlone)
+{
+    const struct {
+        const char* kind;
+        void (*make)(const fs::path& at);
+        bool (*isAsMade)(const fs::path& at);
+    } rows[] = {
+        {"a pipe", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, [](const fs::path& at) { return fs::is_fifo(at); }},
+        {"a regular file", [](const fs::path& at) { Write(at, "another's"); },
+         [](const fs::path& at) { return Content(at) == "another's"; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const fs::path document = HardLinkedDocument("old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Between the check of the document and its opening for the in-place write.
+            g_at_fsync = [&] {
+                row.make(folder / "other");
+                ::rename((folder / "other").c_str(), document.c_str());
+            };
+            const auto start = std::chrono::steady_clock::now();
+            const std::error_code error = LFile(document).WriteAll("new");
+            const bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+            ::_exit(error == make_error_code(LFileError::kReplaced) && quick ? 0 : 1);
+        }
+        EXPECT_TRUE(EndedWell(child)) << "the save hung or did not fail at once with its reason";
+        EXPECT_TRUE(row.isAsMade(document));
+        EXPECT_EQ(Content(folder / "also.trmb"), "old");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"also.trmb", "bar.trmb"})) << "a copy or temporary was left";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    EXPECT_FALSE(make_error_code(LFileError::kReplaced).message().empty());
+}
+
+// Two saves of one hard-linked document at once, the first paused before its truncate: the
+// second waits for it, and the document holds one save's bytes whole. Both are told so truly.
+TEST_F(FileFaults, TwoInPlaceSavesAtOnceLeaveOneSaveWhole)
 {
     const fs::path document = HardLinkedDocument("old");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Between the check of the document and its opening for the in-place write.
-        g_at_fsync = [&] {
-            ::mkfifo((folder / "pipe").c_str(), 0600);
-            ::rename((folder / "pipe").c_str(), document.c_str());
-        };
-        const auto start = std::chrono::steady_clock::now();
-        const std::error_code error = LFile(document).WriteAll("new");
-        const bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
-        ::_exit(error == make_error_code(LFileError::kReplaced) && quick ? 0 : 1);
+    ASSERT_EQ(::stat(document.c_str(), &g_killed_file), 0);
+    const std::string first(4000000, 'a'), second(2000000, 'b');
+    int paused[2], resumed[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resumed), 0);
+    const pid_t firstSave = ::fork();
+    if (firstSave == 0) {
+        g_truncate_paused_to = paused[1];
+        g_truncate_resumed_by = resumed[0];
+        ::close(resumed[1]);
+        ::_exit(LFile(document).WriteAll(first) ? 1 : 0);
     }
-    int status = 0;
-    pid_t ended = 0;
-    for (int tenth = 0; tenth < 100 && ended == 0; ++tenth) {
-        ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == 0)
-            ::usleep(100000);
+    ::close(paused[1]);
+    ::close(resumed[0]);
+    ASSERT_TRUE(ReadableWithin(paused[0], std::chrono::seconds(10))) << "the first save did not reach its truncate";
+
+    int waiting[2];
+    ASSERT_EQ(::pipe(waiting), 0);
+    const pid_t secondSave = ::fork();
+    if (secondSave == 0) {
+        g_busy_lock_told_to = waiting[1];
+        ::close(resumed[1]);
+        ::_exit(LFile(document).WriteAll(second) ? 1 : 0);
     }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "the save hung";
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail at once with its reason";
-    EXPECT_TRUE(fs::is_fifo(document));
+    ::close(waiting[1]);
+    // The second save either waits for the first one's lock, and says so, or ends.
+    EXPECT_TRUE(ReadableWithin(waiting[0], std::chrono::seconds(10)));
+    EXPECT_EQ(::write(resumed[1], "g", 1), 1);  // the first save goes on
+    ::close(resumed[1]);
+
+    EXPECT_TRUE(EndedWell(firstSave)) << "the first save failed";
+    EXPECT_TRUE(EndedWell(secondSave)) << "the second save failed";
+    ::close(paused[0]);
+    ::close(waiting[0]);
+    const std::string left = Content(folder / "also.trmb");
+    EXPECT_TRUE(left == second) << left.size() << " bytes, not the second save's 2000000 whole";
+    EXPECT_TRUE(LFile(document).CopiesOfUnfinishedSaves().empty());
+}
+
+// A save that waited all its time for another's lock fails untouched: the document and its
+// other link keep their content, and no copy is left.
+TEST_F(FileFaults, ASaveThatWaitedOutAnothersLockFailsUntouched)
+{
+    const fs::path document = HardLinkedDocument("old");
+    const int other = ::open(document.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    g_no_sleeps = true;
+
+    fs::path unfinished = "stale";
+    EXPECT_EQ(LFile(document).WriteAll("new", &unfinished), make_error_code(LFileError::kBusy));
+
+    ::close(other);
+    EXPECT_TRUE(unfinished.empty());
     EXPECT_EQ(Content(folder / "also.trmb"), "old");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"also.trmb", "bar.trmb"})) << "a copy or temporary was left";
-    EXPECT_FALSE(make_error_code(LFileError::kReplaced).message().empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"also.trmb", "bar.trmb"}));
+    EXPECT_FALSE(make_error_code(LFileError::kBusy).message().empty());
+}
+
+// A save that fails after its first byte was written over the document (a full disk) names the
+// whole copy it leaves, as the document's next look for copies does.
+TEST_F(FileFaults, ASaveFailedPartWayNamesItsWholeCopy)
+{
+    const std::string newText(100000, 'n');
+    for (const off_t at : {off_t(1), off_t(newText.size() / 2)}) {
+        SCOPED_TRACE("failed at byte " + std::to_string(at));
+        const fs::path document = HardLinkedDocument(std::string(200000, 'o'));
+        ASSERT_EQ(::stat(document.c_str(), &g_killed_file), 0);
+        g_fail_at = at;
+
+        fs::path unfinished;
+        EXPECT_EQ(LFile(document).WriteAll(newText, &unfinished), std::make_error_code(std::errc::no_space_on_device));
+
+        g_fail_at = -1;
+        EXPECT_EQ(LFile(document).CopiesOfUnfinishedSaves(), std::vector<fs::path>{unfinished});
+        EXPECT_EQ(Content(unfinished), newText);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
 }
 
 // Where the file system has no locks, documents are saved without them and no temporary stays.

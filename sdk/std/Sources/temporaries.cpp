@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -123,6 +124,22 @@ bool sync_folder(const std::string& folder)
 bool means_no_locks(int error)
 {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+lock_state lock_exclusive_within(int fd, int wait_ms)
+{
+    const struct timespec pause {0, 1000 * 1000};
+    for (int waited = 0;; ++waited) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return lock_state::held;
+        if (means_no_locks(errno))
+            return lock_state::no_locks;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return lock_state::failed;
+        if (waited >= wait_ms)
+            return lock_state::busy;
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 mode_t new_file_mode()

@@ -13,6 +13,7 @@ enum class LFileError {
     kNotARegularFile = 1,  // a device, a pipe, a socket
     kTooLarge,             // more than LFile::kMaxReadSize bytes
     kReplaced,             // another file took the name while it was being saved
+    kBusy,                 // another save held the file all the time a save waited for it
 };
 const std::error_category& LFileCategory();
 std::error_code make_error_code(LFileError error);
@@ -38,9 +39,13 @@ public:
     // the file go; the file systems without locks keep them, as they cannot tell a live save's.
     // A file with other hard links is written in place, so that the links keep sharing it: first
     // a whole copy of the new content is put on disk beside it under a name no clean-up takes,
-    // and removed once the file holds the new content on disk. A save killed in between leaves
-    // that copy for CopiesOfUnfinishedSaves.
-    std::error_code WriteAll(const std::string& text) const;
+    // and removed once the file holds the new content on disk; the file is locked meanwhile, so
+    // that another save in place waits for it (10 seconds at most, then fails untouched). A save
+    // killed in between leaves that copy for CopiesOfUnfinishedSaves; a save that failed after it
+    // began to overwrite the file leaves it too, and names it in `unfinished` (cleared otherwise).
+    // The temporaries' and copies' names are cut to what the folder holds: every name it holds
+    // can be saved.
+    std::error_code WriteAll(const std::string& text, std::filesystem::path* unfinished = nullptr) const;
     // The whole copies that saves killed while they wrote the file in place left beside it (as
     // "<stem> (unfinished save ABC123)<extension>"), in name order: the user's to compare and remove.
     std::vector<std::filesystem::path> CopiesOfUnfinishedSaves() const;

@@ -39,6 +39,19 @@ bool sync_folder(const std::string& folder);
 // service, for one), rather than that someone holds the lock.
 bool means_no_locks(int error);
 
+// What a wait for a file's exclusive lock came to.
+enum class lock_state {
+    held,      // the descriptor holds it until it is closed
+    no_locks,  // the file system has none (means_no_locks): nothing is held, nothing is kept out
+    busy,      // another held it all through the wait
+    failed,    // flock failed for another reason, given in errno
+};
+
+// Takes an exclusive flock on the open file, trying again every millisecond for about `wait_ms`
+// milliseconds while another descriptor holds it: a holder that never lets go fails the wait
+// instead of hanging the caller. Over the network the descriptor must be open for writing.
+lock_state lock_exclusive_within(int fd, int wait_ms);
+
 // The permissions of a new file: what the process's creation mask leaves of read and write for all.
 // The mask is read where the system shows it, not set and put back, which would change it for the
 // files other threads make meanwhile; where it cannot be read, the file is private (0600).

@@ -185,6 +185,62 @@ TEST_F(Temporaries, WhereTheFileSystemHasNoLocksOneIsMadeUnheld)
     }
 }
 
+// A lock refused for another reason than a file system without locks fails the making, and the
+// file made for it goes again: no temporary that nobody writes is left behind.
+TEST_F(Temporaries, OneWhoseLockFailsOtherwiseIsRemoved)
+{
+    g_flock_error = EBADF;
+    std::string pattern = (folder / "doc.tmp-XXXXXX").string();
+
+    const int fd = kstd::make_held_temporary(pattern);
+    const int error = errno;
+
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, EBADF) << "the lock's reason is told";
+    EXPECT_EQ(FilesInFolder(), 0u) << "the made file stays";
+}
+
+// A wait for a file's lock: had at once when free, given up after the wait while another holds
+// it, had without a lock where the file system has none, and failed with the reason otherwise.
+TEST_F(Temporaries, WaitsForALockEndWithWhatTheyCameTo)
+{
+    const fs::path file = folder / "doc";
+    std::ofstream(file) << "doc";
+    const int holder = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const struct {
+        const char* kind;
+        bool held;
+        int error;
+        kstd::lock_state state;
+    } rows[] = {
+        {"free", false, 0, kstd::lock_state::held},
+        {"held by another", true, 0, kstd::lock_state::busy},
+        {"no locks", true, ENOLCK, kstd::lock_state::no_locks},
+        {"refused", false, EBADF, kstd::lock_state::failed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        ASSERT_EQ(::flock(holder, row.held ? LOCK_EX : LOCK_UN), 0);
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        g_flock_error = row.error;
+
+        errno = 0;
+        const kstd::lock_state state = kstd::lock_exclusive_within(fd, 20);
+        const int error = errno;
+
+        g_flock_error = 0;
+        EXPECT_EQ(int(state), int(row.state));
+        if (row.state == kstd::lock_state::failed) {
+            EXPECT_EQ(error, row.error);
+        }
+        const bool heldHere = ::flock(holder, LOCK_EX | LOCK_NB) != 0;
+        EXPECT_EQ(heldHere, row.state == kstd::lock_state::held) << "the lock is held while the descriptor is open";
+        ::close(fd);
+    }
+    ::close(holder);
+}
+
 // A program started while a save writes inherits neither the temporary nor its lock.
 TEST_F(Temporaries, AProgramStartedMeanwhileInheritsNoTemporary)
 {
