@@ -384,6 +384,8 @@ void UQtWindowView::SyncFromPanes()
     if (isWindowModified() != mWindow.GetModifiedMark())
         setWindowModified(mWindow.GetModifiedMark());
     for (auto [pane, widget] : mShown) {
+        const QString text = Text(pane->GetDescriptor());
+        const int index = std::max(0, pane->GetValue() - 1);
         if (widget->isEnabledTo(widget->parentWidget()) != pane->IsEnabled())
             widget->setEnabled(pane->IsEnabled());
         if (widget->isHidden() == pane->IsVisible())
@@ -392,24 +394,24 @@ void UQtWindowView::SyncFromPanes()
             if (own->second.sync)
                 own->second.sync(*pane, *widget);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            if (button->text() != Text(pane->GetDescriptor()))
-                button->setText(Text(pane->GetDescriptor()));
+            if (button->text() != text)
+                button->setText(text);
             if (button->isCheckable() && button->isChecked() != (pane->GetValue() != 0))
                 button->setChecked(pane->GetValue() != 0);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            if (label->text() != Text(pane->GetDescriptor()))
-                label->setText(Text(pane->GetDescriptor()));
+            if (label->text() != text)
+                label->setText(text);
         } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
-            if (stack->currentIndex() != std::max(0, pane->GetValue() - 1))
-                stack->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+            if (stack->currentIndex() != index)
+                stack->setCurrentIndex(index);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            if (line->text() != Text(pane->GetDescriptor()))
-                line->setText(Text(pane->GetDescriptor()));
+            if (line->text() != text)
+                line->setText(text);
         } else if (auto* popup = qobject_cast<QComboBox*>(widget)) {
             SyncPopup(*static_cast<LPopupButton*>(pane), *popup);
         } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            if (tabs->currentIndex() != std::max(0, pane->GetValue() - 1))
-                tabs->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+            if (tabs->currentIndex() != index)
+                tabs->setCurrentIndex(index);
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             auto* text = static_cast<LMLTEPane*>(pane);
             if (mTextSerials[text] != text->GetTextSerial()) {
