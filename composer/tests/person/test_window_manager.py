@@ -4,6 +4,7 @@ for the runner, test_composer.py for the rest)."""
 import os
 import shutil
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -39,13 +40,14 @@ class WindowManagerTest(test_composer.PersonTest):
         """For two seconds nobody acts while the window is open: its title stays, and neither the
         composer, nor the window manager, nor the X server works."""
         window = self.x_window(title)
+        time.sleep(0.5)  # what showing the window took is done
         processes = {"the composer": self.composer.process.pid,
-                     "the window manager": person_desktop().window_manager.pid,
-                     "the X server": person_desktop().x_server.pid}
+                     "the window manager": test_composer.DESKTOP.window_manager.pid,
+                     "the X server": test_composer.DESKTOP.x_server.pid}
         before = {what: person.cpu_seconds(pid) for what, pid in processes.items()}
-        started = person.time.monotonic()
+        started = time.monotonic()
         changes = self.me.title_changes(window, 2.0)
-        elapsed = person.time.monotonic() - started
+        elapsed = time.monotonic() - started
         for what, pid in processes.items():
             share = (person.cpu_seconds(pid) - before[what]) / elapsed
             self.assertLess(share, IDLE_SHARE, "%s used %.0f%% of a core while %r was open" %
@@ -79,8 +81,7 @@ class WindowManagerTest(test_composer.PersonTest):
     def test_the_window_menu_brings_a_document_forward_and_back_from_the_dock(self):
         self.settings({"ShowAssistant": False})
         self.start_composer(self.saved_document("a.trmb"), self.saved_document("b.trmb"))
-        self.me.window("^a"), self.me.window("^b")
-        x = {"a": self.x_window("^a"), "b": self.x_window("^b")}
+        x = {name: self.x_window("^" + name) for name in ("a", "b")}
         front = person.wait_until("a document to have the focus", lambda: next(
             (name for name, window in x.items() if self.me.active_window() == window), None))
         behind = "b" if front == "a" else "a"
@@ -99,8 +100,6 @@ class WindowManagerTest(test_composer.PersonTest):
             person.wait_until("the minimised document back through %s" % how, lambda: self.me.shown(x[behind]))
             if how == "its Window item":
                 self.wait_active(x[behind], "the document back through its Window item to have the focus")
-            else:
-                self.me.xdotool("windowactivate", str(x[behind]))  # to minimise it again
 
     def test_at_quit_the_document_asked_about_comes_forward_first(self):
         self.settings({"ShowAssistant": False})
@@ -136,8 +135,10 @@ class WindowManagerTest(test_composer.PersonTest):
             with open(os.path.join(self.home, "two.trmb"), "rb") as file:
                 return b"Keyed" in file.read()
 
+        opened = {}  # the window of the document opened, in each case
+
         def minimised():
-            return not self.me.shown(self.x_window_seen)
+            return not self.me.shown(opened["x"])
 
         def has_window(title):
             return lambda: any(title in (w.get_name() or "") for w in self.me.windows())
@@ -163,16 +164,12 @@ class WindowManagerTest(test_composer.PersonTest):
                 self.me.type(os.path.join(self.home, "two.trmb"))
                 self.me.key("Return")
                 two = self.me.window("^two")
-                self.x_window_seen = self.x_window("^two")
-                self.wait_active(self.x_window_seen, "the opened document to have the focus")
+                opened["x"] = self.x_window("^two")
+                self.wait_active(opened["x"], "the opened document to have the focus")
                 if prepare is not None:
                     prepare(two)
                 self.me.key(keys)
                 person.wait_until(what, happened)
-
-
-def person_desktop():
-    return test_composer.DESKTOP
 
 
 def load_tests(loader, standard_tests, pattern):
