@@ -70,13 +70,17 @@ def _stop(process, seconds=5):
 
 
 class Desktop:
-    """A private X server and session bus with the accessibility bus on it. One per test run:
-    the accessibility client of this process stays bound to the first bus it meets."""
+    """A private X server and session bus with the accessibility bus on it, and a window manager
+    when one is named (a command). One per test run: the accessibility client of this process
+    stays bound to the first bus it meets."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, window_manager=None):
         self.folder = folder
         self.processes = []
         self.env = {}
+        self.x_server = None
+        self.window_manager = None
+        self._window_manager_command = window_manager
         try:
             self._start()
         except BaseException:
@@ -105,7 +109,10 @@ class Desktop:
                                         "-nolisten", "tcp"])
         if not display:
             raise RuntimeError("Xvfb did not start")
+        self.x_server = self.processes[-1]
         self.env["DISPLAY"] = ":" + display
+        if self._window_manager_command:
+            self._start_window_manager()
         bus = self._read_line_from(["dbus-daemon", "--session", "--nofork", "--print-address={fd}"])
         if not bus:
             raise RuntimeError("the session bus did not start")
@@ -122,6 +129,15 @@ class Desktop:
         from gi.repository import Atspi
         self.atspi = Atspi
         Atspi.init()
+
+    def _start_window_manager(self):
+        self.window_manager = subprocess.Popen(self._window_manager_command, env=dict(os.environ, **self.env),
+                                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL, preexec_fn=_end_with_us)
+        self.processes.append(self.window_manager)
+        # A window manager is there once it owns the screen's manager selection.
+        wait_until("the window manager to manage the screen",
+                   lambda: self.window_manager.poll() is None and _x_selection_owner(self.env["DISPLAY"], "WM_S0"))
 
     def close(self):
         for process in reversed(self.processes):
@@ -385,6 +401,23 @@ class Person:
         names none."""
         return _x_minimum_size(self.desktop.env["DISPLAY"], window)
 
+    def active_window(self):
+        """The X window the window manager says is active; 0 for none."""
+        result = subprocess.run(["xdotool", "getactivewindow"], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        text = result.stdout.decode().strip()
+        return int(text) if result.returncode == 0 and text.isdigit() else 0
+
+    def shown(self, window):
+        """Whether an X window is on the screen (not minimised, not hidden)."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode().split()
+        return str(window) in found
+
+    def title_changes(self, window, seconds):
+        """How often the title of an X window (WM_NAME, _NET_WM_NAME) is set in that time."""
+        return _x_count_property_changes(self.desktop.env["DISPLAY"], window, ("WM_NAME", "_NET_WM_NAME"), seconds)
+
     def resize(self, window, width, height):
         """What the desktop does when the person drags the window's corner: it sizes the window."""
         self.xdotool("windowsize", "--sync", str(window), str(width), str(height))
@@ -501,6 +534,59 @@ def _with_display(display_name, use):
         xlib.XCloseDisplay(display)
 
 
+def _x_selection_owner(display_name, selection):
+    def read(xlib, display):
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+        xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, selection.encode(), 0))
+    return _with_display(display_name, read)
+
+
+class _XPropertyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
+                ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xproperty", _XPropertyEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _x_count_property_changes(display_name, window, names, seconds):
+    property_notify, property_change_mask = 28, 1 << 22
+
+    def count(xlib, display):
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XPending.argtypes = [ctypes.c_void_p]
+        xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        atoms = {xlib.XInternAtom(display, name.encode(), 0) for name in names}
+        xlib.XSelectInput(display, window, property_change_mask)
+        xlib.XSync(display, 0)
+        changes = 0
+        event = _XEvent()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while xlib.XPending(display):
+                xlib.XNextEvent(display, ctypes.byref(event))
+                if event.type == property_notify and event.xproperty.atom in atoms:
+                    changes += 1
+            time.sleep(0.01)
+        return changes
+    return _with_display(display_name, count)
+
+
+def cpu_seconds(pid):
+    """The processor time a process has used so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
+
 def _x_transient_for(display_name, window):
     def read(xlib, display):
         xlib.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
@@ -535,12 +621,13 @@ def private_folder(prefix):
     return tempfile.mkdtemp(prefix=prefix)
 
 
-def run_tests():
-    """Runs the calling module's tests, or exits 77 (skipped) where they cannot run here."""
+def run_tests(tools=()):
+    """Runs the calling module's tests, or exits 77 (skipped) where they cannot run here (they
+    need the tools named too)."""
     if os.environ.get("KST_TREE") == "linux-asan":
         print("skipped: too slow under the sanitizers; the plain build runs these tests")
         sys.exit(77)
-    missing = missing_tools()
+    missing = missing_tools() + [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: the person-like tests need " + ", ".join(missing))
         sys.exit(77)

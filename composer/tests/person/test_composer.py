@@ -516,6 +516,29 @@ class PersonTest(unittest.TestCase):
         self.me.press("push button", "Cancel", alert)
         self.me.no_window("^FileMaker Not Responding$")
 
+    def test_ctrl_s_saves_a_new_document_made_from_the_menu_of_one_with_nothing_to_save(self):
+        # The File menu opens while the front document has nothing to save: Save is disabled there.
+        opened = os.path.join(self.home, "records.trmb")
+        shutil.copy(os.path.join(HERE, "..", "widgets", "preview-sample.trmb"), opened)
+        self.settings({"ShowAssistant": False})
+        self.start_composer(opened)
+        self.me.choose(self.me.window("^records"), "File", "New Menu Bar")
+        window = self.me.window("^Untitled")
+        self.me.press("push button", "Add Menu", window)
+        self.properties("^Menu Properties$", ["Keyed"])
+        self.me.click(self.me.row(window, "Keyed"))  # no window manager gives the window the focus back
+        self.me.key("ctrl+s")
+        dialog = self.me.window("Save|save", 10)
+        saved = os.path.join(self.home, "keyed.trmb")
+        self.me.click(self.me.find(dialog, "text"))
+        self.me.key("ctrl+a")
+        self.me.type(saved)
+        self.me.key("Return")
+        person.wait_until("the saved file", lambda: os.path.exists(saved))
+        self.me.window("^keyed")
+        with open(saved, "rb") as code:
+            self.assertIn(b'"Keyed"', code.read())
+
     def test_return_continues_in_the_assistant(self):
         self.start_composer()
         assistant = self.me.window("^Loomwright Assistant$")

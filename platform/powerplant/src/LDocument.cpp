@@ -28,7 +28,7 @@ bool LDocument::Save()
 
 bool LDocument::AttemptClose()
 {
-    if (IsModified()) {
+    if (AsksToSaveBeforeClosing()) {
         enum { kSave = 1, kDontSave = 2, kCancel = 3 };
         const int answer = UModalAlerts::Alert(
             {UModalAlerts::AlertKind::kCaution, "Do you want to save the changes you made in \"" + GetDescriptor() + "\"?",
@@ -86,4 +86,16 @@ void LSingleDoc::SetDescriptor(const std::string& name)
     LDocument::SetDescriptor(name);
     if (mWindow != nullptr)
         mWindow->SetDescriptor(name);
+}
+
+bool LSingleDoc::AttemptClose()
+{
+    if (AsksToSaveBeforeClosing() && mWindow != nullptr && mWindow->IsVisible())
+        mWindow->Select();
+    return LDocument::AttemptClose();
+}
+
+bool LSingleDoc::AsksToSaveBeforeClosing()
+{
+    return LDocument::AsksToSaveBeforeClosing() || (mWindow != nullptr && mWindow->GetModifiedMark());
 }

@@ -168,6 +168,8 @@ void LWindow::Select()
     sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), this), sWindows.end());
     sWindows.insert(sWindows.begin(), this);
     LCommander::SwitchTarget(this);
+    if (IsVisible())
+        Notify(Event::kSelected);
 }
 
 void LWindow::AttemptClose()

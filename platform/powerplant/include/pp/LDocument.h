@@ -36,9 +36,11 @@ public:
     virtual bool AskSaveAs() { return false; }
     // Saves to the document's file, or asks for one; false when nothing was saved.
     virtual bool Save();
-    // Closes the document, first asking whether to save it when it is modified; false when the
-    // user cancelled or the save failed, and the document then stays open.
+    // Closes the document, first asking whether to save it when it asks to; false when the user
+    // cancelled or the save failed, and the document then stays open.
     virtual bool AttemptClose();
+    // Whether closing asks to save first: when the document is modified.
+    virtual bool AsksToSaveBeforeClosing() { return IsModified(); }
     // Ends the document (and its window) without asking.
     virtual void Close();
 
@@ -62,6 +64,10 @@ public:
     void SetWindow(std::unique_ptr<LWindow> window) { mWindow = std::move(window); }
     // The window title follows the descriptor.
     void SetDescriptor(const std::string& name) override;
+    // The question about saving is about the window: it comes forward first.
+    bool AttemptClose() override;
+    // Closing asks whenever the window shows the mark of unsaved changes.
+    bool AsksToSaveBeforeClosing() override;
 
 private:
     std::unique_ptr<LWindow> mWindow;

@@ -27,9 +27,9 @@ public:
     static LWindow* FindWindowByID(ResIDT layoutID);
     static const std::vector<LWindow*>& GetWindowList() { return sWindows; }
 
-    // What the toolkit binding hears about windows: shown, hidden, ended, and the user's asks to
-    // minimize or zoom them.
-    enum class Event { kShown, kHidden, kEnded, kMinimize, kZoom };
+    // What the toolkit binding hears about windows: shown, hidden, ended, selected (to come
+    // forward, restored and with the focus), and the user's asks to minimize or zoom them.
+    enum class Event { kShown, kHidden, kEnded, kSelected, kMinimize, kZoom };
     static void SetObserver(std::function<void(LWindow& window, Event event)> observer);
 
     ResIDT GetLayoutID() const { return mLayoutID; }
@@ -42,7 +42,8 @@ public:
     bool ResizeWindowTo(SInt16 width, SInt16 height);
     bool IsModal() const { return mModal; }
 
-    // Brings the window to the front and makes it the target.
+    // Brings the window to the front, restored from the dock and with the focus, and makes it the
+    // target.
     virtual void Select();
     // A regular window: shown and not modal, so the Window menu lists it.
     bool IsRegular() const { return IsVisible() && !mModal; }

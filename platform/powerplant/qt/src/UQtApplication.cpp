@@ -57,6 +57,21 @@ QWidget* OwnerOfTarget()
     return OwnerOf(LCommander::GetTarget());
 }
 
+// A selected window comes forward: out of the dock, keeping its zoom, above the others and with
+// the focus. One already in front with the focus is left alone: the desktop hears nothing.
+void BringForward(QWidget& window)
+{
+    if (!window.isVisible())
+        return;
+    const bool minimized = window.isMinimized();
+    if (minimized)
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    if (!minimized && window.isActiveWindow())
+        return;
+    window.raise();
+    window.activateWindow();
+}
+
 // A dialog stands over the middle of its owner, as the desktop would place it.
 void CentreOver(QWidget& dialog, const QWidget& owner)
 {
@@ -112,6 +127,25 @@ QString& TheProgramName()
     return name;
 }
 
+// A word longer than this may break anywhere.
+constexpr int kLongestUnbrokenWord = 24;
+
+// An alert's text with a long word, a file name most often, breakable anywhere: the box wraps
+// its text at words, and a word that cannot break makes it as wide as the screen.
+QString WrappableText(const std::string& text)
+{
+    const QString plain = QString::fromStdString(text);
+    QString wrappable;
+    int wordLength = 0;
+    for (const QChar c : plain) {
+        wordLength = c.isSpace() ? 0 : wordLength + 1;
+        if (wordLength > kLongestUnbrokenWord && !c.isLowSurrogate() && !c.isMark())
+            wrappable += QChar(0x200B);  // zero width space: a place to break
+        wrappable += c;
+    }
+    return wrappable;
+}
+
 int PresentAlert(const UModalAlerts::SAlert& alert)
 {
     QMessageBox box(OwnerOfTarget());
@@ -119,8 +153,8 @@ int PresentAlert(const UModalAlerts::SAlert& alert)
     box.setIcon(alert.kind == UModalAlerts::AlertKind::kStop      ? QMessageBox::Critical
                 : alert.kind == UModalAlerts::AlertKind::kCaution ? QMessageBox::Warning
                                                                   : QMessageBox::Information);
-    box.setText(QString::fromStdString(alert.text));
-    box.setInformativeText(QString::fromStdString(alert.explanation));
+    box.setText(WrappableText(alert.text));
+    box.setInformativeText(WrappableText(alert.explanation));
     // One role for all: the box orders its buttons by role, and the alert's order must stand.
     std::vector<QPushButton*> buttons;
     for (const std::string& title : alert.buttons)
@@ -273,6 +307,10 @@ struct UQtApplication::Impl {
                 views.erase(it);
             }
             break;
+        case LWindow::Event::kSelected:
+            if (auto it = views.find(&window); it != views.end())
+                BringForward(*it->second);
+            break;
         case LWindow::Event::kMinimize:
             if (auto it = views.find(&window); it != views.end())
                 it->second->showMinimized();
@@ -377,7 +415,7 @@ UQtOutlineWindow::UQtOutlineWindow(const std::string& title, LOutlineClient& out
     : mImpl(std::make_unique<Impl>())
 {
     // The keyboard closes it as it closes the desktop's viewers, whatever keys the style binds.
-    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
                                     QKeySequence(Qt::CTRL | Qt::Key_Q)})
         QObject::connect(new QShortcut(keys, &mImpl->window), &QShortcut::activated, &mImpl->window, &QWidget::close);
     auto* layout = new QVBoxLayout(&mImpl->window);

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -141,8 +142,12 @@ void UQtWindowView::RegisterPaneWidget(ClassIDT classID, PaneWidget paneWidget)
 
 void UQtWindowView::SetMenuBar(QMenuBar* bar)
 {
-    if (mMenuBar != nullptr && mMenuBar != bar)
+    if (mMenuBar != nullptr && mMenuBar != bar) {
         delete mMenuBar;
+        for (auto& [menuID, shortcuts] : mShortcuts)
+            qDeleteAll(shortcuts);
+        mShortcuts.clear();  // the keys went with the bar's items
+    }
     mMenuBar = bar;
     mProgramsMenuBar = bar != nullptr;
     if (bar != nullptr) {
@@ -179,9 +184,14 @@ void UQtWindowView::AddMenuBar()
     }
 }
 
+// An item's state is as fresh as the menu's last opening, and a disabled action's shortcut never
+// fires. So the key is the window's own shortcut, which asks for the command's state when it is
+// pressed, and the item only shows it.
 void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
 {
     qmenu.clear();
+    qDeleteAll(mShortcuts[menuID]);
+    mShortcuts[menuID].clear();
     LApplication* app = LApplication::GetApplication();
     LMenu* menu = app != nullptr ? app->GetMenuBar().FindMenu(menuID) : nullptr;
     if (menu == nullptr)
@@ -197,27 +207,36 @@ void UQtWindowView::FillMenu(QMenu& qmenu, ResIDT menuID)
             FillMenu(*sub, item.submenu);
             continue;
         }
+        const CommandT command = menu->CommandOfItem(i);
         QAction* action = qmenu.addAction(Text(item.text));
         action->setEnabled(item.enabled);
         if (item.marked) {
             action->setCheckable(true);
             action->setChecked(true);
         }
-        if (item.key != 0)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(QChar(item.key).toUpper().unicode())));
-        QObject::connect(action, &QAction::triggered, [this, command = menu->CommandOfItem(i)] {
-            // The menu is this window's: its commands go to this window first. A shortcut may
-            // come while the item is stale: ask afresh.
-            if (mWindowEnded)
-                return;
-            if (!mWindow.IsModal())
-                mWindow.Select();
-            if (LCommander::ProcessCommandStatus(command).enabled)
-                LCommander::ProcessCommand(command);
-            if (AfterCommand())
-                AfterCommand()();
-        });
+        QObject::connect(action, &QAction::triggered, [this, command] { RunMenuCommand(command); });
+        if (item.key != 0) {
+            const QKeySequence keys(Qt::CTRL | Qt::Key(QChar(item.key).toUpper().unicode()));
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);  // shown only: the menu bar never has the focus
+            auto* shortcut = new QShortcut(keys, this);
+            QObject::connect(shortcut, &QShortcut::activated, [this, command] { RunMenuCommand(command); });
+            mShortcuts[menuID].push_back(shortcut);
+        }
     }
+}
+
+// The menu is this window's: its commands go to this window first, as they stand now.
+void UQtWindowView::RunMenuCommand(CommandT command)
+{
+    if (mWindowEnded)
+        return;
+    if (!mWindow.IsModal())
+        mWindow.Select();
+    if (LCommander::ProcessCommandStatus(command).enabled)
+        LCommander::ProcessCommand(command);
+    if (AfterCommand())
+        AfterCommand()();
 }
 
 void UQtWindowView::changeEvent(QEvent* event)
@@ -351,35 +370,48 @@ QWidget* UQtWindowView::MakeWidget(LPane& pane, QWidget* parent)
     return nullptr;
 }
 
+// Only what differs is set: setting a widget, above all the window's title, makes events even
+// when nothing changes, and a dialog's event pump syncs after every event.
 void UQtWindowView::SyncFromPanes()
 {
     if (mWindowEnded)
         return;
     mSyncing = true;
     // Documents' windows show whether they hold unsaved changes.
-    setWindowTitle(Text(mWindow.GetDescriptor()) + (mWindow.IsModal() ? "" : "[*]"));
-    setWindowModified(mWindow.GetModifiedMark());
+    const QString title = Text(mWindow.GetDescriptor()) + (mWindow.IsModal() ? "" : "[*]");
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    if (isWindowModified() != mWindow.GetModifiedMark())
+        setWindowModified(mWindow.GetModifiedMark());
     for (auto [pane, widget] : mShown) {
-        widget->setEnabled(pane->IsEnabled());
-        widget->setVisible(pane->IsVisible());
+        const QString text = Text(pane->GetDescriptor());
+        const int index = std::max(0, pane->GetValue() - 1);
+        if (widget->isEnabledTo(widget->parentWidget()) != pane->IsEnabled())
+            widget->setEnabled(pane->IsEnabled());
+        if (widget->isHidden() == pane->IsVisible())
+            widget->setVisible(pane->IsVisible());
         if (auto own = PaneWidgets().find(pane->GetClassID()); own != PaneWidgets().end()) {
             if (own->second.sync)
                 own->second.sync(*pane, *widget);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->setText(Text(pane->GetDescriptor()));
-            if (button->isCheckable())
+            if (button->text() != text)
+                button->setText(text);
+            if (button->isCheckable() && button->isChecked() != (pane->GetValue() != 0))
                 button->setChecked(pane->GetValue() != 0);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(Text(pane->GetDescriptor()));
+            if (label->text() != text)
+                label->setText(text);
         } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
-            stack->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+            if (stack->currentIndex() != index)
+                stack->setCurrentIndex(index);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            if (line->text() != Text(pane->GetDescriptor()))
-                line->setText(Text(pane->GetDescriptor()));
+            if (line->text() != text)
+                line->setText(text);
         } else if (auto* popup = qobject_cast<QComboBox*>(widget)) {
             SyncPopup(*static_cast<LPopupButton*>(pane), *popup);
         } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            tabs->setCurrentIndex(std::max(0, pane->GetValue() - 1));
+            if (tabs->currentIndex() != index)
+                tabs->setCurrentIndex(index);
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             auto* text = static_cast<LMLTEPane*>(pane);
             if (mTextSerials[text] != text->GetTextSerial()) {
@@ -511,7 +543,8 @@ void UQtWindowView::SyncPopup(const LPopupButton& pane, QComboBox& popup)
             for (SInt32 item = 1; item <= pane.CountMenuItems(); ++item)
                 model->item(item - 1)->setEnabled(pane.IsMenuItemEnabled(item));
     }
-    popup.setCurrentIndex(pane.GetValue() - 1);
+    if (popup.currentIndex() != pane.GetValue() - 1)
+        popup.setCurrentIndex(pane.GetValue() - 1);
 }
 
 void UQtWindowView::keyPressEvent(QKeyEvent* event)

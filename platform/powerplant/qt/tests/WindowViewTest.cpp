@@ -1,5 +1,6 @@
 // Framework windows on Qt's offscreen platform: the widgets a layout's panes become, and the
 // dialog loop driven by real clicks and keys.
+#include "pp/LApplication.h"
 #include "pp/LAttachment.h"
 #include "pp/LControl.h"
 #include "pp/LOutlineClient.h"
@@ -12,6 +13,7 @@
 #include "pp/qt/UQtApplication.h"
 #include "pp/qt/UQtWindowView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -96,8 +99,9 @@ TEST(WindowView, DialogLoopEndsWithTheButtonTheUserClicks)
         {"press Return", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, msg_OK},
     };
     for (const Case& c : cases) {
+        QObject scope;  // the timer goes with the case: it never fires on a later test's stack
         StDialogHandler handler(100, nullptr);
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top->windowTitle() == "Kind of document")
                     c.act(top);
@@ -178,9 +182,10 @@ TEST(WindowView, EscapeAndTheCloseBoxGiveTheAlertsCancelButton)
         {"no cancel button: Escape does nothing, Return gives the default", noCancel, escapeThenReturn, 2},
     };
     for (const Case& c : cases) {
+        QObject scope;
         QPointer<QMessageBox> acted;
         bool shown = false, ended = false;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             acted = ShownAlert();
             shown = acted != nullptr;
             if (shown)
@@ -188,7 +193,7 @@ TEST(WindowView, EscapeAndTheCloseBoxGiveTheAlertsCancelButton)
             ended = shown && !acted->isVisible();
         });
         // An alert the action did not end goes, answering no button.
-        QTimer::singleShot(1000, [&] {
+        QTimer::singleShot(1000, &scope, [&] {
             if (acted != nullptr && acted->isVisible())
                 acted->hide();
         });
@@ -201,8 +206,9 @@ TEST(WindowView, EscapeAndTheCloseBoxGiveTheAlertsCancelButton)
 
 TEST(WindowView, AlertsAreTitledWithTheProgramsName)
 {
+    QObject scope;
     QString title;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &scope, [&] {
         if (QMessageBox* box = ShownAlert()) {
             title = box->windowTitle();
             box->close();
@@ -260,7 +266,8 @@ TEST(WindowView, ADialogBelongsToTheWindowItWasOpenedFrom)
     StDialogHandler handler(100, window.get());
     QWidget* shownParent = nullptr;
     bool isDialog = false;
-    QTimer::singleShot(0, [&] {
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         QWidget* dialog = UQtWindowView::ViewOf(*handler.GetDialog());
         if (dialog == nullptr)
             return;
@@ -371,8 +378,9 @@ TEST(WindowView, TheOutlineWindowClosesFromTheKeyboardAndEndsItsProgram)
                 shown = top;
         ASSERT_NE(shown, nullptr) << what;
         ASSERT_TRUE(QTest::qWaitForWindowActive(shown)) << what;
-        QTimer::singleShot(0, [&, keys = keys] { QTest::keySequence(shown->focusWidget(), keys); });
-        QTimer::singleShot(2000, [] { UQtApplication::Quit(99); });  // the keys did nothing
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&, keys = keys] { QTest::keySequence(shown->focusWidget(), keys); });
+        QTimer::singleShot(2000, &scope, [] { UQtApplication::Quit(99); });  // the keys did nothing
         EXPECT_EQ(QApplication::exec(), 0) << what;
         EXPECT_FALSE(shown->isVisible()) << what;
     }
@@ -398,7 +406,8 @@ TEST(WindowView, OpenDialogNamesTheFilesItShows)
     request.typeName = "Menu documents (*.trmb)";
     QString typeBox;
     QStringList shown;
-    QTimer::singleShot(300, [&] {
+    QObject scope;
+    QTimer::singleShot(300, &scope, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog != nullptr && dialog->isVisible()) {
                 if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
@@ -414,6 +423,152 @@ TEST(WindowView, OpenDialogNamesTheFilesItShows)
     EXPECT_EQ(typeBox.toStdString(), "Menu documents (*.trmb)");
     shown.sort(Qt::CaseInsensitive);
     EXPECT_EQ(shown.join(" ").toStdString(), "a.trmb B.TRMB");
+}
+
+// The events Qt delivers to a widget or any widget in it while it counts.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QWidget& root) : mRoot(root) { QApplication::instance()->installEventFilter(this); }
+    ~EventCounter() override { QApplication::instance()->removeEventFilter(this); }
+    const std::vector<QEvent::Type>& Seen() const { return mSeen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == &mRoot || mRoot.isAncestorOf(widget)))
+            mSeen.push_back(event->type());
+        return false;
+    }
+
+private:
+    QWidget& mRoot;
+    std::vector<QEvent::Type> mSeen;
+};
+
+// A dialog's event pump syncs every window after each event: a sync that changes nothing must
+// make no event, or the pump never waits.
+TEST(WindowView, ASyncThatChangesNothingSetsNothing)
+{
+    for (const ResIDT layout : {ResIDT(100), ResIDT(101)}) {  // a dialog, a document's window
+        auto window = LWindow::CreateWindow(layout, nullptr);
+        ASSERT_NE(window, nullptr);
+        window->SetModifiedMark(!window->IsModal());
+        UQtWindowView view(*window);
+        view.show();
+        QTest::qWait(100);  // what showing it brought is done
+        EventCounter counter(view);
+        view.SyncFromPanes();
+        QApplication::processEvents();
+        std::string seen;
+        for (QEvent::Type type : counter.Seen())
+            seen += " " + std::to_string(int(type));
+        EXPECT_EQ(seen, "") << "layout " << layout << ": the event types of a sync that changed nothing";
+    }
+}
+
+TEST(WindowView, TheDialogPumpWaitsWhileNobodyActs)
+{
+    QObject scope;
+    int wakeUps = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &scope,
+                     [&] { ++wakeUps; });
+    StDialogHandler handler(100, nullptr);
+    QTimer::singleShot(1000, &scope, [&] {
+        if (QWidget* dialog = UQtWindowView::ViewOf(*handler.GetDialog()))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTimer::singleShot(3000, &scope, [&] { handler.GetDialog()->Hide(); });  // Escape did nothing
+    EXPECT_EQ(handler.Run(), msg_Cancel);
+    // The framework's idle time wakes it twenty times a second.
+    EXPECT_LT(wakeUps, 100) << "wake-ups in the second the dialog waited";
+}
+
+// Selecting a window, as the Window menu does, brings it forward: restored and active.
+TEST(WindowView, ASelectedWindowComesForwardRestoredAndActive)
+{
+    auto first = LWindow::CreateWindow(101, nullptr);
+    auto second = LWindow::CreateWindow(101, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->Show();
+    second->Show();
+    QWidget* firstView = UQtWindowView::ViewOf(*first);
+    QWidget* secondView = UQtWindowView::ViewOf(*second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(secondView));
+
+    first->Select();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(firstView)) << "the selected window is active";
+    second->Minimize();
+    ASSERT_TRUE(secondView->isMinimized());
+    second->Select();
+    EXPECT_FALSE(secondView->isMinimized()) << "the selected window is restored";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(secondView));
+}
+
+// An application with a File menu whose Save (key S) is enabled only while there is something to
+// save.
+class SavingApplication : public LApplication {
+public:
+    bool changed = false;
+    int saves = 0;
+
+    Boolean ObeyCommand(CommandT command, void* ioParam) override
+    {
+        if (command != cmd_Save)
+            return LApplication::ObeyCommand(command, ioParam);
+        ++saves;
+        return true;
+    }
+    void FindCommandStatus(CommandT command, SCommandStatus& status) override
+    {
+        if (command == cmd_Save)
+            status.enabled = changed;
+        else
+            LApplication::FindCommandStatus(command, status);
+    }
+};
+
+// A menu's items are as fresh as its last opening; its keys do what the item would do when
+// pressed.
+TEST(WindowView, AMenuKeyDoesWhatItsItemWouldDoWhenPressed)
+{
+    SavingApplication app;
+    app.MakeMenuBar();
+    app.UpdateMenus();  // a menu opened while there was nothing to save
+    auto window = LWindow::CreateWindow(101, &app);
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    window->Select();
+    QWidget* view = UQtWindowView::ViewOf(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+
+    app.changed = true;
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app.saves, 1) << "the key saves what changed since the menu was last opened";
+    app.changed = false;
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app.saves, 1) << "nothing to save: the key does nothing";
+}
+
+// The alert's text wraps: a long file name does not make it as wide as the screen.
+TEST(WindowView, AnAlertWithALongNameWrapsItsText)
+{
+    QObject scope;
+    int width = 0;
+    QTimer::singleShot(0, &scope, [&] {
+        if (QMessageBox* box = ShownAlert()) {
+            width = box->width();
+            box->close();
+        }
+    });
+    const std::string name(300, 'n');
+    UModalAlerts::Alert({UModalAlerts::AlertKind::kCaution, "Do you want to save the changes you made in \"" + name +
+                         ".trmb\"?", {"Save", "Don't Save", "Cancel"}, "Your changes will be lost.", 1, 3});
+    UModalAlerts::ClearAlertsShown();
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GT(width, 0) << "the alert was shown";
+    EXPECT_LE(width, screen * 2 / 3);
 }
 
 }  // namespace

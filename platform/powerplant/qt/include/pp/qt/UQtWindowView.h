@@ -11,6 +11,7 @@
 
 class QMenu;
 class QMenuBar;
+class QShortcut;
 
 class UQtWindowView : public QWidget {
 public:
@@ -59,6 +60,8 @@ private:
     void AddMenuBar();
     // Fills a Qt menu from the framework's menu of that id, with its submenus.
     void FillMenu(QMenu& menu, ResIDT menuID);
+    // A menu item chosen or its key pressed: the command as it stands now, in this window.
+    void RunMenuCommand(CommandT command);
     QWidget* MakeWidget(LPane& pane, QWidget* parent);
     void SyncPopup(const LPopupButton& pane, class QComboBox& popup);
     // Places every widget at its pane's frame, lower where texts above it needed more lines, and
@@ -84,4 +87,5 @@ private:
     int mExtraHeight = 0;  // what the texts added to the window's height
     QMenuBar* mMenuBar = nullptr;
     bool mProgramsMenuBar = false;  // the bar came from SetMenuBar
+    std::map<ResIDT, std::vector<QShortcut*>> mShortcuts;  // the keys of each menu's items
 };
