@@ -2,6 +2,7 @@
 #include "corvid/Log.h"
 #include "corvid/Preferences.h"
 #include "RefusedFileLocks.h"
+#include "TemporarySyncHook.h"
 
 #include <mac/testing/Files.h>
 
@@ -608,6 +609,62 @@ TEST_F(PreferencesTest, SpecialFilesGiveAClearErrorWithoutWaiting)
         }
     }
     EXPECT_EQ(sandbox.ReadFile("/Users/tester/victim"), "untouched");
+}
+
+TEST_F(PreferencesTest, LockTakenAwayBeforeTheRenameStartsTheSaveOver)
+{
+    const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
+    const std::function<void()> deleteIt = [&] { EXPECT_EQ(unlink(lockName.c_str()), 0); };
+    const std::function<void()> replaceIt = [&] {
+        sandbox.WriteFile(std::string(kFile) + ".lock-new", "");
+        EXPECT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
+    };
+    const struct {
+        const char* name;
+        const std::function<void()>& takeTheLock;
+    } cases[] = {{"deleted", deleteIt}, {"replaced", replaceIt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.WriteFile(kFile, Document(""));
+        Preferences first(path, Text(kEmptyDocument));
+        Preferences second(path, Text(kEmptyDocument));
+        first.Root()->SetText(Text("FM70ProBrowseAltMenu"), Text("first"), false);
+        second.Root()->SetText(Text("FM70ProFindAltMenu"), Text("second"), false);
+        // The first save has written its new file; its lock file goes, and the second saves
+        // under a lock file of its own before the first goes on.
+        BeforeTemporarySync([&] {
+            BeforeTemporarySync(nullptr);
+            c.takeTheLock();
+            second.Save();
+        });
+        EXPECT_NO_THROW(first.Save());
+        BeforeTemporarySync(nullptr);
+        const Preferences after(path, Text(kEmptyDocument));
+        EXPECT_EQ(TextOf(after, "FM70ProBrowseAltMenu"), "first");
+        EXPECT_EQ(TextOf(after, "FM70ProFindAltMenu"), "second");
+    }
+}
+
+TEST_F(PreferencesTest, LockTakenAwayAtEveryAttemptFailsTheSave)
+{
+    const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
+    const std::string original = Document("<kestro:text key=\"a\">x</kestro:text>");
+    sandbox.WriteFile(kFile, original);
+    Preferences prefs(path, Text(kEmptyDocument));
+    prefs.Root()->SetText(Text("b"), Text("y"), false);
+    BeforeTemporarySync([&] { unlink(lockName.c_str()); });
+    std::string failure = "(none)";
+    try {
+        prefs.Save();
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    BeforeTemporarySync(nullptr);
+    EXPECT_NE(failure.find("Trellium.xml: its lock file was deleted or replaced while the save held it"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(sandbox.ReadFile(kFile), original);
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Trellium.xml"}) << "no temporary left";
 }
 
 } // namespace
