@@ -2,10 +2,14 @@
 // lines are dropped. Results: 0 success, -1 an I/O error happened and the log was reopened,
 // -2 not open, -3 an I/O error happened and the log could not be reopened (it is closed now),
 // -4 end of the log, -5 read limit reached.
+// Several processes may keep the same file open (hosts sharing one installation): every step that
+// writes the file or changes its length holds the lock file beside it, and starts from the file's
+// end as it is then, so that their records land whole, one after another.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <kstd/basic_buffer.h>
 
@@ -62,9 +66,11 @@ public:
 
 private:
     enum Op : int32_t { kOpNone = 0, kOpRead = 1, kOpWrite = 2 };
+    class Hold;
 
     int32_t Reopen();
     int32_t Failed();
+    bool Resync();
     bool SeekFor(Op op, int32_t offset);
     int32_t ReadByte(char& c);
     int32_t ReadLine(kstd::basic_buffer<char>* line, int32_t room);
@@ -82,6 +88,9 @@ private:
     int32_t filePos_ = -1;    // where stdio stands, -1 unknown
     int32_t durableEnd_ = 0;  // end of the records flushed to the file
     bool compacting_ = false;
+    std::string name_;            // the file's system name, beside which its lock file lies
+    bool held_ = false;           // a Hold of this stream has the lock
+    bool lockWaitSpent_ = false;  // the last wait for the lock ran out
 };
 
 namespace logstrm {
@@ -112,5 +121,7 @@ private:
 
 // Cuts the file to length bytes.
 bool TruncateFile(const fmx::FilePath& path, int64_t length);
+// Cuts the file open as file (path names it) to length bytes, its stdio buffer flushed first.
+bool CutOpenFile(std::FILE* file, const fmx::FilePath& path, int64_t length);
 
 }  // namespace __Corvid__

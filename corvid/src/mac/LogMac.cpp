@@ -31,4 +31,10 @@ bool TruncateFile(const fmx::FilePath& path, int64_t length)
     return err == noErr && closeErr == noErr;
 }
 
+// The fork may be opened for writing beside the open file.
+bool CutOpenFile(std::FILE* file, const fmx::FilePath& path, int64_t length)
+{
+    return std::fflush(file) == 0 && TruncateFile(path, length);
+}
+
 }  // namespace __Corvid__

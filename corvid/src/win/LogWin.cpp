@@ -2,6 +2,7 @@
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
 
+#include <io.h>
 #include <windows.h>
 
 namespace __Corvid__ {
@@ -23,6 +24,20 @@ bool TruncateFile(const fmx::FilePath& path, int64_t length)
     const bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     CloseHandle(file);
     return ok;
+}
+
+// Through the open file's own handle: TruncateFile opens the file without sharing, which an open
+// file refuses.
+bool CutOpenFile(std::FILE* file, const fmx::FilePath&, int64_t length)
+{
+    if (std::fflush(file) != 0)
+        return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER at;
+    at.QuadPart = length;
+    return SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
 }
 
 }  // namespace __Corvid__
