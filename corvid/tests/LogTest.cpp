@@ -1,6 +1,7 @@
 #include "corvid/DeferredTaskMgr.h"
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
+#include "SharedLogRecords.h"
 
 #include <gtest/gtest.h>
 #include <mac/testing/CFTime.h>
@@ -10,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -319,9 +318,6 @@ TEST_F(LogTest, ErrorEmptiesTheFileOnlyWhenItCannotBeCut)
 TEST_F(LogTest, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
 {
     constexpr int kProcesses = 8;
-    constexpr int kRecords = 120;
-    constexpr size_t kLength = 200;  // 8 x 120 records of 201 bytes: more than 3 limits
-    constexpr int32_t kLimit = 65536;
     int start[2];
     ASSERT_EQ(0, pipe(start));
     std::vector<pid_t> writers;
@@ -332,12 +328,9 @@ TEST_F(LogTest, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
             close(start[1]);
             char go;
             (void)!read(start[0], &go, 1);  // all start when the pipe closes
-            bool ok = __Corvid__::StartLog(path, 0, kLimit, false, false);
-            for (int r = 1; ok && r <= kRecords; ++r) {
-                std::string record = "p" + std::to_string(p) + " r" + std::to_string(r) + " ";
-                record.resize(kLength, '.');
-                ok = __Corvid__::LogPrintf("%s", record.c_str()) == 0;
-            }
+            bool ok = __Corvid__::StartLog(path, 0, sharedlog::kLimit, false, false);
+            for (int r = 1; ok && r <= sharedlog::kRecords; ++r)
+                ok = __Corvid__::LogPrintf("%s", sharedlog::Record(p, r).c_str()) == 0;
             ok = __Corvid__::StopLog(false) && ok;
             std::_Exit(ok ? 0 : 1);
         }
@@ -358,36 +351,7 @@ TEST_F(LogTest, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
         }
     }
-
-    // Only the oldest lines may be gone: what a process still has in the file is an unbroken run
-    // of its records up to its last one.
-    const std::string file = File();
-    EXPECT_LE(file.size(), size_t(kLimit));
-    EXPECT_GT(file.size(), size_t(kLimit) - 2 * (kLength + 1)) << "the live part fills the bound";
-    std::map<int, std::vector<int>> kept;
-    std::istringstream lines(file);
-    int broken = 0;
-    for (std::string line; std::getline(lines, line);) {
-        int p = -1, r = -1;
-        char space = 0;
-        std::istringstream fields(line);
-        fields.ignore(1) >> p;
-        fields.ignore(2) >> r >> std::noskipws >> space;
-        if (line.size() != kLength || line[0] != 'p' || p < 0 || r < 1 || space != ' ' ||
-            line.find_first_not_of('.', size_t(fields.tellg())) != std::string::npos) {
-            if (++broken <= 3)
-                ADD_FAILURE() << "not a whole record: \"" << line.substr(0, 80) << "\"";
-            continue;
-        }
-        kept[p].push_back(r);
-    }
-    EXPECT_EQ(0, broken);
-    for (const auto& [p, records] : kept) {
-        std::vector<int> run;
-        for (int r = records.front(); r <= kRecords; ++r)
-            run.push_back(r);
-        EXPECT_EQ(run, records) << "process " << p;
-    }
+    sharedlog::ExpectWholeRunsOfRecords(File());
 }
 
 }  // namespace
