@@ -1,6 +1,5 @@
 #include "corvid/LogStream.h"
 
-#include "NativeFile.h"
 #include "corvid/FileStreams.h"
 
 #include <cstdarg>
@@ -19,8 +18,9 @@ const int kLogLockWaitMilliseconds = 2000;
 
 // Opens the file for reading and writing without emptying it: several processes may share it,
 // and emptying it for mode 1 is done under the lock like every other change of its length.
-std::FILE* OpenLogFile(const fmx::FilePath& path, std::string& name)
+std::FILE* OpenLogFile(const fmx::FilePath& path)
 {
+    std::string name;
     if (!GetNativeFileName(path, name))
         return nullptr;
     if (std::FILE* f = std::fopen(name.c_str(), "r+b"))
@@ -59,19 +59,17 @@ std::string Escaped(const char* bytes, size_t count)
 
 // The lock that every process writing the file takes for one step (a record with its trim, the
 // emptying, the closing trim and cut), so that no step lands over another's. Taken once when
-// steps nest. A lock busy past its wait belongs to a holder that stopped: the step goes on
-// without it, and later steps do not wait again until the lock is had.
+// steps nest; it outlasts the file's closing within the step. A lock busy past its wait belongs
+// to a holder that stopped: the step goes on without it, and later steps do not wait again until
+// the lock is had.
 class LogStream::Hold {
 public:
     explicit Hold(LogStream& log) : log_(log)
     {
-        if (log.held_ || log.name_.empty())
+        if (log.held_ || !log.file_)
             return;
-        lock_.emplace(log.name_, log.lockWaitSpent_ ? 0 : kLogLockWaitMilliseconds);
-        if (lock_->State() == NativeLockState::kBusy)
-            log.lockWaitSpent_ = true;
-        else if (lock_->State() == NativeLockState::kHeld)
-            log.lockWaitSpent_ = false;
+        lock_.emplace(log.file_, log.lockWaitSpent_ ? 0 : kLogLockWaitMilliseconds);
+        log.lockWaitSpent_ = lock_->GetState() == OpenFileLock::kBusy;
         log.held_ = true;
     }
     ~Hold()
@@ -84,7 +82,7 @@ public:
 
 private:
     LogStream& log_;
-    std::optional<NativeFileLock> lock_;
+    std::optional<OpenFileLock> lock_;
 };
 
 int32_t LogStream::NormalizeLimit(int32_t limit)
@@ -114,13 +112,11 @@ int32_t LogStream::Open(const fmx::FilePath& pathIn, int32_t limit, int32_t mode
     const bool wasOpen = file_ != nullptr;
     if (wasOpen)
         Close();
-    std::string name;
-    std::FILE* f = OpenLogFile(path, name);
+    std::FILE* f = OpenLogFile(path);
     if (!f)
         return kNotOpen;
     file_ = f;
     path_ = path;
-    name_ = name;
     limit_ = NormalizeLimit(limit);
     head_ = readPos_ = 0;
     lastOp_ = kOpNone;
@@ -152,7 +148,6 @@ int32_t LogStream::Close()
     file_ = nullptr;
     filePos_ = -1;
     path_ = fmx::FilePath();
-    name_.clear();
     return trimmed ? kOK : kClosed;
 }
 
@@ -166,15 +161,12 @@ int32_t LogStream::Reopen()
     Hold hold(*this);
     const fmx::FilePath path = path_;
     const int32_t limit = limit_;
-    const bool keep = !compacting_;
-    const int32_t durable = durableEnd_;
+    const bool keep = !compacting_ && CutOpenFile(file_, path_, durableEnd_);
     std::fclose(file_);
     file_ = nullptr;
     path_ = fmx::FilePath();
-    name_.clear();
     compacting_ = false;
-    const int32_t mode = keep && TruncateFile(path, durable) ? kModeAppend : kModeEmpty;
-    return Open(path, limit, mode);
+    return Open(path, limit, keep ? kModeAppend : kModeEmpty);
 }
 
 // Another process may have written, trimmed or cut the file since this one last held the lock:

@@ -354,4 +354,10 @@ TEST_F(LogTest, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
     sharedlog::ExpectWholeRunsOfRecords(File());
 }
 
+TEST_F(LogTest, OneLockHolderAtATime)
+{
+    sandbox.WriteFile(kLog, "x");
+    sharedlog::ExpectOneLockHolderAtATime(sandbox.HostPath(kLog).c_str());
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // (only the oldest lines, of any process, may have been dropped).
 #pragma once
 
+#include "corvid/LogStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,6 +54,25 @@ inline void ExpectWholeRunsOfRecords(const std::string& file)
             run.push_back(r);
         EXPECT_EQ(run, records) << "process " << p;
     }
+}
+
+// The lock of a log file named name: one holder at a time among the file's openings, and held
+// past the closing of the opening it was taken through, until it goes itself.
+inline void ExpectOneLockHolderAtATime(const char* name)
+{
+    using __Corvid__::OpenFileLock;
+    std::FILE* first = std::fopen(name, "r+b");
+    std::FILE* second = std::fopen(name, "r+b");
+    ASSERT_TRUE(first && second);
+    {
+        OpenFileLock held(first, 0);
+        EXPECT_EQ(OpenFileLock::kHeld, held.GetState());
+        EXPECT_EQ(OpenFileLock::kBusy, OpenFileLock(second, 50).GetState());
+        std::fclose(first);
+        EXPECT_EQ(OpenFileLock::kBusy, OpenFileLock(second, 0).GetState()) << "the closing let it go";
+    }
+    EXPECT_EQ(OpenFileLock::kHeld, OpenFileLock(second, 0).GetState());
+    std::fclose(second);
 }
 
 }  // namespace sharedlog

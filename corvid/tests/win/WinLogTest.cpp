@@ -49,7 +49,7 @@ std::string ReadAll(const std::string& name)
 HANDLE StartWriter(const std::string& program, int p)
 {
     SetEnvironmentVariableA(kWriterVariable, std::to_string(p).c_str());
-    std::string command = "\"" + program + "\" --gtest_filter=WinLog.*";
+    std::string command = "\"" + program + "\" --gtest_filter=WinLog.RecordsOfSeveralProcessesLandWholeOneAfterAnother";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
@@ -103,8 +103,19 @@ TEST(WinLog, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
     CloseHandle(go);
     sharedlog::ExpectWholeRunsOfRecords(ReadAll(log));
     DeleteFileA(log.c_str());
-    DeleteFileA((log + ".lock").c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+TEST(WinLog, OneLockHolderAtATime)
+{
+    if (std::getenv(kWriterVariable))
+        return;  // a writer of the test above
+    char temporary[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(sizeof temporary, temporary));
+    const std::string name = std::string(temporary) + "corvid-log-lock-" + std::to_string(GetCurrentProcessId());
+    std::ofstream(name, std::ios::binary) << "x";
+    sharedlog::ExpectOneLockHolderAtATime(name.c_str());
+    DeleteFileA(name.c_str());
 }
 
 }  // namespace
