@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <kstd/auto_buffer.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,16 +13,21 @@ namespace __Corvid__ {
 
 namespace {
 
-std::FILE* OpenLogFile(const fmx::FilePath& path, int32_t mode)
+// How long a record waits for another process's step on the file.
+const int kLogLockWaitMilliseconds = 2000;
+
+// Opens the file for reading and writing without emptying it: several processes may share it,
+// and emptying it for mode 1 is done under the lock like every other change of its length.
+std::FILE* OpenLogFile(const fmx::FilePath& path)
 {
     std::string name;
     if (!GetNativeFileName(path, name))
         return nullptr;
-    if (mode != LogStream::kModeEmpty) {
-        if (std::FILE* f = std::fopen(name.c_str(), "r+b"))
-            return f;
-    }
-    return std::fopen(name.c_str(), "w+b");
+    if (std::FILE* f = std::fopen(name.c_str(), "r+b"))
+        return f;
+    if (std::FILE* created = std::fopen(name.c_str(), "ab"))  // made when missing, never emptied
+        std::fclose(created);
+    return std::fopen(name.c_str(), "r+b");
 }
 
 // CR and LF inside a record become backslash r and backslash n.
@@ -51,6 +57,34 @@ std::string Escaped(const char* bytes, size_t count)
 
 }  // namespace
 
+// The lock that every process writing the file takes for one step (a record with its trim, the
+// emptying, the closing trim and cut), so that no step lands over another's. Taken once when
+// steps nest; it outlasts the file's closing within the step. A lock busy past its wait belongs
+// to a holder that stopped: the step goes on without it, and later steps do not wait again until
+// the lock is had.
+class LogStream::Hold {
+public:
+    explicit Hold(LogStream& log) : log_(log)
+    {
+        if (log.held_ || !log.file_)
+            return;
+        lock_.emplace(log.file_, log.lockWaitSpent_ ? 0 : kLogLockWaitMilliseconds);
+        log.lockWaitSpent_ = lock_->GetState() == OpenFileLock::kBusy;
+        log.held_ = true;
+    }
+    ~Hold()
+    {
+        if (lock_)
+            log_.held_ = false;
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    LogStream& log_;
+    std::optional<OpenFileLock> lock_;
+};
+
 int32_t LogStream::NormalizeLimit(int32_t limit)
 {
     if (limit < kMinLimit)
@@ -78,7 +112,7 @@ int32_t LogStream::Open(const fmx::FilePath& pathIn, int32_t limit, int32_t mode
     const bool wasOpen = file_ != nullptr;
     if (wasOpen)
         Close();
-    std::FILE* f = OpenLogFile(path, mode);
+    std::FILE* f = OpenLogFile(path);
     if (!f)
         return kNotOpen;
     file_ = f;
@@ -87,13 +121,11 @@ int32_t LogStream::Open(const fmx::FilePath& pathIn, int32_t limit, int32_t mode
     head_ = readPos_ = 0;
     lastOp_ = kOpNone;
     filePos_ = -1;
-    if (std::fseek(f, 0, SEEK_END) != 0) {
+    Hold hold(*this);
+    if ((mode == kModeEmpty && !CutOpenFile(file_, path_, 0)) || !Resync()) {
         Close();
         return kNotOpen;
     }
-    long size = std::ftell(f);
-    end_ = mode == kModeEmpty ? 0 : int32_t(size < 0 ? 0 : size > INT32_MAX ? INT32_MAX : size);
-    durableEnd_ = end_;
     if (end_ > limit_) {
         // An oversized file is trimmed to its newest lines and cut before use.
         int32_t closed = Close();
@@ -104,37 +136,56 @@ int32_t LogStream::Open(const fmx::FilePath& pathIn, int32_t limit, int32_t mode
     return wasOpen ? kReopened : kOK;
 }
 
+// The forced trim moves the live part to the file's start and cuts the file behind it, under the
+// lock: no other process's record can land in between.
 int32_t LogStream::Close()
 {
     if (!file_)
         return kNotOpen;
-    const bool trimmed = Trim(true);
+    Hold hold(*this);
+    const bool trimmed = Resync() && Trim(true);
     std::fclose(file_);
     file_ = nullptr;
     filePos_ = -1;
-    if (trimmed)
-        TruncateFile(path_, end_);
     path_ = fmx::FilePath();
     return trimmed ? kOK : kClosed;
 }
 
-// After an I/O error: reopen the same file keeping the records known to be on disk (cut off
-// behind them); only when the file cannot be cut there, or the error came while the live part
-// was being moved, is it emptied.
+// After an I/O error, holding the lock: reopen the same file keeping every record known to be on
+// disk (cut off behind them, which drops a record cut short); only when the file cannot be cut
+// there, or the error came while the live part was being moved, is it emptied.
 int32_t LogStream::Reopen()
 {
     if (!file_)
         return kNotOpen;
+    Hold hold(*this);
     const fmx::FilePath path = path_;
     const int32_t limit = limit_;
-    const bool keep = !compacting_;
-    const int32_t durable = durableEnd_;
+    const bool keep = !compacting_ && CutOpenFile(file_, path_, durableEnd_);
     std::fclose(file_);
     file_ = nullptr;
     path_ = fmx::FilePath();
     compacting_ = false;
-    const int32_t mode = keep && TruncateFile(path, durable) ? kModeAppend : kModeEmpty;
-    return Open(path, limit, mode);
+    return Open(path, limit, keep ? kModeAppend : kModeEmpty);
+}
+
+// Another process may have written, trimmed or cut the file since this one last held the lock:
+// the end becomes the file's size now. Buffered bytes read before may be stale and are dropped.
+bool LogStream::Resync()
+{
+    lastOp_ = kOpNone;
+    filePos_ = -1;
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_END) != 0)
+        return false;
+    const long size = std::ftell(file_);
+    if (size < 0)
+        return false;
+    end_ = durableEnd_ = int32_t(size > INT32_MAX ? INT32_MAX : size);
+    if (head_ > end_)
+        head_ = 0;
+    if (readPos_ > end_)
+        readPos_ = end_;
+    return true;
 }
 
 int32_t LogStream::Failed() { return Reopen() == kOK ? kReopened : kClosed; }
@@ -156,22 +207,27 @@ int32_t LogStream::Write(const char* bytes, size_t count)
 {
     if (!file_)
         return kNotOpen;
-    std::string escaped;
-    if (NeedsEscape(bytes, count)) {
-        escaped = Escaped(bytes, count);
-        bytes = escaped.data();
-        count = escaped.size();
-    }
+    // The separator and the record go out in one piece, flushed before the lock is let go.
+    std::string record;
+    if (NeedsEscape(bytes, count))
+        record = Escaped(bytes, count);
+    else
+        record.assign(bytes, count);
+    Hold hold(*this);
+    if (!Resync())
+        return Failed();
+    if (end_ != 0)
+        record.insert(record.begin(), '\n');
     if (!SeekFor(kOpWrite, end_))
         return Failed();
-    if (end_ != 0 && std::fputc('\n', file_) == EOF)
+    if (!record.empty() && std::fwrite(record.data(), 1, record.size(), file_) != record.size())
         return Failed();
-    if (count && std::fwrite(bytes, 1, count, file_) != count)
+    if (std::fflush(file_) != 0)
         return Failed();
     long pos = std::ftell(file_);
     if (pos < 0)
         return Failed();
-    end_ = filePos_ = int32_t(pos);
+    end_ = filePos_ = durableEnd_ = int32_t(pos);
     if (!Trim(false))
         return Failed();
     return kOK;
@@ -258,6 +314,9 @@ int32_t LogStream::ReadLines(OutBuff& sink, int32_t count)
         return kNotOpen;
     if (count == 0)
         return kOK;
+    Hold hold(*this);
+    if (!Resync())
+        return Failed();
     const int32_t saved = readPos_;
     try {
         int32_t total = 0;
@@ -312,6 +371,9 @@ int32_t LogStream::SeekLines(int32_t origin, int32_t count)
 {
     if (!file_)
         return kNotOpen;
+    Hold hold(*this);
+    if (!Resync())
+        return Failed();
     if (origin == 2) {
         readPos_ = end_;
         return kOK;
@@ -330,30 +392,31 @@ int32_t LogStream::SeekLines(int32_t origin, int32_t count)
     return kOK;
 }
 
-// Drops the oldest lines until the live part fits the limit.
+// Drops the oldest lines: the head becomes the start of the first line at or after end - limit,
+// so that the live part is the newest whole lines that fit. It is found from the file itself,
+// where another process's records and trims are, by reading the line that holds the byte before
+// that offset.
 bool LogStream::SkipHead()
 {
-    if (end_ - head_ - limit_ < 1)
-        return true;
-    const int32_t saved = readPos_;
     const int32_t target = end_ - limit_;
-    readPos_ = head_;
-    while (readPos_ < target) {
-        int32_t r = ReadLine(nullptr, 0);
-        if (r == kClosed)
-            return false;
-        if (r == kEnd)
-            break;
+    if (target < 1) {
+        head_ = 0;
+        return true;
     }
-    head_ = readPos_;
-    if (saved > head_) {
-        readPos_ = saved;
-        lastOp_ = kOpNone;
-    }
+    const int32_t saved = readPos_;
+    readPos_ = target - 1;
+    if (ReadLine(nullptr, 0) == kClosed)
+        return false;
+    const int32_t head = readPos_;
+    readPos_ = saved;
+    if (head > head_ && readPos_ <= head)
+        readPos_ = head;  // a reader before the newly dropped lines goes on at the oldest kept one
+    lastOp_ = kOpNone;
+    head_ = head;
     return true;
 }
 
-// Moves the live part to the file's start; the stale tail stays until Close cuts it.
+// Moves the live part to the file's start and cuts the file behind it.
 bool LogStream::Compact()
 {
     char chunk[1024];
@@ -370,7 +433,12 @@ bool LogStream::Compact()
         from += int32_t(n);
         to += int32_t(n);
     }
-    readPos_ -= head_;
+    // Cut at once: the next writer, of this process or another, appends at the file's end.
+    if (!CutOpenFile(file_, path_, end_ - head_))
+        return false;
+    lastOp_ = kOpNone;
+    filePos_ = -1;
+    readPos_ = readPos_ > head_ ? readPos_ - head_ : 0;
     end_ -= head_;
     head_ = 0;
     durableEnd_ = end_;

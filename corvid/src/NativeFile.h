@@ -55,10 +55,15 @@ public:
     NativeLockState State() const { return fState; }
     // Why the lock failed (kFailed): the system's text for its error.
     const std::string& Failure() const { return fFailure; }
+    // Whether a held lock still keeps others out: false once its lock file was deleted or
+    // replaced, since another process may then hold the one under the name. True when nothing
+    // is held (kNoLocks).
+    bool StillHeld() const;
 
 private:
     void* fHandle = nullptr;
     int fDescriptor = -1;
+    std::string fLockName;
     NativeLockState fState = NativeLockState::kFailed;
     std::string fFailure;
 };

@@ -116,6 +116,9 @@ void TellSavingWithoutLock(const std::string& name)
     LogPrintf("The file system of %s has no file locks: preferences are saved without one", name.c_str());
 }
 
+// How often a save starts over after its lock was taken away before it could replace the file.
+const int kSaveAttempts = 4;
+
 [[noreturn]] void SaveFailed(const std::string& name, const std::string& reason)
 {
     throw std::runtime_error("save preferences failed: " + name + ": " + reason);
@@ -211,9 +214,11 @@ void Preferences::Load()
         if (!SetUnreadableFileAside(name))
             throw std::runtime_error("load preferences failed");
         std::string defaults(fDefault.data(), fDefault.size());
-        WriteFile(name, defaults);
+        const bool written = WriteFile(name, defaults, lock);
         TakeFileContent(std::move(root));
-        fChanged = true;  // the close rewrites the defaults in the writer's form
+        // The close rewrites the defaults in the writer's form. Defaults not written, because the
+        // lock was taken away meanwhile, are kept as after a busy lock.
+        fChanged = written;
     } catch (...) {
         throw std::runtime_error("load preferences failed");
     }
@@ -258,7 +263,7 @@ bool Preferences::SetUnreadableFileAside(const std::string& name)
     return false;
 }
 
-void Preferences::WriteFile(const std::string& name, const std::string& bytes)
+bool Preferences::WriteFile(const std::string& name, const std::string& bytes, const NativeFileLock& lock)
 {
     std::string temporaryName;
     FILE* file = CreateUniqueTemporary(name, temporaryName);
@@ -269,11 +274,18 @@ void Preferences::WriteFile(const std::string& name, const std::string& bytes)
         RemoveNativeFile(temporaryName);
         SaveFailed(name, "writing the new file failed (" + reason + ")");
     }
+    // A lock file deleted or replaced since it was locked keeps out nobody: another process may
+    // have saved under a new one, which this rename would undo.
+    if (!lock.StillHeld()) {
+        RemoveNativeFile(temporaryName);
+        return false;
+    }
     if (!ReplaceNativeFile(temporaryName, name)) {
         const std::string reason = LastNativeError();
         RemoveNativeFile(temporaryName);
         SaveFailed(name, "the new file could not take its place (" + reason + ")");
     }
+    return true;
 }
 
 bool Preferences::ChangedHere(const kstd::const_string& key) const
@@ -281,7 +293,7 @@ bool Preferences::ChangedHere(const kstd::const_string& key) const
     return !SameEntry(Find(*fLoaded, key), Find(*fRoot, key));
 }
 
-void Preferences::TakeOthersEntries(const PreferenceDict& onDisk)
+void Preferences::TakeOthersEntries(const PreferenceDict& onDisk, PreferenceDict& into) const
 {
     std::set<kstd::const_string, PreferenceDict::KeyLess> keys;
     const PreferenceDict* const sources[] = {fLoaded.get(), fRoot.get(), &onDisk};
@@ -292,11 +304,11 @@ void Preferences::TakeOthersEntries(const PreferenceDict& onDisk)
         if (ChangedHere(key))
             continue;
         const PreferenceItem* there = Find(onDisk, key);
-        if (SameEntry(Find(*fRoot, key), there))
+        if (SameEntry(Find(into, key), there))
             continue;
-        fRoot->RemoveItem(key);
+        into.RemoveItem(key);
         if (there)
-            fRoot->AdoptItem(key, there->Clone());
+            into.AdoptItem(key, there->Clone());
     }
 }
 
@@ -307,22 +319,33 @@ void Preferences::Save()
     std::string name;
     if (!NativeName(name))
         throw std::runtime_error("save preferences failed: the path has no system name");
-    NativeFileLock lock(name, fLockWaitSpent ? 0 : kNativeLockWaitMilliseconds);
-    switch (lock.State()) {
-    case NativeLockState::kHeld:
-        RemoveStaleTemporaries(name);
-        break;
-    case NativeLockState::kNoLocks:
-        // Saved as before saves took a lock; without one no writer can be told from a dead one,
-        // so temporaries of killed saves stay.
-        TellSavingWithoutLock(name);
-        break;
-    case NativeLockState::kBusy:
-        fLockWaitSpent = true;
-        SaveFailed(name, "its lock file is held by another process");
-    case NativeLockState::kFailed:
-        SaveFailed(name, "its lock file cannot be used (" + lock.Failure() + ")");
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        NativeFileLock lock(name, fLockWaitSpent ? 0 : kNativeLockWaitMilliseconds);
+        switch (lock.State()) {
+        case NativeLockState::kHeld:
+            RemoveStaleTemporaries(name);
+            break;
+        case NativeLockState::kNoLocks:
+            // Saved as before saves took a lock; without one no writer can be told from a dead one,
+            // so temporaries of killed saves stay.
+            TellSavingWithoutLock(name);
+            break;
+        case NativeLockState::kBusy:
+            fLockWaitSpent = true;
+            SaveFailed(name, "its lock file is held by another process");
+        case NativeLockState::kFailed:
+            SaveFailed(name, "its lock file cannot be used (" + lock.Failure() + ")");
+        }
+        if (SaveHolding(name, lock))
+            return;
+        // The lock was taken away before the new file took its place: what others saved under
+        // a new lock is read again under a new lock of this save's own.
     }
+    SaveFailed(name, "its lock file was deleted or replaced while the save held it");
+}
+
+bool Preferences::SaveHolding(const std::string& name, const NativeFileLock& lock)
+{
     // Other processes may have saved since this object read the file: their entries stay, and
     // only the entries changed here are written over them.
     std::string current;
@@ -332,15 +355,20 @@ void Preferences::Save()
     if (read == NativeReadResult::kFailed)
         SaveFailed(name, "it cannot be read (" + LastNativeError() + ")");
     const bool currentRead = read == NativeReadResult::kRead;
-    if (currentRead && fLoaded)
-        if (std::unique_ptr<PreferenceDict> onDisk = Parse(current))
-            TakeOthersEntries(*onDisk);
-    std::string bytes = Render(*fRoot);
-    if (!currentRead || bytes != current)
-        WriteFile(name, bytes);
+    std::unique_ptr<PreferenceDict> onDisk = currentRead && fLoaded ? Parse(current) : nullptr;
+    // Merged into a copy first: a save that must start over merges with a newer file.
+    std::unique_ptr<PreferenceDict> merged(fRoot->Clone());
+    if (onDisk)
+        TakeOthersEntries(*onDisk, *merged);
+    const std::string bytes = Render(*merged);
+    if ((!currentRead || bytes != current) && !WriteFile(name, bytes, lock))
+        return false;
+    if (onDisk)
+        TakeOthersEntries(*onDisk, *fRoot);  // the same merge, in the tree the owner holds
     fLoaded.reset(fRoot->Clone());
     fOnDiskKnown = true;
     fChanged = false;
+    return true;
 }
 
 void Preferences::ReplaceRoot(PreferenceDict*& dict, bool saveNow)

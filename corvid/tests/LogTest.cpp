@@ -1,17 +1,22 @@
 #include "corvid/DeferredTaskMgr.h"
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
+#include "SharedLogRecords.h"
 
 #include <gtest/gtest.h>
 #include <mac/testing/CFTime.h>
 #include <mac/testing/Files.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include <kstd/auto_buffer.h>
 
@@ -306,6 +311,53 @@ TEST_F(LogTest, ErrorEmptiesTheFileOnlyWhenItCannotBeCut)
     EXPECT_EQ(LogStream::kReopened, result);
     __Corvid__::LogPrintf("two");
     EXPECT_EQ("two", File());
+}
+
+// Hosts sharing one installation write one log: each a process of its own with its own log open,
+// all writing at once, together well past the bound.
+TEST_F(LogTest, RecordsOfSeveralProcessesLandWholeOneAfterAnother)
+{
+    constexpr int kProcesses = 8;
+    int start[2];
+    ASSERT_EQ(0, pipe(start));
+    std::vector<pid_t> writers;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_NE(-1, child);
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            (void)!read(start[0], &go, 1);  // all start when the pipe closes
+            bool ok = __Corvid__::StartLog(path, 0, sharedlog::kLimit, false, false);
+            for (int r = 1; ok && r <= sharedlog::kRecords; ++r)
+                ok = __Corvid__::LogPrintf("%s", sharedlog::Record(p, r).c_str()) == 0;
+            ok = __Corvid__::StopLog(false) && ok;
+            std::_Exit(ok ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (pid_t writer : writers) {
+        int status = 0;
+        while (waitpid(writer, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            usleep(10000);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(writer, SIGKILL);
+            waitpid(writer, &status, 0);
+            ADD_FAILURE() << "a writer did not end in time";
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+        }
+    }
+    sharedlog::ExpectWholeRunsOfRecords(File());
+}
+
+TEST_F(LogTest, OneLockHolderAtATime)
+{
+    sandbox.WriteFile(kLog, "x");
+    sharedlog::ExpectOneLockHolderAtATime(sandbox.HostPath(kLog).c_str());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The preferences file: loading, falling back to the defaults, saving safely.
 #include "corvid/Log.h"
 #include "corvid/Preferences.h"
+#include "NativeFile.h"
 #include "RefusedFileLocks.h"
+#include "TemporarySyncHook.h"
 
 #include <mac/testing/Files.h>
 
@@ -608,6 +610,121 @@ TEST_F(PreferencesTest, SpecialFilesGiveAClearErrorWithoutWaiting)
         }
     }
     EXPECT_EQ(sandbox.ReadFile("/Users/tester/victim"), "untouched");
+}
+
+TEST_F(PreferencesTest, LockTakenAwayBeforeTheRenameStartsTheSaveOver)
+{
+    const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
+    const std::function<void()> deleteIt = [&] { EXPECT_EQ(unlink(lockName.c_str()), 0); };
+    const std::function<void()> replaceIt = [&] {
+        sandbox.WriteFile(std::string(kFile) + ".lock-new", "");
+        EXPECT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
+    };
+    const struct {
+        const char* name;
+        const std::function<void()>& takeTheLock;
+    } cases[] = {{"deleted", deleteIt}, {"replaced", replaceIt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.WriteFile(kFile, Document(""));
+        Preferences first(path, Text(kEmptyDocument));
+        Preferences second(path, Text(kEmptyDocument));
+        first.Root()->SetText(Text("FM70ProBrowseAltMenu"), Text("first"), false);
+        second.Root()->SetText(Text("FM70ProFindAltMenu"), Text("second"), false);
+        // The first save has written its new file; its lock file goes, and the second saves
+        // under a lock file of its own before the first goes on.
+        BeforeTemporarySync([&] {
+            BeforeTemporarySync(nullptr);
+            c.takeTheLock();
+            second.Save();
+        });
+        EXPECT_NO_THROW(first.Save());
+        BeforeTemporarySync(nullptr);
+        const Preferences after(path, Text(kEmptyDocument));
+        EXPECT_EQ(TextOf(after, "FM70ProBrowseAltMenu"), "first");
+        EXPECT_EQ(TextOf(after, "FM70ProFindAltMenu"), "second");
+    }
+}
+
+TEST_F(PreferencesTest, LockTakenAwayAtEveryAttemptFailsTheSave)
+{
+    const std::string lockName = sandbox.HostPath(kFile).string() + ".lock";
+    const std::string original = Document("<kestro:text key=\"a\">x</kestro:text>");
+    sandbox.WriteFile(kFile, original);
+    Preferences prefs(path, Text(kEmptyDocument));
+    prefs.Root()->SetText(Text("b"), Text("y"), false);
+    BeforeTemporarySync([&] { unlink(lockName.c_str()); });
+    std::string failure = "(none)";
+    try {
+        prefs.Save();
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    BeforeTemporarySync(nullptr);
+    EXPECT_NE(failure.find("Trellium.xml: its lock file was deleted or replaced while the save held it"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(sandbox.ReadFile(kFile), original);
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Trellium.xml"}) << "no temporary left";
+}
+
+TEST_F(PreferencesTest, SaveRefusesANonFilePutInThePlaceAfterTheLoad)
+{
+    const std::string host = sandbox.HostPath(kFile).string();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool (*stillThere)(const std::filesystem::file_status&);
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(host.c_str(), 0600), 0); },
+         [](const std::filesystem::file_status& s) { return std::filesystem::is_fifo(s); }},
+        {"a folder", [&] { sandbox.MakeFolder(kFile); },
+         [](const std::filesystem::file_status& s) { return std::filesystem::is_directory(s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(sandbox.HostPath(kFolder));
+        sandbox.WriteFile(kFile, Document("<kestro:text key=\"a\">x</kestro:text>"));
+        Preferences prefs(path, Text(kEmptyDocument));
+        prefs.Root()->SetText(Text("a"), Text("new"), false);
+        std::filesystem::remove(host);
+        c.make();
+        std::string failure = "(none)";
+        try {
+            prefs.Save();
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        EXPECT_NE(failure.find("Trellium.xml: it is no plain file"), std::string::npos) << failure;
+        EXPECT_TRUE(c.stillThere(std::filesystem::symlink_status(host)));
+    }
+}
+
+TEST_F(PreferencesTest, LockFileReplacedAgainAndAgainIsWaitedForUntilTheFirstDeadlineOnly)
+{
+    sandbox.MakeFolder(kFolder);
+    const std::string host = sandbox.HostPath(kFile).string();
+    const std::string lockName = host + ".lock";
+    constexpr int kWaitMilliseconds = 500;
+    // Every 400 ms another holder's new lock file takes the name and the one before lets go: each
+    // lock file is let go before a wait of its own would run out.
+    auto holder = std::make_unique<LockHolder>(lockName);
+    std::atomic<bool> done{false};
+    std::thread replacer([&] {
+        while (!done) {
+            for (int slept = 0; slept < 400 && !done; slept += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto next = std::make_unique<LockHolder>(lockName + "-new");
+            EXPECT_EQ(rename((lockName + "-new").c_str(), lockName.c_str()), 0);
+            holder = std::move(next);
+        }
+    });
+    NativeLockState state = NativeLockState::kHeld;
+    const double seconds = SecondsOf([&] { state = NativeFileLock(host, kWaitMilliseconds).State(); });
+    done = true;
+    replacer.join();
+    EXPECT_EQ(state, NativeLockState::kBusy);
+    EXPECT_LT(seconds, 1.5) << "the wait started over with each lock file";
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // lines are dropped. Results: 0 success, -1 an I/O error happened and the log was reopened,
 // -2 not open, -3 an I/O error happened and the log could not be reopened (it is closed now),
 // -4 end of the log, -5 read limit reached.
+// Several processes may keep the same file open (hosts sharing one installation): every step that
+// writes the file or changes its length holds a lock on the file, and starts from the file's end
+// as it is then, so that their records land whole, one after another.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +65,11 @@ public:
 
 private:
     enum Op : int32_t { kOpNone = 0, kOpRead = 1, kOpWrite = 2 };
+    class Hold;
 
     int32_t Reopen();
     int32_t Failed();
+    bool Resync();
     bool SeekFor(Op op, int32_t offset);
     int32_t ReadByte(char& c);
     int32_t ReadLine(kstd::basic_buffer<char>* line, int32_t room);
@@ -82,6 +87,8 @@ private:
     int32_t filePos_ = -1;    // where stdio stands, -1 unknown
     int32_t durableEnd_ = 0;  // end of the records flushed to the file
     bool compacting_ = false;
+    bool held_ = false;           // a Hold of this stream has the lock
+    bool lockWaitSpent_ = false;  // the last wait for the lock ran out
 };
 
 namespace logstrm {
@@ -112,5 +119,24 @@ private:
 
 // Cuts the file to length bytes.
 bool TruncateFile(const fmx::FilePath& path, int64_t length);
+// Cuts the file open as file (path names it) to length bytes, its stdio buffer flushed first.
+bool CutOpenFile(std::FILE* file, const fmx::FilePath& path, int64_t length);
+
+// An exclusive lock on an open file, which every process that has the file open can take. It is
+// held through a copy of the file's handle, so it outlasts the closing of the file itself.
+class OpenFileLock {
+public:
+    enum State { kHeld, kBusy, kNone };  // kNone: the file system has no locks, or no copy could be made
+    // Waits at most waitMilliseconds for another holder.
+    OpenFileLock(std::FILE* file, int waitMilliseconds);
+    ~OpenFileLock();
+    OpenFileLock(const OpenFileLock&) = delete;
+    OpenFileLock& operator=(const OpenFileLock&) = delete;
+    State GetState() const { return state_; }
+
+private:
+    intptr_t handle_ = -1;
+    State state_ = kNone;
+};
 
 }  // namespace __Corvid__

@@ -13,6 +13,8 @@
 
 namespace __Corvid__ {
 
+class NativeFileLock;
+
 class Preferences {
 public:
     // Throws std::invalid_argument "invalid preferences file path" when the folders cannot be
@@ -37,6 +39,8 @@ public:
     // leaves the old file whole; temporaries that killed saves left behind are removed. A file
     // that is a symbolic link keeps being one; its target is replaced. The lock is waited for a
     // few seconds, once in the object's life: after such a wait ran out, saves try it only once.
+    // A lock file deleted or replaced while a save held it keeps nobody out, so the save checks
+    // it before the rename and, when it is gone, starts over under a new lock (read, merge, write).
     // Where the file system has no locks, saves go without one (the plug-in's log says so once).
     // Failures throw std::runtime_error "save preferences failed: <file>: <reason>".
     void Save();
@@ -68,12 +72,15 @@ private:
     void TakeFileContent(std::unique_ptr<PreferenceDict> root);
     // Takes the file's tree when it reads as a preferences document.
     bool TakeFileIfReadable(const std::string& name);
-    void WriteFile(const std::string& name, const std::string& bytes);
+    // Replaces the file by the bytes; false, the file untouched, when the lock was taken away.
+    bool WriteFile(const std::string& name, const std::string& bytes, const NativeFileLock& lock);
+    // The save's work under its lock; false when the lock was taken away before the rename.
+    bool SaveHolding(const std::string& name, const NativeFileLock& lock);
     bool SetUnreadableFileAside(const std::string& name);
     // Whether the root entry under key differs from the file's content at the last load or save.
     bool ChangedHere(const kstd::const_string& key) const;
-    // Every root entry not changed here becomes what onDisk holds.
-    void TakeOthersEntries(const PreferenceDict& onDisk);
+    // Every root entry not changed here becomes, in into, what onDisk holds.
+    void TakeOthersEntries(const PreferenceDict& onDisk, PreferenceDict& into) const;
 
     fmx::FilePath fPath;
     std::unique_ptr<PreferenceDict> fRoot;

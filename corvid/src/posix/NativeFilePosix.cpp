@@ -151,9 +151,9 @@ void RemoveNativeFile(const std::string& name)
 
 std::string LastNativeError() { return std::strerror(errno); }
 
-NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
+NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds) : fLockName(name + ".lock")
 {
-    const std::string lockName = name + ".lock";
+    const std::string& lockName = fLockName;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     // A lock file replaced while it was waited for is opened again; one replaced under every lock
     // keeps the lock from being had, as a busy one does.
@@ -176,6 +176,11 @@ NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
         fDescriptor = -1;
     }
     fState = NativeLockState::kBusy;
+}
+
+bool NativeFileLock::StillHeld() const
+{
+    return fState != NativeLockState::kHeld || StillUnderName(fDescriptor, fLockName);
 }
 
 NativeFileLock::~NativeFileLock()

@@ -139,6 +139,9 @@ NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
     }
 }
 
+// The lock file is opened without sharing deletion: it cannot be deleted or replaced while held.
+bool NativeFileLock::StillHeld() const { return true; }
+
 NativeFileLock::~NativeFileLock()
 {
     if (!fHandle)

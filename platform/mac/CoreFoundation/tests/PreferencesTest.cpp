@@ -6,6 +6,7 @@
 #include <mac/cf/PropertyList.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -167,6 +168,65 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(ReadText(File()), before);
     for (const auto& entry : fs::directory_iterator(folder_))
         EXPECT_EQ(entry.path(), File()) << "no temporary file is left behind";
+}
+
+}  // namespace
+
+namespace {
+
+// Run at each sync of a file while it is set; stands in for the test's look into a write.
+std::function<void(int fd)> gAtSync;
+
+// The files a program started now holds open, as its own listing of its descriptors shows them.
+std::string FilesOfAStartedProgram()
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::execl("/bin/ls", "ls", "-l", "/proc/self/fd", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(out[1]);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, size_t(got));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return listing;
+}
+
+}  // namespace
+
+// Found before the system's by the library the test loads.
+extern "C" int fsync(int fd)
+{
+    using Fsync = int (*)(int);
+    static const Fsync system = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    if (gAtSync)
+        gAtSync(fd);
+    return system(fd);
+}
+
+namespace {
+
+// A program started while the settings are being written inherits nothing of the write.
+TEST_F(PreferencesTest, AProgramStartedDuringAWriteHoldsNoneOfItsFiles)
+{
+    std::string listing;
+    gAtSync = [&](int) {
+        if (listing.empty())
+            listing = FilesOfAStartedProgram();
+    };
+    CFPreferencesSetAppValue(CFSTR("k"), kCFBooleanTrue, app_);
+    const bool written = CFPreferencesAppSynchronize(app_);
+    gAtSync = nullptr;
+    ASSERT_TRUE(written);
+    ASSERT_NE(listing.find(" -> "), std::string::npos) << "the program listed its files:\n" << listing;
+    EXPECT_EQ(listing.find(folder_.string()), std::string::npos) << listing;
 }
 
 TEST_F(PreferencesTest, ApplicationIdentifiersThatAreNoFileNamesAreRefused)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "RefusedFileLocks.h"
+#include "TemporarySyncHook.h"
 #include "host/SimulatedHost.h"
 #include "mac/testing/Files.h"
 
@@ -441,6 +443,98 @@ TEST(AltMenusConcurrent, EverySaveAnsweredOkIsInTheFile)
                   prefs.find(std::string("key=\"") + kHostKeys[host] + "\">FM_MENUBAR(){ FM_MENU(\"Menu " + tag + "\")"))
             << "host " << host << " last saved " << tag;
     }
+}
+
+// One host that saves one kept menu for a mode and writes the answer to report; beforeSave runs
+// in the host's process first.
+[[noreturn]] void RunHostSavingOnce(const fs::path& plugin, const char* mode, const fs::path& report,
+                                    const std::function<void()>& beforeSave)
+{
+    std::string result = "(not run)";
+    {
+        host::SimulatedHost sim(*host::FindProfile("50"), PROFILE_ROOT);
+        std::string error;
+        if (sim.LoadPlugin(plugin.string(), error)) {
+            host::Database& db = sim.Host().OpenDatabase("Invoices.fmp12");
+            sim.Objects().OpenWindow(db, "Invoices");
+            sim.Host().Init();
+            sim.Host().Idle();
+            beforeSave();
+            sim.Host().EvaluateText(Build("Zelo_BuildAltMenu", kAltBar, mode, "Save", mode), result);
+            sim.Host().Shutdown();
+        } else {
+            result = "load: " + error;
+        }
+    }
+    std::ofstream(report) << result;
+    std::_Exit(0);
+}
+
+// Whether one byte came through the pipe within the time.
+bool Heard(int from, int milliseconds)
+{
+    pollfd wait = {from, POLLIN, 0};
+    char byte;
+    return poll(&wait, 1, milliseconds) == 1 && read(from, &byte, 1) == 1;
+}
+
+// Waits for a host; kills it when it does not end in time. True when it ended by itself.
+bool Ended(pid_t host, int seconds)
+{
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (waitpid(host, &status, WNOHANG) == host)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        usleep(10000);
+    }
+    kill(host, SIGKILL);
+    waitpid(host, nullptr, 0);
+    return false;
+}
+
+// The first host has written its new file when its lock file is deleted; a second host saves its
+// own menu under a new lock file before the first goes on. Neither menu is lost.
+TEST(AltMenusConcurrent, LockFileDeletedDuringASaveLosesNoMenu)
+{
+    mac::testing::FilesSandbox sandbox;
+    const fs::path folder = sandbox.HostPath("/Applications/Plug-Ins");
+    fs::create_directories(folder);
+    fs::copy(TRELLIUM_BUNDLE, folder / "Trellium.fmplugin", fs::copy_options::recursive);
+    const fs::path plugin = folder / "Trellium.fmplugin";
+    const std::string lockName = sandbox.HostPath(kPrefs).string() + ".lock";
+    int paused[2], resume[2];
+    ASSERT_EQ(0, pipe(paused));
+    ASSERT_EQ(0, pipe(resume));
+
+    const pid_t first = fork();
+    ASSERT_NE(-1, first);
+    if (first == 0) {
+        RunHostSavingOnce(plugin, "Browse", sandbox.Root() / "first", [&] {
+            BeforeTemporarySync([&] {
+                BeforeTemporarySync(nullptr);
+                unlink(lockName.c_str());
+                (void)!write(paused[1], "p", 1);
+                Heard(resume[0], 60000);
+            });
+        });
+    }
+    const bool firstPaused = Heard(paused[0], 60000);
+    EXPECT_TRUE(firstPaused) << "the first host's save was not caught before its rename";
+    if (firstPaused) {
+        const pid_t second = fork();
+        ASSERT_NE(-1, second);
+        if (second == 0)
+            RunHostSavingOnce(plugin, "Find", sandbox.Root() / "second", [] {});
+        EXPECT_TRUE(Ended(second, 60)) << "the second host did not end";
+    }
+    (void)!write(resume[1], "r", 1);
+    EXPECT_TRUE(Ended(first, 60)) << "the first host did not end";
+
+    EXPECT_EQ("000 (OK)", ReadAll(sandbox.Root() / "first"));
+    EXPECT_EQ("000 (OK)", ReadAll(sandbox.Root() / "second"));
+    const std::string prefs = sandbox.ReadFile(kPrefs);
+    EXPECT_NE(std::string::npos, prefs.find("key=\"FM70ProBrowseAltMenuName\">Browse<")) << prefs;
+    EXPECT_NE(std::string::npos, prefs.find("key=\"FM70ProFindAltMenuName\">Find<")) << prefs;
 }
 
 }  // namespace
