@@ -46,6 +46,23 @@ void Later(int milliseconds, std::function<void()> step)
     QTimer::singleShot(milliseconds, std::move(step));
 }
 
+// Clicks "Don't Save" in the question about saving once it shows, looking again every 250 ms.
+void AnswerDontSaveWhenAsked(int triesLeft)
+{
+    Later(250, [triesLeft] {
+        if (QWidget* alert = QApplication::activeModalWidget())
+            for (QPushButton* button : alert->findChildren<QPushButton*>())
+                if (button->text() == "Don't Save") {
+                    button->click();
+                    return;
+                }
+        if (triesLeft > 1)
+            AnswerDontSaveWhenAsked(triesLeft - 1);
+        else
+            Expect(false, "Quit asks about the unsaved new document");
+    });
+}
+
 void Screenshot(const std::string& folder, const char* name)
 {
     QTest::qWait(300);
@@ -185,6 +202,8 @@ void Play(const std::filesystem::path& saved, const std::string& shots)
     FM_ComposerDocument* reopened = DocumentOf(saved);
     Expect(reopened != nullptr && reopened->GetOutline()->GetWideOpenRowCount() == 3, "the file opened again whole");
     Screenshot(shots, "5-reopened.png");
+    // The untouched new document was never saved: Quit asks about it, and the person lets it go.
+    AnswerDontSaveWhenAsked(20);
     Choose(MenuItem(second, "File", "Quit"), "File > Quit is enabled");
 }
 
