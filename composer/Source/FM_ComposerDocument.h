@@ -75,7 +75,8 @@ public:
     // Reads code into the outline; on failure the outline is unchanged.
     FM_ReadResult SetSyntaxToTreeView(const std::string& code);
     // When the code panel shows text the user edited, reads it back into the outline; when it
-    // does not read, alerts and answers false (the panel stays).
+    // does not read, or the user keeps text it would leave out, alerts and answers false (the
+    // panel stays).
     bool ReadBackCodePanel();
 
     // --- names and files
@@ -113,6 +114,11 @@ private:
     void SwitchPanel();
     void ShowCodePanel();
     void ShowOutlinePanel();
+    // Shows the panel and its tab without the tab telling the document.
+    void ShowPanelQuietly(SInt32 panel);
+    // Reads the code panel's text into the outline when the user edited it; false when it does
+    // not read or the user keeps the text reading would leave out, after saying so.
+    bool ReadCodePanelText(bool* read);
     void AfterReadFromCode();
     // The commander that carries out a command of the outline or of its code; null for others.
     LCommander* CommandsFor(CommandT command) const;
