@@ -94,7 +94,8 @@ TEST(ReaderChoices, WhatTheReaderPassesOverIsToldAndChangesNoAnswer)
         {"code the reader refuses", Entry::kMenuBar, InBar("FM_MENUITEM(FM_NO_SUCH_COMMAND)"), {}, false},
         {"text after a context menu", Entry::kContextMenu, "FM_CONTEXTMENU(){\nFM_MENUITEM(FM_COPY)\n}\n\tjunk\t\n",
          {"junk"}},
-        {"only line ends after a pop-up menu", Entry::kPopupMenu, "FM_POPUPMENU(){\nFM_MENUITEM(FM_COPY)\n}\r\n\r\n", {}},
+        {"only line ends after a pop-up menu", Entry::kPopupMenu, "FM_POPUPMENU(){\nFM_MENUITEM(FM_COPY)\n}\r\n\r\n",
+         {}},
         {"code the reader takes whole", Entry::kMenuBar, InBar("FM_MENUITEM(FM_COPY)\nFM_MENUITEMSEPARATOR()"), {}},
     };
     for (const auto& row : rows) {
@@ -108,19 +109,18 @@ TEST(ReaderChoices, WhatTheReaderPassesOverIsToldAndChangesNoAnswer)
         switch (row.entry) {
         case Entry::kMenuBar: {
             tag_opaque_mbar* bar = nullptr;
-            reported.code = mbar_create(&callbacks, row.text.data(), row.text.size(), mb_platform_all, false, &bar,
-                                        &reported.line, &passedOver);
+            reported.code = mbar_create_with_passed_over(&callbacks, row.text.data(), row.text.size(), mb_platform_all,
+                                                         false, &bar, &reported.line, &passedOver);
             result = bar;
             break;
         }
         case Entry::kContextMenu:
         case Entry::kPopupMenu: {
             tag_opaque_menu* menu = nullptr;
-            reported.code = row.entry == Entry::kContextMenu
-                                ? context_menu_create(&callbacks, row.text.data(), row.text.size(), mb_platform_all,
-                                                      &menu, &reported.line, &passedOver)
-                                : popup_menu_create(&callbacks, row.text.data(), row.text.size(), mb_platform_all,
-                                                    &menu, &reported.line, &passedOver);
+            auto create = row.entry == Entry::kContextMenu ? context_menu_create_with_passed_over
+                                                           : popup_menu_create_with_passed_over;
+            reported.code = create(&callbacks, row.text.data(), row.text.size(), mb_platform_all, &menu,
+                                   &reported.line, &passedOver);
             result = menu;
             break;
         }

@@ -24,15 +24,16 @@ int ReadWithKind(FM_DocumentKind kind, const menu_callbacks_t& callbacks, const 
     switch (kind) {
     case FM_DocumentKind::kMenuBar: {
         tag_opaque_mbar* bar = nullptr;
-        return mbar_create(&callbacks, text, length, mb_platform_all, false, &bar, line, passedOver);
+        return mbar_create_with_passed_over(&callbacks, text, length, mb_platform_all, false, &bar, line, passedOver);
     }
     case FM_DocumentKind::kContextMenu: {
         tag_opaque_menu* menu = nullptr;
-        return context_menu_create(&callbacks, text, length, mb_platform_all, &menu, line, passedOver);
+        return context_menu_create_with_passed_over(&callbacks, text, length, mb_platform_all, &menu, line,
+                                                    passedOver);
     }
     case FM_DocumentKind::kPopupMenu: {
         tag_opaque_menu* menu = nullptr;
-        return popup_menu_create(&callbacks, text, length, mb_platform_all, &menu, line, passedOver);
+        return popup_menu_create_with_passed_over(&callbacks, text, length, mb_platform_all, &menu, line, passedOver);
     }
     }
     return mb_parse_wrong_kind;
