@@ -75,38 +75,52 @@ TEST_F(DocumentTexts, ARefusedCaptionLosesNoRowAndTheCodeIsTheOutlines)
     }
 }
 
-// A row the code can not hold (here put in by hand, as nothing the person types can) keeps the
-// outline shown and is named with its reason; Save names it too and leaves the file.
+// A row the code can not hold (a caption with a quote put in by hand, as nothing the person types
+// can; one with a line break, as a hand-written file can hold) keeps the outline shown and is
+// named with its reason; Save names it too and leaves the file.
 TEST_F(DocumentTexts, ARowTheCodeCanNotHoldIsNamedAndKeepsTheOutline)
 {
-    WriteFile(mFolder / "orders.trmb", CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Orders\" )\n\t{\n\t}\n}\n"));
-    mApp->OpenDocument(mFolder / "orders.trmb");
-    FM_ComposerDocument& document = *Front();
-    SwitchTab(document, kCodeTab);
-    SwitchTab(document, kOutlineTab);
-    const std::string oldCode = document.GetCodePanel()->GetTextString();
-    document.GetOutline()->AddLastChildData(
-        1, std::make_unique<FM_ComposerMenuItemData>(203, "Say \"Hi\"", mb_platform_all, 1, mb_item_kind_script,
-                                                     mb_modifier_none, 0, true, false, "Greet", 0, ""),
-        false);
-    document.SetModified(true);
-    const std::string why = "Its caption holds a double quote (\"), which menu code can not hold.";
+    const std::string file = CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Orders\" )\n\t{\n\t}\n}\n");
+    const struct {
+        std::string caption;
+        std::string why;
+    } cases[] = {
+        {"Say \"Hi\"", "Its caption holds a double quote (\"), which menu code can not hold."},
+        {"Say\nHi", "Its caption holds a line break, which menu code can not hold."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        WriteFile(mFolder / "orders.trmb", file);
+        mApp->OpenDocument(mFolder / "orders.trmb");
+        FM_ComposerDocument& document = *Front();
+        SwitchTab(document, kCodeTab);
+        SwitchTab(document, kOutlineTab);
+        const std::string oldCode = document.GetCodePanel()->GetTextString();
+        document.GetOutline()->AddLastChildData(
+            1, std::make_unique<FM_ComposerMenuItemData>(203, c.caption, mb_platform_all, 1, mb_item_kind_script,
+                                                         mb_modifier_none, 0, true, false, "Greet", 0, ""),
+            false);
+        document.SetModified(true);
+        const std::string message = "A row of the menu can not be written as menu code: Orders > " + c.caption + ".";
 
-    UModalAlerts::ClearAlertsShown();
-    SwitchTab(document, kCodeTab);
-    EXPECT_FALSE(document.IsCodePanelShown());
-    EXPECT_EQ(Tab(document), kOutlineTab);
-    ASSERT_NE(Alert(), nullptr);
-    EXPECT_EQ(Alert()->text, "A row of the menu can not be written as menu code: Orders > Say \"Hi\".");
-    EXPECT_EQ(Alert()->explanation, why);
-    EXPECT_EQ(document.GetCodePanel()->GetTextString(), oldCode) << "no other code took the outline's place";
-    EXPECT_EQ(DumpRows(*document.GetOutline()), "Orders\n  Say \"Hi\"\n");
+        UModalAlerts::ClearAlertsShown();
+        SwitchTab(document, kCodeTab);
+        EXPECT_FALSE(document.IsCodePanelShown());
+        EXPECT_EQ(Tab(document), kOutlineTab);
+        ASSERT_NE(Alert(), nullptr);
+        EXPECT_EQ(Alert()->text, message);
+        EXPECT_EQ(Alert()->explanation, c.why);
+        EXPECT_EQ(document.GetCodePanel()->GetTextString(), oldCode) << "no other code took the outline's place";
+        EXPECT_EQ(DumpRows(*document.GetOutline()), "Orders\n  " + c.caption + "\n");
 
-    UModalAlerts::ClearAlertsShown();
-    EXPECT_FALSE(document.Save());
-    ASSERT_NE(Alert(), nullptr);
-    EXPECT_EQ(Alert()->explanation, "A row of the menu can not be written as menu code: Orders > Say \"Hi\". " + why);
-    EXPECT_EQ(ReadFile(mFolder / "orders.trmb"), CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Orders\" )\n\t{\n\t}\n}\n"));
+        UModalAlerts::ClearAlertsShown();
+        EXPECT_FALSE(document.Save());
+        ASSERT_NE(Alert(), nullptr);
+        EXPECT_EQ(Alert()->explanation, message + " " + c.why);
+        EXPECT_EQ(ReadFile(mFolder / "orders.trmb"), file);
+        document.SetModified(false);
+        document.AttemptClose();
+    }
 }
 
 // The switch back takes the code panel's text only when the person edited it: unedited text is
