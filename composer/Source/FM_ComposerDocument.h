@@ -108,6 +108,9 @@ private:
     // Says so when reading left out statements for Windows alone, and marks the document: saving
     // would remove them from the file.
     void ReportDroppedRows(const FM_ReadResult& result);
+    // Says so when the file holds code that reads as nothing, and marks the document: saving
+    // would remove that code from the file.
+    void ReportPassedOver(const FM_ReadResult& result);
     // Says where the whole copies are that saves of the file left when they were killed while
     // writing it in place: the file may hold part of such a save.
     void ReportUnfinishedSaves();

@@ -166,9 +166,9 @@ std::string FM_DescribePassedOver(const FM_ReadResult& result)
             lines += i + 1 == spans.size() ? " and " : ", ";
         lines += LineNumbers(spans[i]);
     }
-    return lines + " of the code " + (one ? "reads" : "read") +
-           " as nothing and would be left out of the outline: the plug-in passes over " + (one ? "it" : "them") +
-           " too.";
+    const std::string them = one ? "it" : "them";
+    return lines + " of the code " + (one ? "reads" : "read") + " as nothing: the plug-in passes over " + them +
+           ", and the outline leaves " + them + " out.";
 }
 
 std::optional<FM_DocumentKind> FM_ReadOutlineOfAnyKind(FM_ComposerTreeView& outline, const char* text, size_t length)

@@ -40,7 +40,7 @@ enum class FM_PassedOver { kTakeRows, kKeepOutline };
 // the outline keeps what it held.
 FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, const char* text, size_t length,
                              FM_PassedOver passedOver = FM_PassedOver::kTakeRows);
-// "Line 5 of the code reads as nothing: the plug-in passes over it too." for the passed-over lines.
+// "Line 5 of the code reads as nothing: the plug-in passes over it, and the outline leaves it out."
 std::string FM_DescribePassedOver(const FM_ReadResult& result);
 // Tries the kinds in the order a file is tried (menu bar, context menu, pop-up menu): the first
 // whose reading takes the whole code, its rows then in the outline; nothing when none does.

@@ -112,10 +112,10 @@ TEST_F(CodeCommands, CheckSyntaxWarnsOfLinesTheOutlineWouldLeaveOut)
         const char* warning;
     } cases[] = {
         {"FM_CONTEXTMENU()\n{\nFM_MENUITEM(\"x\", FM_NEW_RECORD, CTRL+\"Q\" }\n",
-         "Line 3 of the code reads as nothing and would be left out of the outline: the plug-in passes over it too."},
+         "Line 3 of the code reads as nothing: the plug-in passes over it, and the outline leaves it out."},
         {"FM_CONTEXTMENU()\n{\n}\nFM_MENU(\"After\")\n{\n}\n",
-         "Lines 4 to 6 of the code read as nothing and would be left out of the outline: the plug-in passes over "
-         "them too."},
+         "Lines 4 to 6 of the code read as nothing: the plug-in passes over them, and the outline "
+         "leaves them out."},
     };
     for (const auto& c : cases) {
         UModalAlerts::ClearAlertsShown();

@@ -155,12 +155,12 @@ TEST_F(DocumentTexts, CodeTheOutlineWouldLeaveOutIsToldFirst)
         {"a statement without its parenthesis",
          CR("FM_MENUBAR ()\n{\nFM_MENU ( \"Alpha\" )\n{\nFM_MENUITEM ( FM_COPY )\n"
             "FM_MENUITEM(\"x\", FM_NEW_RECORD, CTRL+\"Q\" }\n}\n"),
-         "Line 6 of the code reads as nothing and would be left out of the outline: the plug-in passes over it too.",
+         "Line 6 of the code reads as nothing: the plug-in passes over it, and the outline leaves it out.",
          "Alpha\n  Copy\n"},
         {"menus after the bar's end",
          CR("FM_MENUBAR ()\n{\nFM_MENU ( \"Alpha\" )\n{\n}\n}\nFM_MENU ( \"Late\" )\n{\n}\n\nFM_MENU ( \"Later\" )\n"),
-         "Lines 7 to 10 of the code read as nothing and would be left out of the outline: the plug-in passes over "
-         "them too.",
+         "Lines 7 to 10 of the code read as nothing: the plug-in passes over them, and the outline "
+         "leaves them out.",
          "Alpha\n"},
     };
     for (const auto& c : cases) {
@@ -190,6 +190,25 @@ TEST_F(DocumentTexts, CodeTheOutlineWouldLeaveOutIsToldFirst)
         EXPECT_FALSE(document.IsCodePanelShown());
         EXPECT_EQ(DumpRows(*document.GetOutline()), c.rows);
     }
+}
+
+// A file whose code reads with text the reader passes over opens, says which lines the outline
+// leaves out, and counts as changed: saving would remove them.
+TEST_F(DocumentTexts, AFileWithCodeThatReadsAsNothingSaysSoWhenItOpens)
+{
+    const std::string code = CR("FM_MENUBAR ()\n{\n\tFM_MENU ( \"Orders\" )\n\t{\n\t}\n}\nFM_MENU ( \"Late\" )\n");
+    WriteFile(mFolder / "orders.trmb", code);
+    UModalAlerts::ClearAlertsShown();
+    mApp->OpenDocument(mFolder / "orders.trmb");
+    ASSERT_NE(Front(), nullptr);
+    EXPECT_EQ(DumpRows(*Front()->GetOutline()), "Orders\n");
+    ASSERT_NE(Alert(), nullptr);
+    EXPECT_EQ(Alert()->kind, UModalAlerts::AlertKind::kCaution);
+    EXPECT_EQ(Alert()->text, "Line 7 of the code reads as nothing: the plug-in passes over it, and the outline "
+                             "leaves it out.");
+    EXPECT_EQ(Alert()->explanation, "Saving the document removes that code from its file.");
+    EXPECT_TRUE(Front()->IsModified());
+    EXPECT_EQ(ReadFile(mFolder / "orders.trmb"), code);
 }
 
 }  // namespace
