@@ -229,6 +229,7 @@ void FM_ComposerDocument::OpenFile(const fs::path& file, const std::string& code
     SetSpecified(true);
     SetDescriptor(file.filename().string());
     ReportDroppedRows(result);
+    ReportPassedOver(result);
     ReportUnfinishedSaves();
 }
 
@@ -241,6 +242,15 @@ void FM_ComposerDocument::ReportDroppedRows(const FM_ReadResult& result)
                          "The application menu of \"" + GetDescriptor() + "\" holds items for Windows alone.",
                          "The application menu exists on the Mac only, so they are left out here, and saving "
                          "the document removes them from its file.");
+}
+
+void FM_ComposerDocument::ReportPassedOver(const FM_ReadResult& result)
+{
+    if (result.passedOver.empty())
+        return;
+    SetModified(true);
+    UFM_Alert::ShowAlert(kAlertCautionAlert, FM_DescribePassedOver(result),
+                         "Saving the document removes that code from its file.");
 }
 
 void FM_ComposerDocument::ReportUnfinishedSaves()
