@@ -173,9 +173,9 @@ std::optional<std::string> FM_ComposerDocument::GetSyntaxFromTreeView(bool calcF
     return FM_WriteOutline(*mOutline, GetKind(), calcForm);
 }
 
-FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code)
+FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code, FM_PassedOver passedOver)
 {
-    return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size());
+    return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size(), passedOver);
 }
 
 bool FM_ComposerDocument::ReadBackCodePanel()
@@ -191,7 +191,7 @@ bool FM_ComposerDocument::ReadCodePanelText(bool* read)
         return true;  // the panel shows the outline's own code
     const bool modified = LDocument::IsModified();  // reading back changes nothing to save
     const std::string& code = mCodePanel->GetTextString();
-    FM_ReadResult result = FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size(), FM_PassedOver::kKeepOutline);
+    FM_ReadResult result = SetSyntaxToTreeView(code, FM_PassedOver::kKeepOutline);
     if (result.code != 0) {
         FM_ShowReadErrorDialog(result);
         return false;
@@ -199,7 +199,7 @@ bool FM_ComposerDocument::ReadCodePanelText(bool* read)
     if (!result.passedOver.empty()) {
         if (FM_AskLeaveOutPassedOver(result) != FM_LeaveOut::kLeaveOut)
             return false;
-        result = FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size(), FM_PassedOver::kTakeRows);
+        result = SetSyntaxToTreeView(code, FM_PassedOver::kTakeRows);
     }
     mCodeEdited = false;
     *read = true;

@@ -73,7 +73,7 @@ public:
     // The outline as menu code; nothing when the writer refuses a row.
     std::optional<std::string> GetSyntaxFromTreeView(bool calcForm) const;
     // Reads code into the outline; on failure the outline is unchanged.
-    FM_ReadResult SetSyntaxToTreeView(const std::string& code);
+    FM_ReadResult SetSyntaxToTreeView(const std::string& code, FM_PassedOver passedOver = FM_PassedOver::kTakeRows);
     // When the code panel shows text the user edited, reads it back into the outline; when it
     // does not read, or the user keeps text it would leave out, alerts and answers false (the
     // panel stays).
