@@ -5,11 +5,20 @@
 #include "FMMenuTypes.h"
 #include "FMSyntaxParserBase.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class FMMenuLexer;
 class FMNameIndex;
 class FMTokenReader;
+
+// Text that a parse read past without an error: a statement that failed where the language lets a
+// menu read on after it, or text after the end of the menu bar or menu. Byte offsets into the text.
+struct FMPassedOverText {
+    size_t begin;
+    size_t end;
+};
 
 // Where token reading stands besides the cursor, kept between statements.
 struct FMTokenState {
@@ -57,6 +66,9 @@ public:
     // and a context or pop-up menu 1): the menus read count on from there, so an insertion is
     // refused when it would nest deeper than menu code can describe. 0 by default.
     void SetInsertionLevel(int level) { mInsertionLevel = level; }
+    // Collects, in text order, what a parse reads past without an error (null: nothing is
+    // collected). The parse's results are the same either way.
+    void SetPassedOverReport(std::vector<FMPassedOverText>* report) { mPassedOver = report; }
 
     int GetKeywordNumber() const override;
     const KeyWordMapItem_t& GetKeywordMapItem(int index) const override;
@@ -123,6 +135,10 @@ private:
     int ReadQuoted(const char** begin, const char** end);
     // GetCurrentLineNumber of the cursor, from the line starts counted so far.
     int ErrorLine();
+    // Notes a statement passed over, from where it was sought to where reading it stopped.
+    void PassedOver(const char* begin, const char* end);
+    // Notes what stands after the end of a whole parse, when anything but delimiters does.
+    void PassedOverAfterEnd();
 
     e_platform_value_t mPlatform;
     int32_t mActiveMask = mb_platform_all;
@@ -138,4 +154,5 @@ private:
     const FMNameIndex& mItemNames;
     const FMNameIndex& mMenuNames;
     FMTokenState mTokens;
+    std::vector<FMPassedOverText>* mPassedOver = nullptr;
 };

@@ -34,31 +34,55 @@ int RunParse(Parse parse, void (*deleter)(Handle*), Handle** out, int* line)
 int mbar_create(const menu_callbacks_t* callbacks, const char* text, size_t length, e_platform_value_t platform,
                 bool noScripts, tag_opaque_mbar** mbar, int* line)
 {
-    return RunParse<tag_opaque_mbar>(
-        [&](int* parserLine, tag_opaque_mbar** out) {
-            FMSyntaxParser parser(text, length, platform, noScripts);
-            return parser.ParseMenuBar(parserLine, callbacks, out);
-        },
-        callbacks != nullptr ? callbacks->mbar_delete_proc : nullptr, mbar, line);
+    return mbar_create_with_passed_over(callbacks, text, length, platform, noScripts, mbar, line, nullptr);
 }
 
 int context_menu_create(const menu_callbacks_t* callbacks, const char* text, size_t length,
                         e_platform_value_t platform, tag_opaque_menu** menu, int* line)
 {
-    return RunParse<tag_opaque_menu>(
-        [&](int* parserLine, tag_opaque_menu** out) {
-            FMSyntaxParser parser(text, length, platform, false);
-            return parser.ParseContextMenu(parserLine, callbacks, out);
-        },
-        callbacks != nullptr ? callbacks->menu_delete_proc : nullptr, menu, line);
+    return context_menu_create_with_passed_over(callbacks, text, length, platform, menu, line, nullptr);
 }
 
 int popup_menu_create(const menu_callbacks_t* callbacks, const char* text, size_t length,
                       e_platform_value_t platform, tag_opaque_menu** menu, int* line)
 {
+    return popup_menu_create_with_passed_over(callbacks, text, length, platform, menu, line, nullptr);
+}
+
+int mbar_create_with_passed_over(const menu_callbacks_t* callbacks, const char* text, size_t length,
+                                 e_platform_value_t platform, bool noScripts, tag_opaque_mbar** mbar, int* line,
+                                 std::vector<FMPassedOverText>* passedOver)
+{
+    return RunParse<tag_opaque_mbar>(
+        [&](int* parserLine, tag_opaque_mbar** out) {
+            FMSyntaxParser parser(text, length, platform, noScripts);
+            parser.SetPassedOverReport(passedOver);
+            return parser.ParseMenuBar(parserLine, callbacks, out);
+        },
+        callbacks != nullptr ? callbacks->mbar_delete_proc : nullptr, mbar, line);
+}
+
+int context_menu_create_with_passed_over(const menu_callbacks_t* callbacks, const char* text, size_t length,
+                                         e_platform_value_t platform, tag_opaque_menu** menu, int* line,
+                                         std::vector<FMPassedOverText>* passedOver)
+{
     return RunParse<tag_opaque_menu>(
         [&](int* parserLine, tag_opaque_menu** out) {
             FMSyntaxParser parser(text, length, platform, false);
+            parser.SetPassedOverReport(passedOver);
+            return parser.ParseContextMenu(parserLine, callbacks, out);
+        },
+        callbacks != nullptr ? callbacks->menu_delete_proc : nullptr, menu, line);
+}
+
+int popup_menu_create_with_passed_over(const menu_callbacks_t* callbacks, const char* text, size_t length,
+                                       e_platform_value_t platform, tag_opaque_menu** menu, int* line,
+                                       std::vector<FMPassedOverText>* passedOver)
+{
+    return RunParse<tag_opaque_menu>(
+        [&](int* parserLine, tag_opaque_menu** out) {
+            FMSyntaxParser parser(text, length, platform, false);
+            parser.SetPassedOverReport(passedOver);
             return parser.ParsePopupMenu(parserLine, callbacks, out);
         },
         callbacks != nullptr ? callbacks->menu_delete_proc : nullptr, menu, line);

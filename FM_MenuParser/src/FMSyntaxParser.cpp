@@ -365,6 +365,24 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadQuoted(const char** begin, const char**
     return result;
 }
 
+void FMSyntaxParser::PassedOver(const char* begin, const char* end)
+{
+    if (mPassedOver == nullptr)
+        return;
+    while (begin < end && mLexer.IsDelimiter(*begin))
+        ++begin;
+    while (end > begin && mLexer.IsDelimiter(end[-1]))
+        --end;
+    if (begin < end)
+        mPassedOver->push_back({static_cast<size_t>(begin - mText), static_cast<size_t>(end - mText)});
+}
+
+void FMSyntaxParser::PassedOverAfterEnd()
+{
+    if (mPassedOver != nullptr)
+        PassedOver(mCursor, End());
+}
+
 int FMSyntaxParser::ErrorLine()
 {
     const int lineStarts = mTokens.lineStarts;
@@ -422,6 +440,8 @@ int FMSyntaxParser::ParseMenuBar(int* errorLine, const menu_callbacks_t* callbac
     // An open block is an error of the text's end; an error met earlier is the one to report.
     if (result == mb_parse_ok && mBlockState != 0)
         return mb_parse_unterminated;
+    if (result == mb_parse_ok)
+        PassedOverAfterEnd();
     if (result == mb_parse_ok && mbar != nullptr)
         *mbar = bar.Release();
     return result;
@@ -466,6 +486,8 @@ int FMSyntaxParser::ParseRootMenu(int* errorLine, const menu_callbacks_t* callba
     // An open block is an error of the text's end; an error met earlier is the one to report.
     if (result == mb_parse_ok && mBlockState != 0)
         return mb_parse_unterminated;
+    if (result == mb_parse_ok)
+        PassedOverAfterEnd();
     if (result == mb_parse_ok && menu != nullptr)
         *menu = root.Release();
     return result;
@@ -595,11 +617,14 @@ int FMSyntaxParser::ProcessMenuBar(const MenuElementDesc_t& parent, Owned<tag_op
         result = UpdatePreprocessorState();
         if (result != mb_parse_ok)
             return result;
+        const char* sought = mCursor;
         if (!Accept(eMenu))
             break;
         result = ProcessMenu({MenuElementDesc_t::kMenuBar, handle}, false, -1, false, nullptr, nullptr);
-        if (result == mb_parse_missing_token)
+        if (result == mb_parse_missing_token) {
+            PassedOver(sought, mCursor);
             break;
+        }
         if (result == mb_parse_ok)
             result = UpdatePreprocessorState();
         if (result != mb_parse_ok)
@@ -661,12 +686,15 @@ int FMSyntaxParser::ReadAppleMenuBody(FMTokenReader& in, tag_opaque_menu* menu)
             return result;
         bool processed = false;
         for (int next = 0; !processed;) {
+            const char* sought = in.At();
             int index = SeekStatement(in, statements, next);
             if (index < 0)
                 break;
             result = ProcessStatement(in, statements.keywords[index], menu);
             if (result == mb_parse_nesting_too_deep)
                 return result;
+            if (result != mb_parse_ok)
+                PassedOver(sought, in.At());
             // A failing statement counts as no match when the menu exists, and is passed over
             // when it does not.
             processed = result == mb_parse_ok || menu == nullptr;
@@ -762,6 +790,7 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadMenuBody(FMTokenReader& in, tag_opaque_
             return result;
         bool processed = false;
         for (int next = 0; !processed;) {
+            const char* sought = in.At();
             int index = SeekStatement(in, statements, next);
             if (index < 0)
                 break;
@@ -770,6 +799,8 @@ FM_ALWAYS_INLINE int FMSyntaxParser::ReadMenuBody(FMTokenReader& in, tag_opaque_
             // Code 1 counts as no match: the next keyword is sought where this attempt stopped.
             if (!processed && result != mb_parse_missing_token)
                 return result;
+            if (!processed)
+                PassedOver(sought, in.At());
             next = index + 1;
         }
         if (!processed)

@@ -39,6 +39,15 @@ void FM_ShowReadErrorDialog(const FM_ReadResult& result)
         ShowSyntaxErrorDialog(result.line);
 }
 
+// Cancel, the default, keeps the code as typed.
+FM_LeaveOut FM_AskLeaveOutPassedOver(const FM_ReadResult& result)
+{
+    const short answer = UFM_Alert::ShowAlert(kAlertCautionAlert, FM_DescribePassedOver(result),
+                                              "Cancel keeps the code panel so that you can correct the code.",
+                                              "Cancel", "", "Leave Out");
+    return answer == 2 ? FM_LeaveOut::kLeaveOut : FM_LeaveOut::kKeepEditing;
+}
+
 FM_CodeCommands::FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super)
     : LCommander(super), mTree(tree), mKind(kind)
 {
@@ -108,11 +117,16 @@ void FM_CodeCommands::ProcessCheckSyntax()
     const std::optional<std::string> text = mCodePanelText ? mCodePanelText() : std::nullopt;
     if (!text || text->empty())
         return;
-    const FM_ReadResult result = FM_ReadOutline(mTree, mKind, text->data(), text->size());
-    if (result.code == 0)
-        UFM_Alert::ShowAlert(kAlertNoteAlert, "The Menu Code is correct and can be used with the Trellium plug-in.", "");
-    else
+    // Code with text the reader passes over stays out of the outline until the switch asks.
+    const FM_ReadResult result =
+        FM_ReadOutline(mTree, mKind, text->data(), text->size(), FM_PassedOver::kKeepOutline);
+    const char* correct = "The Menu Code is correct and can be used with the Trellium plug-in.";
+    if (result.code != 0)
         FM_ShowReadErrorDialog(result);
+    else if (!result.passedOver.empty())
+        UFM_Alert::ShowAlert(kAlertCautionAlert, correct, FM_DescribePassedOver(result));
+    else
+        UFM_Alert::ShowAlert(kAlertNoteAlert, correct, "");
 }
 
 void FM_CodeCommands::ProcessCopyCode()

@@ -27,6 +27,10 @@ void ShowSyntaxErrorDialog(int line);
 // The stop alert for code that did not read: the menu type refused, or the syntax error's line.
 void FM_ShowReadErrorDialog(const FM_ReadResult& result);
 
+// Asks whether the outline may leave out the lines the reader passed over.
+enum class FM_LeaveOut { kKeepEditing, kLeaveOut };
+FM_LeaveOut FM_AskLeaveOutPassedOver(const FM_ReadResult& result);
+
 class FM_CodeCommands : public LCommander {
 public:
     FM_CodeCommands(FM_ComposerTreeView& tree, FM_DocumentKind kind, LCommander* super = nullptr);

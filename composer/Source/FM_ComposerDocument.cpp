@@ -188,23 +188,39 @@ std::optional<std::string> FM_ComposerDocument::GetSyntaxFromTreeView(bool calcF
     return FM_WriteOutline(*mOutline, GetKind(), calcForm);
 }
 
-FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code)
+FM_ReadResult FM_ComposerDocument::SetSyntaxToTreeView(const std::string& code, FM_PassedOver passedOver)
 {
-    return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size());
+    return FM_ReadOutline(*mOutline, GetKind(), code.data(), code.size(), passedOver);
 }
 
 bool FM_ComposerDocument::ReadBackCodePanel()
 {
-    if (!IsCodePanelShown() || !mCodeEdited)
-        return true;
-    const FM_ReadResult result = SetSyntaxToTreeView(mCodePanel->GetTextString());
-    if (result.code == 0) {
-        mCodeEdited = false;
-        ReportDroppedRows(result);
-        return true;
+    bool read = false;
+    return !IsCodePanelShown() || ReadCodePanelText(&read);
+}
+
+bool FM_ComposerDocument::ReadCodePanelText(bool* read)
+{
+    *read = false;
+    if (!mCodeEdited)
+        return true;  // the panel shows the outline's own code
+    const bool modified = LDocument::IsModified();  // reading back changes nothing to save
+    const std::string& code = mCodePanel->GetTextString();
+    FM_ReadResult result = SetSyntaxToTreeView(code, FM_PassedOver::kKeepOutline);
+    if (result.code != 0) {
+        FM_ShowReadErrorDialog(result);
+        return false;
     }
-    FM_ShowReadErrorDialog(result);
-    return false;
+    if (!result.passedOver.empty()) {
+        if (FM_AskLeaveOutPassedOver(result) != FM_LeaveOut::kLeaveOut)
+            return false;
+        result = SetSyntaxToTreeView(code, FM_PassedOver::kTakeRows);
+    }
+    mCodeEdited = false;
+    *read = true;
+    SetModified(modified);
+    ReportDroppedRows(result);
+    return true;
 }
 
 void FM_ComposerDocument::AfterReadFromCode()
@@ -228,6 +244,7 @@ void FM_ComposerDocument::OpenFile(const fs::path& file, const std::string& code
     SetSpecified(true);
     SetDescriptor(file.filename().string());
     ReportDroppedRows(result);
+    ReportPassedOver(result);
     ReportUnfinishedSaves();
 }
 
@@ -240,6 +257,15 @@ void FM_ComposerDocument::ReportDroppedRows(const FM_ReadResult& result)
                          "The application menu of \"" + GetDescriptor() + "\" holds items for Windows alone.",
                          "The application menu exists on the Mac only, so they are left out here, and saving "
                          "the document removes them from its file.");
+}
+
+void FM_ComposerDocument::ReportPassedOver(const FM_ReadResult& result)
+{
+    if (result.passedOver.empty())
+        return;
+    SetModified(true);
+    UFM_Alert::ShowAlert(kAlertCautionAlert, FM_DescribePassedOver(result),
+                         "Saving the document removes that code from its file.");
 }
 
 void FM_ComposerDocument::ReportUnfinishedSaves()
@@ -268,32 +294,38 @@ void FM_ComposerDocument::SwitchPanel()
         ShowOutlinePanel();
 }
 
+// The code panel shows the outline's own code or nothing: a row the code can not hold keeps the
+// outline shown and is named.
 void FM_ComposerDocument::ShowCodePanel()
 {
     const std::optional<std::string> code = GetSyntaxFromTreeView(false);
-    if (!code)
+    if (!code) {
+        ShowPanelQuietly(kOutlinePanel);
+        const std::optional<FM_UnwritableRow> row = FM_FindUnwritableRow(*mOutline, GetKind());
+        UFM_Alert::ShowAlert(kAlertStopAlert, row ? row->Message() : "The menu can not be written as menu code.",
+                             row ? row->why : "");
         return;
+    }
     mCodePanel->SetTextPtr(code->data(), code->size());
     mCodeEdited = false;
 }
 
+void FM_ComposerDocument::ShowPanelQuietly(SInt32 panel)
+{
+    mTabs->LPane::SetValue(panel);
+    mPanels->SwitchToPanel(panel);
+}
+
 void FM_ComposerDocument::ShowOutlinePanel()
 {
-    if (mCodePanel->GetTextString().empty())
-        return;
-    const bool modified = LDocument::IsModified();
-    const FM_ReadResult result = SetSyntaxToTreeView(mCodePanel->GetTextString());
-    if (result.code != 0) {
-        mTabs->LPane::SetValue(kCodePanelIndex);  // back without broadcasting
-        mPanels->SwitchToPanel(kCodePanelIndex);
-        mCodeEdited = true;
-        FM_ShowReadErrorDialog(result);
+    bool read = false;
+    if (!ReadCodePanelText(&read)) {
+        ShowPanelQuietly(kCodePanelIndex);
         return;
     }
-    mCodeEdited = false;
-    SetModified(modified);
-    ReportDroppedRows(result);
     LCommander::SwitchTarget(mOutline);
+    if (!read)
+        return;
     mOutline->SetDeferAdjustment(true);
     std::vector<TableIndexT> topRows;
     for (TableIndexT row = 1; row <= mOutline->GetWideOpenRowCount(); ++row)
@@ -314,7 +346,9 @@ std::string FM_ComposerDocument::CodeToSave()
         throw LException(err_AssertFailed, "the code panel does not read");
     const std::optional<std::string> code = GetSyntaxFromTreeView(false);
     if (!code) {
-        SaveFailedAlert(GetDescriptor(), "A row of the menu can not be written as menu code.");
+        const std::optional<FM_UnwritableRow> row = FM_FindUnwritableRow(*mOutline, GetKind());
+        SaveFailedAlert(GetDescriptor(), row ? row->Message() + " " + row->why
+                                             : "A row of the menu can not be written as menu code.");
         throw LException(err_NilPointer, "no code");
     }
     // What is stored must open again: code larger than opening reads, or a row the writer writes

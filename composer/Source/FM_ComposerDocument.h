@@ -73,9 +73,10 @@ public:
     // The outline as menu code; nothing when the writer refuses a row.
     std::optional<std::string> GetSyntaxFromTreeView(bool calcForm) const;
     // Reads code into the outline; on failure the outline is unchanged.
-    FM_ReadResult SetSyntaxToTreeView(const std::string& code);
+    FM_ReadResult SetSyntaxToTreeView(const std::string& code, FM_PassedOver passedOver = FM_PassedOver::kTakeRows);
     // When the code panel shows text the user edited, reads it back into the outline; when it
-    // does not read, alerts and answers false (the panel stays).
+    // does not read, or the user keeps text it would leave out, alerts and answers false (the
+    // panel stays).
     bool ReadBackCodePanel();
 
     // --- names and files
@@ -107,12 +108,20 @@ private:
     // Says so when reading left out statements for Windows alone, and marks the document: saving
     // would remove them from the file.
     void ReportDroppedRows(const FM_ReadResult& result);
+    // Says so when the file holds code that reads as nothing, and marks the document: saving
+    // would remove that code from the file.
+    void ReportPassedOver(const FM_ReadResult& result);
     // Says where the whole copies are that saves of the file left when they were killed while
     // writing it in place: the file may hold part of such a save.
     void ReportUnfinishedSaves();
     void SwitchPanel();
     void ShowCodePanel();
     void ShowOutlinePanel();
+    // Shows the panel and its tab without the tab telling the document.
+    void ShowPanelQuietly(SInt32 panel);
+    // Reads the code panel's text into the outline when the user edited it; false when it does
+    // not read or the user keeps the text reading would leave out, after saying so.
+    bool ReadCodePanelText(bool* read);
     void AfterReadFromCode();
     // The commander that carries out a command of the outline or of its code; null for others.
     LCommander* CommandsFor(CommandT command) const;

@@ -1,8 +1,11 @@
 #include "FM_OutlineCode.h"
 
 #include "FMMenuCreate.h"
+#include "FMNameTables.h"
+#include "FMSyntaxParser.h"
 #include "FM_ComposerTreeView.h"
 #include "FM_MenuBuilder.h"
+#include "FM_MenuCodeText.h"
 #include "UFM_Utilities.h"
 #include "pp/LFile.h"
 
@@ -15,23 +18,52 @@ namespace {
 constexpr char kMacRomanPilcrow = '\xA6';
 constexpr const char* kUtf8Pilcrow = "\xC2\xB6";
 
-int ReadWithKind(FM_DocumentKind kind, const menu_callbacks_t& callbacks, const char* text, size_t length, int* line)
+int ReadWithKind(FM_DocumentKind kind, const menu_callbacks_t& callbacks, const char* text, size_t length, int* line,
+                 std::vector<FMPassedOverText>* passedOver)
 {
     switch (kind) {
     case FM_DocumentKind::kMenuBar: {
         tag_opaque_mbar* bar = nullptr;
-        return mbar_create(&callbacks, text, length, mb_platform_all, false, &bar, line);
+        return mbar_create_with_passed_over(&callbacks, text, length, mb_platform_all, false, &bar, line, passedOver);
     }
     case FM_DocumentKind::kContextMenu: {
         tag_opaque_menu* menu = nullptr;
-        return context_menu_create(&callbacks, text, length, mb_platform_all, &menu, line);
+        return context_menu_create_with_passed_over(&callbacks, text, length, mb_platform_all, &menu, line,
+                                                    passedOver);
     }
     case FM_DocumentKind::kPopupMenu: {
         tag_opaque_menu* menu = nullptr;
-        return popup_menu_create(&callbacks, text, length, mb_platform_all, &menu, line);
+        return popup_menu_create_with_passed_over(&callbacks, text, length, mb_platform_all, &menu, line, passedOver);
     }
     }
     return mb_parse_wrong_kind;
+}
+
+// The passed-over texts as lines, numbered as the reader's errors number them; overlapping and
+// adjacent spans are one.
+std::vector<FM_LineSpan> LinesOf(const std::vector<FMPassedOverText>& texts, const char* text, size_t length)
+{
+    FMSyntaxParser lines(text, length, mb_platform_all, false);
+    auto lineAt = [&](size_t offset) {
+        lines.SetCursor(text + offset);
+        return lines.GetCurrentLineNumber() + 1;
+    };
+    std::vector<FM_LineSpan> spans;
+    for (const FMPassedOverText& passed : texts) {
+        const FM_LineSpan span{lineAt(passed.begin), lineAt(passed.end - 1)};
+        if (!spans.empty() && span.first <= spans.back().last + 1)
+            spans.back().last = std::max(spans.back().last, span.last);
+        else
+            spans.push_back(span);
+    }
+    return spans;
+}
+
+std::string LineNumbers(const FM_LineSpan& span)
+{
+    if (span.first == span.last)
+        return std::to_string(span.first);
+    return std::to_string(span.first) + " to " + std::to_string(span.last);
 }
 
 tag_opaque_mbuilder* CreateWriter(FM_DocumentKind kind, bool calcForm)
@@ -47,6 +79,7 @@ tag_opaque_mbuilder* CreateWriter(FM_DocumentKind kind, bool calcForm)
 struct WriteState {
     tag_opaque_mbuilder* builder;
     bool ok;
+    TableIndexT refused;  // the row that could not be written; 0 while none
 };
 
 void WriteRow(FM_ComposerTreeView* tree, TableIndexT row, void* userData)
@@ -55,9 +88,19 @@ void WriteRow(FM_ComposerTreeView* tree, TableIndexT row, void* userData)
     FM_ComposerItemData* data = tree->GetRowData(row);
     if (!state->ok || data == nullptr)
         return;
-    state->ok = data->BuildSyntaxHeader(state->builder) && data->BuildSyntaxBody(state->builder);
+    // The writer would copy a text it can not hold (a line break, a NUL) into code that does not
+    // give it back.
+    state->ok = !FM_WhyRowTextsCannotBeWritten(*data) && data->BuildSyntaxHeader(state->builder) &&
+                data->BuildSyntaxBody(state->builder);
+    if (!state->ok) {
+        state->refused = row;
+        return;
+    }
     FM_TreeViewIterator(tree, row, &WriteRow, userData).Iterate();
-    state->ok = state->ok && data->BuildSyntaxFooter(state->builder);
+    if (state->ok && !data->BuildSyntaxFooter(state->builder)) {
+        state->ok = false;
+        state->refused = row;
+    }
 }
 
 // The writer's own line ends are the pilcrow byte after ASCII text; a 0xA6 after a byte of 0x80
@@ -89,7 +132,8 @@ short FM_MenuItemDlgID(FM_DocumentKind kind)
     return kind == FM_DocumentKind::kPopupMenu ? 210 : 207;
 }
 
-FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, const char* text, size_t length)
+FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, const char* text, size_t length,
+                             FM_PassedOver passedOver)
 {
     FM_ComposerTreeView scratch;
     scratch.SetDeferAdjustment(true);
@@ -97,16 +141,34 @@ FM_ReadResult FM_ReadOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind,
                                  FM_MenuItemDlgID(kind));
     const menu_callbacks_t callbacks = UFM_Utilities::ReadingCallbacks();
     FM_ReadResult result;
-    result.code = ReadWithKind(kind, callbacks, text, length, &result.line);
+    std::vector<FMPassedOverText> passedOverTexts;
+    result.code = ReadWithKind(kind, callbacks, text, length, &result.line, &passedOverTexts);
     UFM_Utilities::SetParameters(nullptr, false, 0, 0);
     result.wrongKind = result.code == mb_parse_wrong_kind;
     result.droppedRows = UFM_Utilities::DroppedRows();
-    if (result.code == mb_parse_ok) {
+    if (result.code == mb_parse_ok)
+        result.passedOver = LinesOf(passedOverTexts, text, length);
+    if (result.code == mb_parse_ok && (passedOver == FM_PassedOver::kTakeRows || result.passedOver.empty())) {
         outline.SetDeferAdjustment(true);
         outline.SwapRows(scratch);
         outline.SetDeferAdjustment(false);
     }
     return result;
+}
+
+std::string FM_DescribePassedOver(const FM_ReadResult& result)
+{
+    const std::vector<FM_LineSpan>& spans = result.passedOver;
+    const bool one = spans.size() == 1 && spans[0].first == spans[0].last;
+    std::string lines = one ? "Line " : "Lines ";
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (i > 0)
+            lines += i + 1 == spans.size() ? " and " : ", ";
+        lines += LineNumbers(spans[i]);
+    }
+    const std::string them = one ? "it" : "them";
+    return lines + " of the code " + (one ? "reads" : "read") + " as nothing: the plug-in passes over " + them +
+           ", and the outline leaves " + them + " out.";
 }
 
 std::optional<FM_DocumentKind> FM_ReadOutlineOfAnyKind(FM_ComposerTreeView& outline, const char* text, size_t length)
@@ -146,17 +208,21 @@ std::optional<std::string> FM_WhyCodeWouldNotOpen(std::optional<FM_DocumentKind>
     return "Syntax incorrect in line " + std::to_string(*errorLine) + ".";
 }
 
-std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm)
+namespace {
+
+std::optional<std::string> WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm,
+                                        TableIndexT* refused)
 {
     std::unique_ptr<tag_opaque_mbuilder, void (*)(tag_opaque_mbuilder*)> builder(CreateWriter(kind, calcForm),
                                                                                  &mbuilder_dispose_builder);
     if (builder == nullptr)
         return std::nullopt;
     FM_ComposerMenuBarData bar;
-    WriteState state{builder.get(), true};
+    WriteState state{builder.get(), true, 0};
     if (kind == FM_DocumentKind::kMenuBar)
         state.ok = bar.BuildSyntaxHeader(builder.get());
     FM_TreeViewIterator(&outline, 0, &WriteRow, &state).Iterate();
+    *refused = state.refused;
     if (kind == FM_DocumentKind::kMenuBar)
         state.ok = state.ok && bar.BuildSyntaxFooter(builder.get());
     long length = 0;
@@ -168,4 +234,63 @@ std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_Docu
     if (calcForm)
         return WithUtf8Pilcrows(text);
     return text;  // moved, not copied: a long text is not copied once more
+}
+
+// The captions from the top menu down to the row.
+std::string PathOf(FM_ComposerTreeView& outline, TableIndexT row)
+{
+    std::string path;
+    for (TableIndexT at = row; at != 0; at = outline.GetParentIndex(at)) {
+        const FM_ComposerItemData* data = outline.GetRowData(at);
+        const std::string name = data != nullptr ? data->GetName() : std::string();
+        path = path.empty() ? name : name + " > " + path;
+    }
+    return path;
+}
+
+// Why the writer refused the row, which holds texts it can write.
+std::string WhyTheWriterRefuses(FM_ComposerItemData& data)
+{
+    const char* name = nullptr;
+    if (const auto* menu = dynamic_cast<const FM_ComposerMenuData*>(&data)) {
+        if (menu->GetHostMenuID() != 0 && !TRGetFMMenuName(menu->GetHostMenuID(), &name))
+            return "It stands for no FileMaker menu.";
+    } else if (const auto* item = dynamic_cast<const FM_ComposerMenuItemData*>(&data);
+               item != nullptr && item->GetItemKind() == mb_item_kind_menuitem &&
+               !TRGetFMMenuItemName(item->GetHostCommandID(), &name)) {
+        return "It stands for no FileMaker command.";
+    }
+    return "Menu code can not say what it holds.";
+}
+
+}  // namespace
+
+std::optional<std::string> FM_WriteOutline(FM_ComposerTreeView& outline, FM_DocumentKind kind, bool calcForm)
+{
+    TableIndexT refused = 0;
+    return WriteOutline(outline, kind, calcForm, &refused);
+}
+
+std::string FM_UnwritableRow::Message() const
+{
+    if (path.empty())
+        return "A row of the menu can not be written as menu code.";
+    return "A row of the menu can not be written as menu code: " + path + ".";
+}
+
+std::optional<FM_UnwritableRow> FM_FindUnwritableRow(FM_ComposerTreeView& outline, FM_DocumentKind kind)
+{
+    TableIndexT refused = 0;
+    if (WriteOutline(outline, kind, false, &refused))
+        return std::nullopt;
+    FM_UnwritableRow unwritable;
+    unwritable.row = refused;
+    FM_ComposerItemData* data = refused != 0 ? outline.GetRowData(refused) : nullptr;
+    if (data == nullptr) {
+        unwritable.why = "Menu code can not say what the menu holds.";
+        return unwritable;
+    }
+    unwritable.path = PathOf(outline, refused);
+    unwritable.why = FM_WhyRowTextsCannotBeWritten(*data).value_or(WhyTheWriterRefuses(*data));
+    return unwritable;
 }

@@ -2,6 +2,7 @@
 
 #include "FMNameTables.h"
 #include "FMSyntaxParserBase.h"
+#include "FM_MenuCodeText.h"
 #include "FM_SmallPanes.h"
 #include "UFM_ScriptListDialog.h"
 #include "pp/UResources.h"
@@ -35,7 +36,17 @@ enum : long {
     kHostCaption = 32,
     kHostListNote = 33,
     kCaptionLabel = 34,
+    kCaptionFault = 38,
+    kScriptNameFault = 39,
+    kUserStringFault = 40,
 };
+
+// The text fields whose text goes into the row, each with the text under it that says what in it
+// menu code can not hold.
+constexpr struct {
+    long field;
+    long fault;
+} kTextFields[] = {{kCaption, kCaptionFault}, {kScriptName, kScriptNameFault}, {kUserString, kUserStringFault}};
 
 constexpr int kFunctionKeyCount = 12;
 constexpr const char* kHyphenItem = " -";
@@ -198,8 +209,41 @@ std::string UFM_PropertiesDialog::FieldText(long id) const
     return text;
 }
 
+std::optional<std::string> UFM_PropertiesDialog::FieldFault(long id) const
+{
+    if (GetDialogEditText(id) == nullptr)
+        return std::nullopt;
+    if (id == kCaption && BoxOn(kDefaultCaptionBox))
+        return std::nullopt;  // the row takes the host's caption
+    return FM_WhatMenuCodeCannotHold(FieldText(id));
+}
+
+bool UFM_PropertiesDialog::HasFieldFault() const
+{
+    return std::any_of(std::begin(kTextFields), std::end(kTextFields),
+                       [this](const auto& text) { return FieldFault(text.field).has_value(); });
+}
+
+void UFM_PropertiesDialog::ShowFieldFaults()
+{
+    for (const auto& text : kTextFields) {
+        LPane* reason = GetDialogStaticText(text.fault);
+        const LPane* field = GetDialogEditText(text.field);
+        if (reason == nullptr || field == nullptr)
+            continue;
+        const std::optional<std::string> fault = FieldFault(text.field);
+        if (fault && field->IsVisible()) {
+            reason->SetDescriptor("Menu code can not hold " + *fault + ".");
+            reason->Show();
+        } else {
+            reason->Hide();
+        }
+    }
+}
+
 void UFM_PropertiesDialog::UpdateStatus()
 {
+    ShowFieldFaults();
     SCommandStatus ok;
     FindCommandStatus(msg_OK, ok);
     if (LPane* pane = GetDialogPane(kOK))
@@ -589,6 +633,8 @@ void UFM_PropertiesDialog::FindCommandStatus(CommandT command, SCommandStatus& s
         } else if (mRow.GetItemKind() != mb_item_kind_menuseparator) {
             status.enabled = !FieldText(kCaption).empty() && !FieldText(kScriptName).empty();
         }
+        // A text menu code can not hold would not come back from the code as it was typed.
+        status.enabled = status.enabled && !HasFieldFault();
         return;
     }
     if (command == kDefaultCaptionBox) {

@@ -7,6 +7,7 @@
 #include "UFM_DialogHandler.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ private:
     bool BoxOn(long id) const;
     void SetBox(long id, bool on);
     std::string FieldText(long id) const;
+    // What in the field's text menu code can not hold; nothing when the field writes nothing or
+    // menu code holds its text.
+    std::optional<std::string> FieldFault(long id) const;
+    bool HasFieldFault() const;
+    // Each text field's reason, under it, while menu code can not hold what it shows.
+    void ShowFieldFaults();
     void RepairPlatforms(long clicked);
     void ModifiersChanged();
     void AppleMenuChanged(bool on);

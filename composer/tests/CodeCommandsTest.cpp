@@ -102,6 +102,34 @@ TEST_F(CodeCommands, CheckSyntaxReportsAndRebuildsTheOutlineOnlyFromGoodCode)
     }
 }
 
+// Code that reads but holds text the reader passes over is correct for the plug-in, which passes
+// over it too; the alert warns which lines the outline would leave out, and the outline stays.
+TEST_F(CodeCommands, CheckSyntaxWarnsOfLinesTheOutlineWouldLeaveOut)
+{
+    outlineShown = false;
+    const struct {
+        const char* code;
+        const char* warning;
+    } cases[] = {
+        {"FM_CONTEXTMENU()\n{\nFM_MENUITEM(\"x\", FM_NEW_RECORD, CTRL+\"Q\" }\n",
+         "Line 3 of the code reads as nothing: the plug-in passes over it, and the outline leaves it out."},
+        {"FM_CONTEXTMENU()\n{\n}\nFM_MENU(\"After\")\n{\n}\n",
+         "Lines 4 to 6 of the code read as nothing: the plug-in passes over them, and the outline "
+         "leaves them out."},
+    };
+    for (const auto& c : cases) {
+        UModalAlerts::ClearAlertsShown();
+        codePanel = CR(c.code);
+        commands.ObeyCommand(cmd_CheckSyntax, nullptr);
+        ASSERT_EQ(UModalAlerts::AlertsShown().size(), 1u) << c.code;
+        const UModalAlerts::SAlert& alert = UModalAlerts::AlertsShown().front();
+        EXPECT_EQ(alert.kind, UModalAlerts::AlertKind::kCaution);
+        EXPECT_EQ(alert.text, "The Menu Code is correct and can be used with the Trellium plug-in.");
+        EXPECT_EQ(alert.explanation, c.warning);
+        EXPECT_EQ(DumpRows(tree), "Say hi \xC3\xA4\n-Separator-\n") << c.code;
+    }
+}
+
 // The clipboard gets the plain code or its calculation form: quotes doubled inside the text and
 // the pilcrow U+00B6 before every CR.
 TEST_F(CodeCommands, CopyPutsEitherFormOnTheClipboard)

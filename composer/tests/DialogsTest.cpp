@@ -179,6 +179,7 @@ TEST_F(Dialogs, AlertsNameTheirCancelButton)
     }
     UModalAlerts::ClearAlertsShown();
     UFM_Alert::ShowDeleteAlert("Delete?", "");
+    ASSERT_EQ(UModalAlerts::AlertsShown().size(), 1u);
     EXPECT_EQ(UModalAlerts::AlertsShown()[0].cancelButton, 2);
 }
 

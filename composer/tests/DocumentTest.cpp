@@ -488,6 +488,7 @@ TEST_F(Application, TheManualAndTheWebPageSayWhatIsMissing)
         mApp->ObeyCommand(mApp->GetMenuBar().FindMenu(kHelpMenuID)->CommandOfItem(c.item), nullptr);
         EXPECT_EQ(LastAlert(), c.alert);
         if (*c.alert != '\0') {
+            ASSERT_FALSE(UModalAlerts::AlertsShown().empty());
             EXPECT_NE(UModalAlerts::AlertsShown().back().explanation.find(c.detail), std::string::npos)
                 << UModalAlerts::AlertsShown().back().explanation;
         }

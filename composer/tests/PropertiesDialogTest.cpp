@@ -290,6 +290,57 @@ TEST_F(PropertiesDialog, OkFollowsTheFieldsARowNeeds)
     EXPECT_EQ(menu.GetName(), "Tools");
 }
 
+// A text menu code can not hold is refused in its field, with the reason under it; the row stays
+// as it was. The same text edited into something menu code holds is taken.
+TEST_F(PropertiesDialog, TextsMenuCodeCannotHoldAreRefusedAtTheirField)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        const char* reason;
+    } texts[] = {
+        {"Say \"Hi\"", "Menu code can not hold a double quote (\")."},
+        {"two\rlines", "Menu code can not hold a line break."},
+        {"two\nlines", "Menu code can not hold a line break."},
+        {"two\xE2\x80\xA8lines", "Menu code can not hold a line break."},  // U+2028
+        {"two\xE2\x80\xA9lines", "Menu code can not hold a line break."},  // U+2029
+        {"nul\0byte"s, "Menu code can not hold a NUL character."},
+    };
+    const struct {
+        const char* row;
+        PaneIDT field;
+        PaneIDT reason;
+    } fields[] = {{"menu", 10, 38}, {"script", 10, 38}, {"script", 17, 39}, {"script", 22, 40}};
+    for (const auto& field : fields) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(field.row) + " field " + std::to_string(field.field) + ": " + text.reason);
+            std::unique_ptr<FM_ComposerItemData> row = ScriptRow();
+            if (std::string(field.row) == "menu")
+                row = std::make_unique<FM_ComposerMenuData>(201, "Orders", 0, mb_platform_all, 1);
+            const std::unique_ptr<FM_ComposerItemData> before = row->Clone();
+            QueueAction(Look([&](LWindow& dialog) { EXPECT_FALSE(dialog.FindPaneByID(field.reason)->IsVisible()); }));
+            QueueAction(SetText(field.field, text.text));
+            QueueAction(Look([&](LWindow& dialog) {
+                EXPECT_FALSE(dialog.FindPaneByID(1)->IsEnabled());
+                EXPECT_TRUE(dialog.FindPaneByID(field.reason)->IsVisible());
+                EXPECT_EQ(dialog.FindPaneByID(field.reason)->GetDescriptor(), text.reason);
+            }));
+            QueueAction(ClickPane(1));  // refused
+            QueueAction(ClickPane(2));
+            ASSERT_EQ(Run(*row), msg_Cancel);
+            EXPECT_EQ(row->GetName(), before->GetName());
+            EXPECT_STREQ(row->GetScriptOrOrigMenuName(), before->GetScriptOrOrigMenuName());
+            EXPECT_STREQ(row->GetUserString(), before->GetUserString());
+        }
+        QueueAction(SetText(field.field, "Say \"Hi\""));
+        QueueAction(SetText(field.field, "Say Hi"));
+        QueueAction(Look([&](LWindow& dialog) { EXPECT_FALSE(dialog.FindPaneByID(field.reason)->IsVisible()); }));
+        QueueAction(ClickPane(1));
+        auto row = ScriptRow();
+        ASSERT_EQ(Run(*row), msg_OK) << field.field;
+    }
+}
+
 TEST_F(PropertiesDialog, QuitOrPreferencesKindIsForMacCarbonOnly)
 {
     for (SInt32 kind : {2, 3}) {

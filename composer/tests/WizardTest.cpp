@@ -173,6 +173,7 @@ TEST_F(Wizard, FirstStartShowsItAndAlwaysMakesTheNextStartOfferTheDocumentKinds)
         UModalDialogs::ClickPane(2)(dialog);
     });
     Button(1).SimulateHotSpotClick();
+    ASSERT_FALSE(UModalAlerts::AlertsShown().empty());
     const UModalAlerts::SAlert& alert = UModalAlerts::AlertsShown().back();
     EXPECT_EQ(alert.text, "Would you like to skip the Loomwright Assistant?");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"This Time", "Cancel", "Always"}));
@@ -271,12 +272,13 @@ TEST_F(Wizard, MissingHostMenusAreReportedAndTheAssistantStillOpens)
 {
     fs::remove_all(home / kFMMenuTemplatesFolder);
     Start();
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"The \"Templates\" folder could not be found."});
+    ASSERT_EQ(AlertTexts(), std::vector<std::string>{"The \"Templates\" folder could not be found."});
     EXPECT_EQ(UModalAlerts::AlertsShown().back().explanation, "Ensure that Loomwright is installed correctly.");
     StartFrom(1);
     EXPECT_EQ(static_cast<LPopupButton&>(*Shared()->GetPanelPane(1)).CountMenuItems(), 0);
     Continue();
     ASSERT_NE(Shared(), nullptr) << "no template, no document: the user is told and may choose again";
+    ASSERT_FALSE(AlertTexts().empty());
     EXPECT_EQ(AlertTexts().back(), "Can not open document");
 }
 
@@ -329,6 +331,7 @@ TEST_F(Wizard, AHostThatDoesNotAnswerKeepsTheDatabasePanel)
     Shared()->GetDialogListBox()->SelectCell(1);
     Shared()->GetDialogListBox()->DoubleClickCell(1);
     EXPECT_EQ(Shared()->GetCurrentPanel(), 3);
+    ASSERT_FALSE(AlertTexts().empty());
     EXPECT_EQ(AlertTexts().back().rfind("FileMaker can not be found or is not responding.", 0), 0u);
     EXPECT_EQ(calls.databaseLists, 2) << "staying fetches the list again";
 }
