@@ -3,13 +3,13 @@
 #include <kstd/links.h>
 #include <kstd/temporaries.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace __Corvid__ {
@@ -31,20 +31,19 @@ std::string FolderOf(const std::string& name)
 // Tries the lock until it is had or the deadline passes; failure gets the reason of kFailed.
 NativeLockState LockUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& failure)
 {
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return NativeLockState::kHeld;
-        const int error = errno;
-        if (kstd::means_no_locks(error))
-            return NativeLockState::kNoLocks;
-        if (error != EWOULDBLOCK && error != EINTR) {
-            failure = std::strerror(error);
-            return NativeLockState::kFailed;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return NativeLockState::kBusy;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    switch (kstd::lock_exclusive_within(fd, static_cast<int>(std::max<long long>(0, left.count())))) {
+    case kstd::lock_state::held:
+        return NativeLockState::kHeld;
+    case kstd::lock_state::no_locks:
+        return NativeLockState::kNoLocks;
+    case kstd::lock_state::busy:
+        return NativeLockState::kBusy;
+    case kstd::lock_state::failed:
+        break;
     }
+    failure = std::strerror(errno);
+    return NativeLockState::kFailed;
 }
 
 // Whether the open file is still the one under that name: a lock on a file deleted or replaced
