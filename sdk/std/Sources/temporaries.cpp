@@ -1,6 +1,7 @@
 #include "kstd/temporaries.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,9 @@ bool means_no_locks(int error)
 lock_state lock_exclusive_within(int fd, int wait_ms)
 {
     const struct timespec pause {0, 1000 * 1000};
+    // Bounded both by the clock and by the count of pauses: a pause can last longer than asked on a
+    // busy machine, and a test that skips the pauses still ends its wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     for (int waited = 0;; ++waited) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return lock_state::held;
@@ -136,7 +140,7 @@ lock_state lock_exclusive_within(int fd, int wait_ms)
             return lock_state::no_locks;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return lock_state::failed;
-        if (waited >= wait_ms)
+        if (waited >= wait_ms || std::chrono::steady_clock::now() >= deadline)
             return lock_state::busy;
         ::nanosleep(&pause, nullptr);
     }
