@@ -2,13 +2,7 @@
 // driven as a user drives the host: menus chosen by their titles, keys, clicks, layout and mode
 // changes, and the host changing its own bar. The effects are read from the host's log.
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "FMNameTables.h"
 #include "FakeFront.h"
@@ -30,6 +24,7 @@
 #include "mac/CFBundle.h"
 #include "mac/testing/CarbonEvents.h"
 #include "mac/testing/Menus.h"
+#include "mac/testing/Watchdog.h"
 
 namespace {
 
@@ -85,6 +80,9 @@ protected:
     }
     void TearDown() override
     {
+        // Giving the host its bar back walks every menu built, however large.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mac::testing::Watchdog watchdog("the teardown of " + test, std::chrono::seconds(30));
         mgr_->RemoveAllMenus();
         RemoveMenuHandlers();
         sim_->RunEventLoop();
@@ -846,39 +844,6 @@ TEST_F(EndToEnd, QuitReachesTheHostOnceWhenItAlsoHasAPath)
     EXPECT_EQ(1u, Count("host", "quit") + Count("appmenu", "ran cmdQuit:")) << Host().Log().Text();
 }
 
-// Ends the process when a step does not end in time: a loop that never ends fails the test
-// instead of stalling the run.
-class Watchdog {
-public:
-    Watchdog(std::string what, std::chrono::seconds limit)
-        : what_(std::move(what)), thread_([this, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "%s did not end within %lld s\n", what_.c_str(), (long long)limit.count());
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string what_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
 {
     constexpr unsigned kItems = 65535;  // every item index in use
@@ -921,8 +886,98 @@ TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        Watchdog watchdog(row.what, std::chrono::seconds(30));
+        mac::testing::Watchdog watchdog(row.what, std::chrono::seconds(30));
         row.step();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+
+// The items of a menu once its lists are filled in, as they are when it opens.
+size_t FilledCount(MenuRef menu)
+{
+    TRDynamicItems::GetInstance().FillMenu(menu);
+    return CountMenuItems(menu);
+}
+
+// Each step of a test over a full menu, watched: a loop that never ends fails its step.
+void RunSteps(const std::vector<std::pair<std::string, std::function<void()>>>& steps, const std::string& prefix)
+{
+    for (const auto& [what, step] : steps) {
+        const std::string name = prefix + what;
+        SCOPED_TRACE(name);
+        mac::testing::Watchdog watchdog(name, std::chrono::seconds(30));
+        step();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// A menu of a host list, 65533 script items and Last shows 65535 items once the list is counted
+// as one: opened, the list shows as many of the host's windows as fit, and every other item stays.
+TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
+{
+    std::string items = "FM_MENUITEM(FM_OPEN_WINDOWS, STRING:\"win\")\n";
+    for (unsigned i = 1; i <= 65533; ++i)
+        items += "FM_MENUSCRIPTITEM(\"Item " + std::to_string(i) + "\", \"Report\")\n";
+    items += "FM_MENUSCRIPTITEM(\"Last\", \"About\")\n";
+    const std::string bar = "FM_MENUBAR() {\nFM_MENU(\"Go\") {\n" + items + "}\n}";
+    const std::string context = "FM_CONTEXTMENU() {\n" + items + "}";
+    Point offset{0, 0};
+    ASSERT_TRUE(GetWindowContentOffset(window_->window, 1, offset));
+    const std::vector<std::string> right{"click", "Invoices", std::to_string(50 + offset.v),
+                                         std::to_string(50 + offset.h), "right"};
+    for (int windows : {2, 3}) {
+        while (int(Objects().Windows().size()) < windows)
+            Objects().OpenWindow(*db_, "Invoices - " + std::to_string(Objects().Windows().size() + 1),
+                                 db_->FindLayout("List"));
+        Objects().SelectWindow(*window_);
+        sim_->FillMenuBarLists();
+        const std::string prefix = std::to_string(windows) + " windows: ";
+        RunSteps(
+            {
+                {"the bar", [&] {
+                     ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
+                     ASSERT_EQ(65535u, FilledCount(TRItemSubmenu(Root(), 2)));
+                 }},
+                {"choosing the bar's last item", [&] {
+                     Host().Log().Clear();
+                     User({"choose", "Go", "Last"});
+                     Idle();
+                     EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+                 }},
+                {"choosing the bar's list entry", [&] {
+                     Host().Log().Clear();
+                     User({"choose", "Go", "Invoices"});
+                     std::vector<std::string> ran = Lines("menu");
+                     ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+                     EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
+                 }},
+                {"the context menu", [&] {
+                     fmx::DataAutoPtr result;
+                     mgr_->BuildContextMenu(context, "Ctx", kTRModeAny, "Invoices", "List", "0 0 0 0", *result);
+                     ASSERT_EQ("000 (OK)", ResultText(*result));
+                     bool isMain = false;
+                     ASSERT_EQ(65535u, FilledCount(AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu())));
+                 }},
+                {"choosing the context menu's last item", [&] {
+                     Host().Log().Clear();
+                     User({"pick", "Last"});
+                     User(right);
+                     Idle();
+                     EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+                 }},
+                {"choosing the context menu's list entry", [&] {
+                     Host().Log().Clear();
+                     User({"pick", "Invoices"});
+                     User(right);
+                     std::vector<std::string> ran = Lines("menu");
+                     ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+                     EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
+                 }},
+            },
+            prefix);
         if (HasFatalFailure())
             return;
     }
