@@ -143,6 +143,14 @@ protected:
         sim_->RunEventLoop();
         return ResultText(*result);
     }
+    // Zelo_ChangeItem.
+    std::string Change(const std::string& location, const std::string& code)
+    {
+        fmx::DataAutoPtr result;
+        mgr_->SetItem(location, code, true, *result);
+        sim_->RunEventLoop();
+        return ResultText(*result);
+    }
     std::string BuildContext(const std::string& name, const std::string& layout, const std::string& zone)
     {
         fmx::DataAutoPtr result;
@@ -954,6 +962,27 @@ TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
                      ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
                      EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
                  }},
+                {"changing the bar's last item", [&] {
+                     ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                     EXPECT_EQ(65535u, TRDynamicItems::GetInstance().CountItems(TRItemSubmenu(Root(), 2)));
+                     Host().Log().Clear();
+                     User({"choose", "Go", "Changed"});
+                     Idle();
+                     EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
+                 }},
+                {"changing the bar's list", [&] {
+                     ASSERT_EQ("000 (OK)", Change("Main:1>1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                     MenuRef go = TRItemSubmenu(Root(), 2);
+                     EXPECT_EQ(0u, TRDynamicItems::GetInstance().CountRecords(go));
+                     EXPECT_EQ(65535u, FilledCount(go));
+                     EXPECT_EQ("First", TRItemText(go, 1));
+                 }},
+                {"changing the last item of a menu of 65535 items", [&] {
+                     ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Again\", \"About\")"));
+                     MenuRef go = TRItemSubmenu(Root(), 2);
+                     EXPECT_EQ(65535u, CountMenuItems(go));
+                     EXPECT_EQ("Again", TRItemText(go, 65535));
+                 }},
                 {"the context menu", [&] {
                      fmx::DataAutoPtr result;
                      mgr_->BuildContextMenu(context, "Ctx", kTRModeAny, "Invoices", "List", "0 0 0 0", *result);
@@ -975,6 +1004,15 @@ TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
                      std::vector<std::string> ran = Lines("menu");
                      ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
                      EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
+                 }},
+                {"changing the context menu's last item and list", [&] {
+                     ASSERT_EQ("000 (OK)", Change("Ctx:65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                     ASSERT_EQ("000 (OK)", Change("Ctx:1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                     bool isMain = false;
+                     MenuRef ctx = AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu());
+                     EXPECT_EQ(65535u, FilledCount(ctx));
+                     EXPECT_EQ("First", TRItemText(ctx, 1));
+                     EXPECT_EQ("Changed", TRItemText(ctx, 65535));
                  }},
             },
             prefix);
