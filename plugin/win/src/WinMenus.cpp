@@ -287,14 +287,6 @@ std::shared_ptr<void> InstallCommandHandler(TRMenuHandle) { return nullptr; }  /
 
 }  // namespace trnative
 
-void TRMenu::ForEachItem(void (*f)(TRMenuHandle, uint16_t, void*), void* context) const
-{
-    HMENU menu = AsHMENU(menu_);
-    for (int i = 0; menu && i < TRItemCount(menu); ++i)
-        if (!(TRItemType(menu, i) & MFT_BITMAP))  // the MDI document icon is no item of ours
-            f(menu_, uint16_t(i + 1), context);
-}
-
 bool TRMenu::FindItemPathByCommand(int32_t commandID, int32_t path[4]) const
 {
     WinMenuTree tree(AsHMENU(menu_));
