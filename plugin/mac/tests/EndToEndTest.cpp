@@ -924,31 +924,41 @@ void RunSteps(const std::vector<std::pair<std::string, std::function<void()>>>& 
 
 // A menu of a host list, 65533 script items and Last shows 65535 items once the list is counted
 // as one: opened, the list shows as many of the host's windows as fit, and every other item stays.
+// A change replaces one item by one, so the full menu takes it.
 TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
 {
     std::string items = "FM_MENUITEM(FM_OPEN_WINDOWS, STRING:\"win\")\n";
     for (unsigned i = 1; i <= 65533; ++i)
         items += "FM_MENUSCRIPTITEM(\"Item " + std::to_string(i) + "\", \"Report\")\n";
     items += "FM_MENUSCRIPTITEM(\"Last\", \"About\")\n";
-    const std::string bar = "FM_MENUBAR() {\nFM_MENU(\"Go\") {\n" + items + "}\n}";
-    const std::string context = "FM_CONTEXTMENU() {\n" + items + "}";
     Point offset{0, 0};
     ASSERT_TRUE(GetWindowContentOffset(window_->window, 1, offset));
     const std::vector<std::string> right{"click", "Invoices", std::to_string(50 + offset.v),
                                          std::to_string(50 + offset.h), "right"};
+    MenuRef go = nullptr, ctx = nullptr;
+    RunSteps({{"building the bar and the context menu", [&] {
+                   ASSERT_EQ("000 (OK)", Build("FM_MENUBAR() {\nFM_MENU(\"Go\") {\n" + items + "}\n}", "Main", "",
+                                               kTRModeAny));
+                   go = TRItemSubmenu(Root(), 2);
+                   fmx::DataAutoPtr result;
+                   mgr_->BuildContextMenu("FM_CONTEXTMENU() {\n" + items + "}", "Ctx", kTRModeAny, "Invoices",
+                                          "List", "0 0 0 0", *result);
+                   ASSERT_EQ("000 (OK)", ResultText(*result));
+                   bool isMain = false;
+                   ctx = AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu());
+               }}},
+             "");
     for (int windows : {2, 3}) {
+        if (HasFatalFailure())
+            return;
         while (int(Objects().Windows().size()) < windows)
             Objects().OpenWindow(*db_, "Invoices - " + std::to_string(Objects().Windows().size() + 1),
                                  db_->FindLayout("List"));
         Objects().SelectWindow(*window_);
         sim_->FillMenuBarLists();
-        const std::string prefix = std::to_string(windows) + " windows: ";
         RunSteps(
             {
-                {"the bar", [&] {
-                     ASSERT_EQ("000 (OK)", Build(bar, "Main", "", kTRModeAny));
-                     ASSERT_EQ(65535u, FilledCount(TRItemSubmenu(Root(), 2)));
-                 }},
+                {"the bar's list filled in", [&] { ASSERT_EQ(65535u, FilledCount(go)); }},
                 {"choosing the bar's last item", [&] {
                      Host().Log().Clear();
                      User({"choose", "Go", "Last"});
@@ -962,34 +972,7 @@ TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
                      ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
                      EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
                  }},
-                {"changing the bar's last item", [&] {
-                     ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
-                     EXPECT_EQ(65535u, TRDynamicItems::GetInstance().CountItems(TRItemSubmenu(Root(), 2)));
-                     Host().Log().Clear();
-                     User({"choose", "Go", "Changed"});
-                     Idle();
-                     EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
-                 }},
-                {"changing the bar's list", [&] {
-                     ASSERT_EQ("000 (OK)", Change("Main:1>1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
-                     MenuRef go = TRItemSubmenu(Root(), 2);
-                     EXPECT_EQ(0u, TRDynamicItems::GetInstance().CountRecords(go));
-                     EXPECT_EQ(65535u, FilledCount(go));
-                     EXPECT_EQ("First", TRItemText(go, 1));
-                 }},
-                {"changing the last item of a menu of 65535 items", [&] {
-                     ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Again\", \"About\")"));
-                     MenuRef go = TRItemSubmenu(Root(), 2);
-                     EXPECT_EQ(65535u, CountMenuItems(go));
-                     EXPECT_EQ("Again", TRItemText(go, 65535));
-                 }},
-                {"the context menu", [&] {
-                     fmx::DataAutoPtr result;
-                     mgr_->BuildContextMenu(context, "Ctx", kTRModeAny, "Invoices", "List", "0 0 0 0", *result);
-                     ASSERT_EQ("000 (OK)", ResultText(*result));
-                     bool isMain = false;
-                     ASSERT_EQ(65535u, FilledCount(AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu())));
-                 }},
+                {"the context menu's list filled in", [&] { ASSERT_EQ(65535u, FilledCount(ctx)); }},
                 {"choosing the context menu's last item", [&] {
                      Host().Log().Clear();
                      User({"pick", "Last"});
@@ -1005,20 +988,39 @@ TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
                      ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
                      EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
                  }},
-                {"changing the context menu's last item and list", [&] {
-                     ASSERT_EQ("000 (OK)", Change("Ctx:65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
-                     ASSERT_EQ("000 (OK)", Change("Ctx:1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
-                     bool isMain = false;
-                     MenuRef ctx = AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu());
-                     EXPECT_EQ(65535u, FilledCount(ctx));
-                     EXPECT_EQ("First", TRItemText(ctx, 1));
-                     EXPECT_EQ("Changed", TRItemText(ctx, 65535));
-                 }},
             },
-            prefix);
-        if (HasFatalFailure())
-            return;
+            std::to_string(windows) + " windows: ");
     }
+    RunSteps(
+        {
+            {"changing the bar's last item", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                 EXPECT_EQ(65535u, TRDynamicItems::GetInstance().CountItems(go));
+                 Host().Log().Clear();
+                 User({"choose", "Go", "Changed"});
+                 Idle();
+                 EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
+             }},
+            {"changing the bar's list", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                 EXPECT_EQ(0u, TRDynamicItems::GetInstance().CountRecords(go));
+                 EXPECT_EQ(65535u, FilledCount(go));
+                 EXPECT_EQ("First", TRItemText(go, 1));
+             }},
+            {"changing the last item of a menu of 65535 items", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Again\", \"About\")"));
+                 EXPECT_EQ(65535u, CountMenuItems(go));
+                 EXPECT_EQ("Again", TRItemText(go, 65535));
+             }},
+            {"changing the context menu's last item and list", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Ctx:65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                 ASSERT_EQ("000 (OK)", Change("Ctx:1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                 EXPECT_EQ(65535u, FilledCount(ctx));
+                 EXPECT_EQ("First", TRItemText(ctx, 1));
+                 EXPECT_EQ("Changed", TRItemText(ctx, 65535));
+             }},
+        },
+        "");
 }
 
 }  // namespace
