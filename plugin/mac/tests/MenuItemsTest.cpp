@@ -217,7 +217,8 @@ TEST_F(MenuItems, ChangesInAFullMenuReplaceOneEntryByOne)
         {"an item that cannot be made", "Ctx:3", kNoText, "-001 (Invalid menu item)", 2, "Three", 1},
         {"a list's place that cannot be taken", "Ctx:2", kNoText, "-001 (Invalid menu item)", 2, "Three", 1},
         {"the last item", "Ctx:65535", "FM_MENUSCRIPTITEM(\"Z\", \"Z\")", "000 (OK)", 65534, "Z", 1},
-        {"an item by a submenu", "Ctx:1", "FM_MENU(\"Sub\") { FM_MENUSCRIPTITEM(\"S\", \"S\") }", "000 (OK)", 1, "Sub", 1},
+        {"an item by a submenu", "Ctx:1", "FM_MENU(\"Sub\") { FM_MENUSCRIPTITEM(\"S\", \"S\") }", "000 (OK)", 1,
+         "Sub", 1},
         {"the list by an item", "Ctx:2", "FM_MENUSCRIPTITEM(\"L\", \"L\")", "000 (OK)", 2, "L", 0},
         {"the last of 65535 items", "Ctx:65535", "FM_MENUSCRIPTITEM(\"Y\", \"Y\")", "000 (OK)", 65535, "Y", 0},
     };
