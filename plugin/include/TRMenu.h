@@ -34,8 +34,6 @@ public:
 
     TRMenuHandle GetMenu() const { return menu_; }
 
-    // f(menu, index, context) for every item from 1 to the count.
-    void ForEachItem(void (*f)(TRMenuHandle menu, uint16_t index, void* context), void* context) const;
     // f(menu, argument) for the menu, then depth first for every submenu in item order.
     void ForEachSubmenu(void (*f)(TRMenuHandle menu, void* argument), void* argument) const
     {

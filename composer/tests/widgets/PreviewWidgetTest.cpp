@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <mac/testing/Menus.h>
+#include <mac/testing/Watchdog.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -130,6 +133,76 @@ TEST(PreviewOnScreen, ShowsEveryMenuOfTheBarWithItsHelpMenuLast)
         EXPECT_GT(shown.maximum.width(), shown.minimum.width()) << c.what << ": the window may grow";
         EXPECT_GT(shown.maximum.height(), shown.minimum.height()) << c.what << ": the window may grow";
     }
+    mac::testing::ResetMenus();
+}
+
+
+// A menu of 65535 items; all but the last hidden, so that its preview stays small.
+MenuRef FullMenu(MenuRef menu, const char* last)
+{
+    while (CountMenuItems(menu) < 65534)
+        AppendMenuItemTextWithCFString(menu, CFSTR("Hidden"), kMenuItemAttrHidden, 0, nullptr);
+    CFStringRef text = CFStringCreateWithCString(nullptr, last, kCFStringEncodingUTF8);
+    AppendMenuItemTextWithCFString(menu, text, 0, 0, nullptr);
+    CFRelease(text);
+    return menu;
+}
+
+MenuRef NewMenu(const char* title)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(0, 0, &menu);
+    CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
+    SetMenuTitleWithCFString(menu, text);
+    CFRelease(text);
+    return menu;
+}
+
+QStringList Texts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << action->text();
+    return texts;
+}
+
+// Menus, bars and Help menus of 65535 items are shown to their last item.
+TEST(PreviewOnScreen, FullMenusShowTheirLastItems)
+{
+    mac::testing::ResetMenus();
+    MenuRef help = nullptr;
+    MenuItemIndex first = 1;
+    ASSERT_EQ(noErr, HMGetHelpMenu(&help, &first));
+    FullMenu(help, "Last help");
+    MenuRef menu = FullMenu(NewMenu("Full"), "Last");
+    MenuRef root = NewMenu("");
+    while (CountMenuItems(root) < 65534)
+        AppendMenuItemTextWithCFString(root, CFSTR("No menu"), 0, 0, nullptr);
+    AppendMenuItemTextWithCFString(root, CFSTR("Full"), 0, 0, nullptr);
+    SetMenuItemHierarchicalMenu(root, 65535, menu);
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"a menu", [&] {
+             std::unique_ptr<QMenu> shown(FM_QtMenuOf(menu, nullptr));
+             EXPECT_EQ(Listed(Texts(*shown)), "Last");
+         }},
+        {"a bar and its Help menu", [&] {
+             std::unique_ptr<QMenuBar> bar(FM_QtMenuBarOf(root, nullptr));
+             QStringList menus;
+             for (QAction* action : bar->actions())
+                 menus << action->text() + ": " + Texts(*action->menu()).join(", ");
+             EXPECT_EQ(Listed(menus), "Full: Last | Help: Last help");
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        mac::testing::Watchdog watchdog(step.what, std::chrono::seconds(30));
+        step.step();
+    }
+    ReleaseMenu(root);
+    ReleaseMenu(menu);
     mac::testing::ResetMenus();
 }
 

@@ -9,6 +9,7 @@
 #include "TRDynamicItems.h"
 #include "TRMacMenuBuild.h"
 #include "TRMacMenus.h"
+#include "TRReplaceEntry.h"
 #include "fmx/AppShim.h"
 
 namespace {
@@ -109,16 +110,20 @@ void mac_menu_delete_proc(tag_opaque_menu* menu)
         ReleaseMenu(M(menu));
 }
 
+// The host lists of a menu being built or changed: only live menus have them.
+TRDynamicItems* Lists(bool live) { return live && TRDynamicItems::Exists() ? &TRDynamicItems::GetInstance() : nullptr; }
+
 // A menu shows at most 65535 items, a host list counting as one: a live menu that shows as many
 // takes no other (a real item past them would have no visible index).
 bool ShowsAllItFits(MenuRef menu, bool live)
 {
-    return live && TRDynamicItems::Exists() && TRDynamicItems::GetInstance().CountItems(menu) >= UINT16_MAX;
+    TRDynamicItems* lists = Lists(live);
+    return lists && lists->CountItems(menu) >= UINT16_MAX;
 }
 
 // Inserts an item that opens the submenu at a visible position; a live menu's lists move on. The
 // parent's item takes the caller's reference to the submenu.
-bool InsertSubmenu(MenuRef parent, MenuRef submenu, long position, bool replace, bool live)
+bool InsertSubmenu(MenuRef parent, MenuRef submenu, long position, bool live)
 {
     if (!parent || !submenu || position < 1 || position > UINT16_MAX || ShowsAllItFits(parent, live))
         return false;
@@ -141,12 +146,6 @@ bool InsertSubmenu(MenuRef parent, MenuRef submenu, long position, bool replace,
     }
     if (!ok)
         return false;
-    if (replace) {
-        if (live && TRDynamicItems::Exists())
-            TRDynamicItems::GetInstance().RemoveItem(parent, uint16_t(visible + 1));
-        else
-            DeleteMenuItem(parent, at + 1);
-    }
     ReleaseMenu(submenu);
     return true;
 }
@@ -155,13 +154,14 @@ bool mac_menu_append_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, c
 {
     uint16_t count = TRDynamicItems::Exists() ? TRDynamicItems::GetInstance().CountItems(parent)
                                               : CountMenuItems(M(parent));
-    return InsertSubmenu(M(parent), M(menu), long(count) + 1, false, true);
+    return InsertSubmenu(M(parent), M(menu), long(count) + 1, true);
 }
 
 bool mac_menu_insert_menu_proc(tag_opaque_menu* parent, tag_opaque_menu* menu, const char*, long position,
                                bool replace)
 {
-    return InsertSubmenu(M(parent), M(menu), position, replace, true);
+    return TRMakeEntry(parent, position, replace, Lists(true),
+                       [&] { return InsertSubmenu(M(parent), M(menu), position, true); });
 }
 
 // The item's shortcut: Command unless CTRL is missing, Option with ALT, a glyph for key names.
@@ -276,7 +276,7 @@ private:
 Placed PlaceCommandItem(MenuRef menu, uint16_t visible, uint16_t stored, const tag_item_info& info, ItemText& text,
                         bool live, MenuItemIndex& at)
 {
-    TRDynamicItems* lists = live && TRDynamicItems::Exists() ? &TRDynamicItems::GetInstance() : nullptr;
+    TRDynamicItems* lists = Lists(live);
     MenuRef host = nullptr;
     MenuItemIndex k = 0;
     int32_t command = int32_t(info.item_data.fmaker.item_name_id);
@@ -398,11 +398,7 @@ bool mac_template_menu_append_item_proc(tag_opaque_menu* menu, const tag_item_in
 
 bool mac_menu_insert_item_proc_p(const tag_item_info* info, tag_opaque_menu* menu, long position, bool replace)
 {
-    if (!InsertItem(M(menu), position, info, true))
-        return false;
-    if (replace && TRDynamicItems::Exists())
-        TRDynamicItems::GetInstance().RemoveItem(menu, uint16_t(position + 1));
-    return true;
+    return TRMakeEntry(menu, position, replace, Lists(true), [&] { return InsertItem(M(menu), position, info, true); });
 }
 
 tag_opaque_mbar* mac_mbar_create_proc()

@@ -89,6 +89,34 @@ void EnsureApplicationMenu(TRMenuHandle handle)
     ::ReleaseMenu(apple);  // the bar's item holds it
 }
 
+bool DetachItem(TRMenuHandle handle, int index, TRMenuHandle& holder)
+{
+    MenuRef menu = AsMenuRef(handle);
+    holder = nullptr;
+    if (index < 1 || index > CountMenuItems(menu))
+        return true;
+    MenuRef own = nullptr;
+    if (CreateNewMenu(0, 0, &own) != noErr)
+        return false;
+    if (CopyMenuItems(menu, MenuItemIndex(index), 1, own, 0) != noErr) {
+        ::ReleaseMenu(own);
+        return false;
+    }
+    DeleteMenuItem(menu, MenuItemIndex(index));  // the copy keeps its submenu alive
+    holder = own;
+    return true;
+}
+
+bool ReattachItem(TRMenuHandle holder, TRMenuHandle menu, int index)
+{
+    const bool back =
+        CopyMenuItems(AsMenuRef(holder), 1, 1, AsMenuRef(menu), MenuItemIndex(std::max(index, 1) - 1)) == noErr;
+    ::ReleaseMenu(AsMenuRef(holder));
+    return back;
+}
+
+void DiscardItem(TRMenuHandle holder) { ::ReleaseMenu(AsMenuRef(holder)); }
+
 std::shared_ptr<void> InstallCommandHandler(TRMenuHandle menu)
 {
     if (!gCommandHandler || TRHostVersion() < 55)

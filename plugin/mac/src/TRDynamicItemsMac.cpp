@@ -58,12 +58,11 @@ void TRDynamicItems::StripItems(TRMenuHandle menu)
     if (at == filled_.end())
         return;
     filled_.erase(at);
+    // From the last item down: an index never passes the count it starts from, whatever its width.
     MenuRef m = AsMenuRef(menu);
-    for (UInt32 i = 1; i <= CountMenuItems(m);)
+    for (MenuItemIndex i = CountMenuItems(m); i >= 1; --i)
         if (IsListCopy(m, i))
             DeleteMenuItem(m, i);
-        else
-            ++i;
 }
 
 void TRDynamicItems::FillMenu(TRMenuHandle menu)

@@ -2,13 +2,6 @@
 #include "TRMacMenus.h"
 #include "TRMenu.h"
 
-void TRMenu::ForEachItem(void (*f)(TRMenuHandle, uint16_t, void*), void* context) const
-{
-    MenuRef menu = AsMenuRef(menu_);
-    for (UInt32 i = 1; menu && i <= CountMenuItems(menu); ++i)
-        f(menu_, i, context);
-}
-
 bool TRMenu::FindItemPathByCommand(int32_t commandID, int32_t path[4]) const
 {
     TRMacMenuTree tree(AsMenuRef(menu_));

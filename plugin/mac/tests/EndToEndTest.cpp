@@ -2,13 +2,7 @@
 // driven as a user drives the host: menus chosen by their titles, keys, clicks, layout and mode
 // changes, and the host changing its own bar. The effects are read from the host's log.
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "FMNameTables.h"
 #include "FakeFront.h"
@@ -30,6 +24,7 @@
 #include "mac/CFBundle.h"
 #include "mac/testing/CarbonEvents.h"
 #include "mac/testing/Menus.h"
+#include "mac/testing/Watchdog.h"
 
 namespace {
 
@@ -85,6 +80,9 @@ protected:
     }
     void TearDown() override
     {
+        // Giving the host its bar back walks every menu built, however large.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mac::testing::Watchdog watchdog("the teardown of " + test, std::chrono::seconds(30));
         mgr_->RemoveAllMenus();
         RemoveMenuHandlers();
         sim_->RunEventLoop();
@@ -142,6 +140,14 @@ protected:
     {
         fmx::DataAutoPtr result;
         mgr_->BuildMenu(code, name, mode, layout, "Invoices", *result);
+        sim_->RunEventLoop();
+        return ResultText(*result);
+    }
+    // Zelo_ChangeItem.
+    std::string Change(const std::string& location, const std::string& code)
+    {
+        fmx::DataAutoPtr result;
+        mgr_->SetItem(location, code, true, *result);
         sim_->RunEventLoop();
         return ResultText(*result);
     }
@@ -846,39 +852,6 @@ TEST_F(EndToEnd, QuitReachesTheHostOnceWhenItAlsoHasAPath)
     EXPECT_EQ(1u, Count("host", "quit") + Count("appmenu", "ran cmdQuit:")) << Host().Log().Text();
 }
 
-// Ends the process when a step does not end in time: a loop that never ends fails the test
-// instead of stalling the run.
-class Watchdog {
-public:
-    Watchdog(std::string what, std::chrono::seconds limit)
-        : what_(std::move(what)), thread_([this, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "%s did not end within %lld s\n", what_.c_str(), (long long)limit.count());
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string what_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
 {
     constexpr unsigned kItems = 65535;  // every item index in use
@@ -921,11 +894,133 @@ TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        Watchdog watchdog(row.what, std::chrono::seconds(30));
+        mac::testing::Watchdog watchdog(row.what, std::chrono::seconds(30));
         row.step();
         if (HasFatalFailure())
             return;
     }
+}
+
+
+// The items of a menu once its lists are filled in, as they are when it opens.
+size_t FilledCount(MenuRef menu)
+{
+    TRDynamicItems::GetInstance().FillMenu(menu);
+    return CountMenuItems(menu);
+}
+
+// Each step of a test over a full menu, watched: a loop that never ends fails its step.
+void RunSteps(const std::vector<std::pair<std::string, std::function<void()>>>& steps, const std::string& prefix)
+{
+    for (const auto& [what, step] : steps) {
+        const std::string name = prefix + what;
+        SCOPED_TRACE(name);
+        mac::testing::Watchdog watchdog(name, std::chrono::seconds(30));
+        step();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// A menu of a host list, 65533 script items and Last shows 65535 items once the list is counted
+// as one: opened, the list shows as many of the host's windows as fit, and every other item stays.
+// A change replaces one item by one, so the full menu takes it.
+TEST_F(EndToEnd, AFullMenuWithAHostListShowsTheEntriesThatFit)
+{
+    std::string items = "FM_MENUITEM(FM_OPEN_WINDOWS, STRING:\"win\")\n";
+    for (unsigned i = 1; i <= 65533; ++i)
+        items += "FM_MENUSCRIPTITEM(\"Item " + std::to_string(i) + "\", \"Report\")\n";
+    items += "FM_MENUSCRIPTITEM(\"Last\", \"About\")\n";
+    Point offset{0, 0};
+    ASSERT_TRUE(GetWindowContentOffset(window_->window, 1, offset));
+    const std::vector<std::string> right{"click", "Invoices", std::to_string(50 + offset.v),
+                                         std::to_string(50 + offset.h), "right"};
+    MenuRef go = nullptr, ctx = nullptr;
+    RunSteps({{"building the bar and the context menu", [&] {
+                   ASSERT_EQ("000 (OK)", Build("FM_MENUBAR() {\nFM_MENU(\"Go\") {\n" + items + "}\n}", "Main", "",
+                                               kTRModeAny));
+                   go = TRItemSubmenu(Root(), 2);
+                   fmx::DataAutoPtr result;
+                   mgr_->BuildContextMenu("FM_CONTEXTMENU() {\n" + items + "}", "Ctx", kTRModeAny, "Invoices",
+                                          "List", "0 0 0 0", *result);
+                   ASSERT_EQ("000 (OK)", ResultText(*result));
+                   bool isMain = false;
+                   ctx = AsMenuRef(mgr_->FindMenuByName("Ctx", &isMain)->GetMenu());
+               }}},
+             "");
+    for (int windows : {2, 3}) {
+        if (HasFatalFailure())
+            return;
+        while (int(Objects().Windows().size()) < windows)
+            Objects().OpenWindow(*db_, "Invoices - " + std::to_string(Objects().Windows().size() + 1),
+                                 db_->FindLayout("List"));
+        Objects().SelectWindow(*window_);
+        sim_->FillMenuBarLists();
+        RunSteps(
+            {
+                {"the bar's list filled in", [&] { ASSERT_EQ(65535u, FilledCount(go)); }},
+                {"choosing the bar's last item", [&] {
+                     Host().Log().Clear();
+                     User({"choose", "Go", "Last"});
+                     Idle();
+                     EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+                 }},
+                {"choosing the bar's list entry", [&] {
+                     Host().Log().Clear();
+                     User({"choose", "Go", "Invoices"});
+                     std::vector<std::string> ran = Lines("menu");
+                     ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+                     EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
+                 }},
+                {"the context menu's list filled in", [&] { ASSERT_EQ(65535u, FilledCount(ctx)); }},
+                {"choosing the context menu's last item", [&] {
+                     Host().Log().Clear();
+                     User({"pick", "Last"});
+                     User(right);
+                     Idle();
+                     EXPECT_EQ(1u, ScriptRuns("About")) << Host().Log().Text();
+                 }},
+                {"choosing the context menu's list entry", [&] {
+                     Host().Log().Clear();
+                     User({"pick", "Invoices"});
+                     User(right);
+                     std::vector<std::string> ran = Lines("menu");
+                     ASSERT_EQ(1u, ran.size()) << Host().Log().Text();
+                     EXPECT_NE(std::string::npos, ran[0].find("> Invoices ")) << ran[0];
+                 }},
+            },
+            std::to_string(windows) + " windows: ");
+    }
+    RunSteps(
+        {
+            {"changing the bar's last item", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                 EXPECT_EQ(65535u, TRDynamicItems::GetInstance().CountItems(go));
+                 Host().Log().Clear();
+                 User({"choose", "Go", "Changed"});
+                 Idle();
+                 EXPECT_EQ(1u, ScriptRuns("Errors")) << Host().Log().Text();
+             }},
+            {"changing the bar's list", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                 EXPECT_EQ(0u, TRDynamicItems::GetInstance().CountRecords(go));
+                 EXPECT_EQ(65535u, FilledCount(go));
+                 EXPECT_EQ("First", TRItemText(go, 1));
+             }},
+            {"changing the last item of a menu of 65535 items", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Main:1>65535", "FM_MENUSCRIPTITEM(\"Again\", \"About\")"));
+                 EXPECT_EQ(65535u, CountMenuItems(go));
+                 EXPECT_EQ("Again", TRItemText(go, 65535));
+             }},
+            {"changing the context menu's last item and list", [&] {
+                 ASSERT_EQ("000 (OK)", Change("Ctx:65535", "FM_MENUSCRIPTITEM(\"Changed\", \"Errors\")"));
+                 ASSERT_EQ("000 (OK)", Change("Ctx:1", "FM_MENUSCRIPTITEM(\"First\", \"Report\")"));
+                 EXPECT_EQ(65535u, FilledCount(ctx));
+                 EXPECT_EQ("First", TRItemText(ctx, 1));
+                 EXPECT_EQ("Changed", TRItemText(ctx, 65535));
+             }},
+        },
+        "");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
+#include <chrono>
+#include <functional>
+#include <memory>
+
 #include "MacCoreFixture.h"
 #include "TRFileMakerMenu.h"
+#include "mac/testing/Watchdog.h"
 
 namespace {
 
@@ -120,6 +125,58 @@ TEST_F(HostBar, AttachSubmenuByHierarchicalId)
     ASSERT_TRUE(captured->FindSubmenuPath(130, path));
     EXPECT_EQ((std::vector<int32_t>{2, 3, 0, 0}), std::vector<int32_t>(path, path + 4));
     EXPECT_FALSE(captured->FindSubmenuPath(999, path));
+}
+
+// A host menu of 65535 items, the last opening a submenu, and a Help menu as full: every walk of
+// the captured bar reaches their last items and ends.
+TEST_F(HostBar, WalksOfTheCapturedBarReachTheEndOfFullMenus)
+{
+    MenuRef big = Menu(140, "Big");
+    while (CountMenuItems(big) < 65534)
+        AppendMenuItemTextWithCFString(big, CFSTR("Item"), 0, 0, nullptr);
+    AppendSubmenu(big, Menu(150, "Deep", {"Deepest"}));
+    AppendSubmenu(root, big);
+    MenuRef help = nullptr;
+    MenuItemIndex first = 0;
+    TRGetHelpMenu(&help, &first);
+    while (CountMenuItems(help) < 65535)
+        AppendMenuItemTextWithCFString(help, CFSTR("Hidden help"), kMenuItemAttrHidden, 0, nullptr);
+    std::unique_ptr<TRFileMakerMenu> captured;
+    int32_t path[4];
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"capturing the bar", [&] {
+             captured = TRFileMakerMenu::Capture(nullptr, "", "", nullptr);
+             ASSERT_TRUE(captured);
+             EXPECT_EQ((std::vector<MenuID>{128, 129, 130, 131, 140, 150}), SubmenuIDs(*captured));
+         }},
+        {"the path to the last item's submenu", [&] {
+             ASSERT_TRUE(captured->FindSubmenuPath(150, path));
+             EXPECT_EQ((std::vector<int32_t>{4, 65535, 0, 0}), std::vector<int32_t>(path, path + 4));
+         }},
+        {"a path the bar lacks", [&] { EXPECT_FALSE(captured->FindSubmenuPath(999, path)); }},
+        {"attaching the full menu by its id", [&] {
+             MenuRef custom = Menu(0, "Custom", {"My Big"});
+             SetMenuItemHierarchicalID(custom, 1, 140);
+             captured->AttachSubmenu(custom, 1);
+             EXPECT_EQ(big, TRItemSubmenu(custom, 1));
+         }},
+        {"restoring the host's bar", [&] {
+             captured->RestoreHostBar();
+             MenuItemAttributes attributes = 0;
+             GetMenuItemAttributes(help, 65535, &attributes);
+             EXPECT_EQ(0u, attributes & kMenuItemAttrHidden) << "the Help menu's last item shows again";
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        mac::testing::Watchdog watchdog(step.what, std::chrono::seconds(30));
+        step.step();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(HostBar, MapPathOntoTheLiveBar)

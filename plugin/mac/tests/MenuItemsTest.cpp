@@ -196,6 +196,44 @@ TEST_F(MenuItems, TheLargestIndexesAddAtTheEndOfMenusThatAreNotFull)
     DeleteMenuItems(bar, MenuItemIndex(own + 1), 65535 - own);
 }
 
+// A change replaces one entry by one: a menu that shows as many entries as it can takes it, and an
+// entry that cannot be made leaves the old one where it was.
+TEST_F(MenuItems, ChangesInAFullMenuReplaceOneEntryByOne)
+{
+    MenuRef ctx = EntryMenu("Ctx");  // One, the list, Three
+    while (CountMenuItems(ctx) < 65534)
+        AppendMenuItemTextWithCFString(ctx, CFSTR("-"), 0, 0, nullptr);
+    TRDynamicItems& lists = TRDynamicItems::GetInstance();
+    const char kNoText[] = "FM_MENUSCRIPTITEM(\"\xFF\", \"Z\")";  // no UTF-8: the item cannot be made
+    struct Case {
+        const char* what;
+        const char* location;
+        const char* code;
+        const char* status;
+        MenuItemIndex at;         // the real item to read afterwards
+        const char* text;         // its text
+        size_t records;           // the menu's lists afterwards
+    } cases[] = {
+        {"an item that cannot be made", "Ctx:3", kNoText, "-001 (Invalid menu item)", 2, "Three", 1},
+        {"a list's place that cannot be taken", "Ctx:2", kNoText, "-001 (Invalid menu item)", 2, "Three", 1},
+        {"the last item", "Ctx:65535", "FM_MENUSCRIPTITEM(\"Z\", \"Z\")", "000 (OK)", 65534, "Z", 1},
+        {"an item by a submenu", "Ctx:1", "FM_MENU(\"Sub\") { FM_MENUSCRIPTITEM(\"S\", \"S\") }", "000 (OK)", 1,
+         "Sub", 1},
+        {"the list by an item", "Ctx:2", "FM_MENUSCRIPTITEM(\"L\", \"L\")", "000 (OK)", 2, "L", 0},
+        {"the last of 65535 items", "Ctx:65535", "FM_MENUSCRIPTITEM(\"Y\", \"Y\")", "000 (OK)", 65535, "Y", 0},
+    };
+    for (const Case& c : cases) {
+        fmx::DataAutoPtr out;
+        mgr->SetItem(c.location, c.code, true, *out);
+        EXPECT_EQ(ResultText(*out), c.status) << c.what;
+        EXPECT_EQ(lists.CountItems(ctx), 65535) << c.what << ": the count";
+        EXPECT_EQ(lists.CountRecords(ctx), c.records) << c.what;
+        EXPECT_EQ(TRItemText(ctx, c.at), c.text) << c.what;
+    }
+    EXPECT_EQ(TRItemText(ctx, 3), "Three");
+    DeleteMenuItems(ctx, 4, CountMenuItems(ctx) - 3);  // before the teardown walks it
+}
+
 TEST_F(MenuItems, RemovingAListRemovesItsRecordOnly)
 {
     fmx::DataAutoPtr out;

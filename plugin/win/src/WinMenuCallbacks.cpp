@@ -7,6 +7,7 @@
 #include "FMNameTables.h"
 #include "FMSyntaxParser.h"
 #include "TRDynamicItems.h"
+#include "TRReplaceEntry.h"
 #include "TRWinDynamicItems.h"
 #include "TRWinMenuBuild.h"
 
@@ -61,16 +62,6 @@ UINT StoredPosition(HMENU menu, long position)
     return UINT(std::min<long>(stored - 1, TRItemCount(menu)));
 }
 
-// Removes the visible entry (a placeholder or an item) at the position.
-void RemoveEntry(HMENU menu, long position)
-{
-    if (TRDynamicItems* lists = Lists()) {
-        lists->RemoveItem(menu, uint16_t(position));
-        return;
-    }
-    TRRemoveItem(menu, int(position - 1));
-}
-
 tag_opaque_menu* CreateWinMenu(const tag_menu_info* info)
 {
     HMENU menu = CreatePopupMenu();
@@ -102,7 +93,7 @@ std::string SubmenuCaption(const char* caption, uint32_t hostMenuID)
     return Capped(text);
 }
 
-bool InsertSubmenu(HMENU parent, HMENU submenu, const std::string& caption, long position, bool replace)
+bool InsertSubmenu(HMENU parent, HMENU submenu, const std::string& caption, long position)
 {
     if (!parent || !submenu || position < 1 || position > UINT16_MAX || ShowsAllItFits(parent))
         return false;
@@ -113,23 +104,21 @@ bool InsertSubmenu(HMENU parent, HMENU submenu, const std::string& caption, long
     item.fType = MFT_STRING;
     item.hSubMenu = submenu;
     item.dwTypeData = const_cast<char*>(caption.c_str());
-    if (!InsertMenuItemA(parent, at, TRUE, &item))
-        return false;
-    if (replace)
-        RemoveEntry(parent, position + 1);
-    return true;
+    return InsertMenuItemA(parent, at, TRUE, &item);
 }
 
 bool AppendWinSubmenu(tag_opaque_menu* parent, tag_opaque_menu* menu, const tag_menu_info* info)
 {
     return info && InsertSubmenu(H(parent), H(menu), SubmenuCaption(info->caption, info->menu_name_id),
-                                 CountEntries(H(parent)) + 1, false);
+                                 CountEntries(H(parent)) + 1);
 }
 
 bool InsertWinSubmenu(tag_opaque_menu* parent, tag_opaque_menu* menu, const char* caption, long position,
-                               bool replace)
+                      bool replace)
 {
-    return InsertSubmenu(H(parent), H(menu), Capped(caption ? caption : ""), position, replace);
+    const std::string text = Capped(caption ? caption : "");
+    return TRMakeEntry(parent, position, replace, Lists(),
+                       [&] { return InsertSubmenu(H(parent), H(menu), text, position); });
 }
 
 // The caption's shortcut text from the code's modifiers and key; the key joins the table.
@@ -279,11 +268,7 @@ bool AppendWinItem(tag_opaque_menu* menu, const tag_item_info* info)
 
 bool InsertWinItemAt(const tag_item_info* info, tag_opaque_menu* menu, long position, bool replace)
 {
-    if (!InsertWinItem(H(menu), position, info))
-        return false;
-    if (replace)
-        RemoveEntry(H(menu), position + 1);
-    return true;
+    return TRMakeEntry(menu, position, replace, Lists(), [&] { return InsertWinItem(H(menu), position, info); });
 }
 
 tag_opaque_mbar* CreateWinMenuBar()

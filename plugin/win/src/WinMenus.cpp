@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 
 #include "FMMenuPath.h"
 #include "FMMenuTypes.h"
@@ -47,6 +48,28 @@ void FreeItems(HMENU menu, int depth)
         else if (HMENU submenu = TRItemSubmenu(menu, i))
             FreeItems(submenu, depth + 1);
     }
+}
+
+// Moves an item to another menu with all it carries: its blob and its submenu go along as they are.
+bool MoveItem(HMENU from, int fromPosition, HMENU to, int toPosition)
+{
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    if (!GetMenuItemInfoA(from, UINT(fromPosition), TRUE, &item))
+        return false;
+    std::string text(item.cch + 1, '\0');
+    item.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_DATA | MIIM_FTYPE | MIIM_STRING;
+    item.dwTypeData = text.data();
+    item.cch = UINT(text.size());
+    if (!GetMenuItemInfoA(from, UINT(fromPosition), TRUE, &item))
+        return false;
+    if (item.fType & MFT_SEPARATOR)
+        item.fMask &= ~UINT(MIIM_STRING);
+    if (!InsertMenuItemA(to, UINT(toPosition), TRUE, &item))
+        return false;
+    RemoveMenu(from, UINT(fromPosition), MF_BYPOSITION);  // the submenu stays alive in the copy
+    return true;
 }
 
 // A built menu as the reader's path lookups see it.
@@ -225,19 +248,44 @@ void ForEachSubmenu(TRMenuHandle menu, void (*f)(TRMenuHandle, void*), void* arg
     VisitSubmenus(AsHMENU(menu), f, argument, seen);
 }
 
+bool DetachItem(TRMenuHandle handle, int index, TRMenuHandle& holder)
+{
+    HMENU menu = AsHMENU(handle);
+    holder = nullptr;
+    if (index < 1 || index > TRItemCount(menu))
+        return true;
+    HMENU own = CreatePopupMenu();
+    if (!own)
+        return false;
+    if (!MoveItem(menu, index - 1, own, 0)) {
+        DestroyMenu(own);
+        return false;
+    }
+    holder = own;
+    return true;
+}
+
+bool ReattachItem(TRMenuHandle holder, TRMenuHandle menu, int index)
+{
+    if (!MoveItem(AsHMENU(holder), 0, AsHMENU(menu), index - 1)) {
+        DiscardItem(holder);
+        return false;
+    }
+    DestroyMenu(AsHMENU(holder));
+    return true;
+}
+
+void DiscardItem(TRMenuHandle holder)
+{
+    TRRemoveItem(AsHMENU(holder), 0);
+    DestroyMenu(AsHMENU(holder));
+}
+
 void EnsureApplicationMenu(TRMenuHandle) {}  // Windows bars have no application menu
 
 std::shared_ptr<void> InstallCommandHandler(TRMenuHandle) { return nullptr; }  // commands come by message
 
 }  // namespace trnative
-
-void TRMenu::ForEachItem(void (*f)(TRMenuHandle, uint16_t, void*), void* context) const
-{
-    HMENU menu = AsHMENU(menu_);
-    for (int i = 0; menu && i < TRItemCount(menu); ++i)
-        if (!(TRItemType(menu, i) & MFT_BITMAP))  // the MDI document icon is no item of ours
-            f(menu_, uint16_t(i + 1), context);
-}
 
 bool TRMenu::FindItemPathByCommand(int32_t commandID, int32_t path[4]) const
 {

@@ -2,6 +2,7 @@
 // n-th entry of a list, and removing entries by visible position.
 #include <gtest/gtest.h>
 
+#include "MenuText.h"
 #include "TRWinDynamicItems.h"
 #include "WinMenuFixture.h"
 
@@ -167,6 +168,54 @@ TEST_F(WinLists, ItemsInsertedBesideAListKeepTheirPlaces)
     const std::string dump = DumpWinMenu(menu);
     EXPECT_EQ(0u, dump.find("\"A\"")) << dump;
     EXPECT_NE(std::string::npos, dump.find("---- 63006\n\"B\" 33000\n\"C\"")) << dump;
+}
+
+
+// A change replaces one entry by one: a menu that shows as many entries as it can takes it, and an
+// entry that cannot be made leaves the old one where it was. Win32 menus hold more items than an
+// index names, so the host's list still fills in whole.
+TEST_F(WinLists, ChangesInAFullMenuReplaceOneEntryByOne)
+{
+    HMENU bar = Bar(R"(FM_MENUBAR() { FM_MENU("Win") {
+        FM_MENUSCRIPTITEM("One", "One") FM_MENUITEM(FM_SCRIPTS) FM_MENUSCRIPTITEM("Three", "Three")
+        FM_MENUSCRIPTITEM("Last", "Last") } })");
+    ASSERT_TRUE(bar);
+    HMENU menu = GetSubMenu(bar, 0);
+    TRDynamicItems& lists = TRDynamicItems::GetInstance();
+    // Lists the host lacks fill the entries between Three and Last (Win32 menus of 65535 items
+    // build too slowly under Wine).
+    for (uint32_t visible = 4; visible < 65535; ++visible)
+        lists.AddItem(193, "", 1, menu, uint16_t(visible));
+    ASSERT_EQ(65535, lists.CountItems(menu));
+    lists.FillMenu(menu);
+    EXPECT_EQ(3 + 7, GetMenuItemCount(menu)) << "the list's six entries and its separator";
+
+    host.missing[103] = true;  // New Record: the host's item cannot be found, so it cannot be made
+    const char kNoItem[] = "FM_MENUITEM(FM_NEW_RECORD)";
+    struct Case {
+        const char* what;
+        long position;
+        const char* code;
+        bool made;
+        int at;            // the real item to read afterwards (0-based)
+        const char* text;  // its text
+        size_t records;    // the menu's lists afterwards
+    } cases[] = {
+        {"an item that cannot be made", 3, kNoItem, false, 1, "Three", 65532},
+        {"a list's place that cannot be taken", 2, kNoItem, false, 1, "Three", 65532},
+        {"the last item", 65535, "FM_MENUSCRIPTITEM(\"Z\", \"Z\")", true, 2, "Z", 65532},
+        {"an item by a submenu", 1, "FM_MENU(\"Sub\") { FM_MENUSCRIPTITEM(\"S\", \"S\") }", true, 0, "Sub", 65532},
+        {"the list by an item", 2, "FM_MENUSCRIPTITEM(\"L\", \"L\")", true, 1, "L", 65531},
+        {"the last again", 65535, "FM_MENUSCRIPTITEM(\"Y\", \"Y\")", true, 3, "Y", 65531},
+    };
+    for (const Case& c : cases) {
+        int line = 0;
+        EXPECT_EQ(c.made, TRWinParseItemInto(c.code, bar, menu, c.position, true, line) == 0) << c.what;
+        EXPECT_EQ(65535, lists.CountItems(menu)) << c.what << ": the count";
+        EXPECT_EQ(c.records, lists.CountRecords(menu)) << c.what;
+        EXPECT_EQ(c.text, wintest::MenuItemText(menu, c.at)) << c.what;
+    }
+    EXPECT_EQ("Three", wintest::MenuItemText(menu, 2));
 }
 
 }  // namespace

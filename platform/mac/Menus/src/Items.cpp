@@ -25,6 +25,13 @@ void MakeRoom(MenuRef menu)
         menu->items.reserve(16);
 }
 
+// Whether the menu can take that many more items: it holds at most 65535, the largest index, and
+// every way of adding refuses what would pass that (an item past it could not be named).
+bool HasRoomFor(MenuRef menu, size_t count)
+{
+    return menu->items.size() <= 0xFFFF && count <= 0xFFFF - menu->items.size();
+}
+
 bool IsEnabled(const Item& item) { return !(item.attributes & kMenuItemAttrDisabled); }
 
 // Sets one plain field of an item.
@@ -80,7 +87,7 @@ UInt16 CountMenuItems(MenuRef menu) { return Live(menu) ? static_cast<UInt16>(me
 OSStatus AppendMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItemAttributes attributes,
                                         MenuCommand commandID, MenuItemIndex* outNewItem)
 {
-    if (!Live(menu) || menu->items.size() >= 0xFFFF)
+    if (!Live(menu) || !HasRoomFor(menu, 1))
         return paramErr;
     MakeRoom(menu);
     menu->items.push_back(NewItem(text, attributes, commandID));
@@ -92,7 +99,7 @@ OSStatus AppendMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItem
 OSStatus InsertMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItemIndex afterItem,
                                         MenuItemAttributes attributes, MenuCommand commandID)
 {
-    if (!Live(menu) || menu->items.size() >= 0xFFFF)
+    if (!Live(menu) || !HasRoomFor(menu, 1))
         return paramErr;
     size_t position = std::min<size_t>(afterItem, menu->items.size());
     MakeRoom(menu);
@@ -131,6 +138,8 @@ OSStatus CopyMenuItems(MenuRef sourceMenu, MenuItemIndex firstItem, ItemCount nu
         return noErr;
     if (!ItemAt(sourceMenu, firstItem) || numItems > sourceMenu->items.size() - (firstItem - 1))
         return menuItemNotFoundErr;
+    if (!HasRoomFor(destMenu, numItems))
+        return paramErr;
     auto first = sourceMenu->items.begin() + (firstItem - 1);
     auto& dest = destMenu->items;
     size_t position = std::min<size_t>(insertAfter, dest.size());

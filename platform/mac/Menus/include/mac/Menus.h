@@ -119,7 +119,8 @@ OSStatus SetMenuTitleWithCFString(MenuRef menu, CFStringRef title);
 OSStatus CopyMenuTitleAsCFString(MenuRef menu, CFStringRef* outString);
 EventTargetRef GetMenuEventTarget(MenuRef menu);
 
-// Items; indexes are 1-based.
+// Items; indexes are 1-based. A menu holds at most 65535 items: adding past that is refused
+// (paramErr), by copying too.
 UInt16 CountMenuItems(MenuRef menu);
 OSStatus AppendMenuItemTextWithCFString(MenuRef menu, CFStringRef text, MenuItemAttributes attributes,
                                         MenuCommand commandID, MenuItemIndex* outNewItem);
