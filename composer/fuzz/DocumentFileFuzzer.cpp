@@ -5,6 +5,7 @@
 #include "FM_ComposerApp.h"
 #include "FM_ComposerDocument.h"
 #include "FM_ComposerTreeView.h"
+#include "KeptFromWriting.h"
 #include "pp/UModalAlerts.h"
 
 #include <cstdint>
@@ -54,10 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         auto* document = static_cast<FM_ComposerDocument*>(documents.front());
         const std::optional<std::string> code = document->GetSyntaxFromTreeView(false);
-        Check(code.has_value(), "an opened outline does not write");
-        FM_ComposerTreeView again;
-        Check(FM_ReadOutline(again, document->GetKind(), code->data(), code->size()).code == 0,
-              "the code an opened document writes does not read back as its kind");
+        if (code.has_value()) {
+            FM_ComposerTreeView again;
+            Check(FM_ReadOutline(again, document->GetKind(), code->data(), code->size()).code == 0,
+                  "the code an opened document writes does not read back as its kind");
+        } else {
+            Check(KeptFromWritingByAText(*document->GetOutline(), document->GetKind()),
+                  "an opened outline does not write");
+        }
         document->Close();
     }
     UModalAlerts::ClearAlertsShown();
