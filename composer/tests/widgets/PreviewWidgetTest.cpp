@@ -148,16 +148,6 @@ MenuRef FullMenu(MenuRef menu, const char* last)
     return menu;
 }
 
-MenuRef NewMenu(const char* title)
-{
-    MenuRef menu = nullptr;
-    CreateNewMenu(0, 0, &menu);
-    CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
-    SetMenuTitleWithCFString(menu, text);
-    CFRelease(text);
-    return menu;
-}
-
 QStringList Texts(const QMenu& menu)
 {
     QStringList texts;
@@ -174,8 +164,8 @@ TEST(PreviewOnScreen, FullMenusShowTheirLastItems)
     MenuItemIndex first = 1;
     ASSERT_EQ(noErr, HMGetHelpMenu(&help, &first));
     FullMenu(help, "Last help");
-    MenuRef menu = FullMenu(NewMenu("Full"), "Last");
-    MenuRef root = NewMenu("");
+    MenuRef menu = FullMenu(mac::testing::NewTitledMenu("Full"), "Last");
+    MenuRef root = mac::testing::NewTitledMenu("");
     while (CountMenuItems(root) < 65534)
         AppendMenuItemTextWithCFString(root, CFSTR("No menu"), 0, 0, nullptr);
     AppendMenuItemTextWithCFString(root, CFSTR("Full"), 0, 0, nullptr);

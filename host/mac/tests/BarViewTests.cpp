@@ -5,18 +5,9 @@
 
 #include "host/BarView.h"
 #include "host/EffectLog.h"
+#include <mac/testing/Menus.h>
 
 namespace {
-
-MenuRef NewMenu(const char* title)
-{
-    MenuRef menu = nullptr;
-    CreateNewMenu(0, 0, &menu);
-    CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
-    SetMenuTitleWithCFString(menu, text);
-    CFRelease(text);
-    return menu;
-}
 
 MenuItemIndex Append(MenuRef menu, const char* text, MenuItemAttributes attributes = 0)
 {
@@ -37,12 +28,12 @@ void AppendMenu(MenuRef bar, MenuRef menu, const char* title)
 // and the marks of what cannot be chosen or seen; the application menu by the application's name.
 TEST(BarAsShown, ShowsWhatThePersonSees)
 {
-    MenuRef bar = NewMenu("");
-    MenuRef app = NewMenu("");
+    MenuRef bar = mac::testing::NewTitledMenu("");
+    MenuRef app = mac::testing::NewTitledMenu("");
     SetMenuItemCommandKey(app, Append(app, "Quit FileMaker Pro"), false, 'Q');
     AppendMenu(bar, app, "");
 
-    MenuRef orders = NewMenu("Orders");
+    MenuRef orders = mac::testing::NewTitledMenu("Orders");
     SetMenuItemCommandKey(orders, Append(orders, "New Order"), false, 'n');
     MenuItemIndex hide = Append(orders, "Hide Others");
     SetMenuItemCommandKey(orders, hide, false, 'H');
@@ -61,16 +52,16 @@ TEST(BarAsShown, ShowsWhatThePersonSees)
     DisableMenuItem(orders, Append(orders, "Print"));
     Append(orders, "Secret", kMenuItemAttrHidden);
     CheckMenuItem(orders, Append(orders, "Totals"), true);
-    MenuRef more = NewMenu("More");
+    MenuRef more = mac::testing::NewTitledMenu("More");
     Append(more, "Archive");
     SetMenuItemHierarchicalMenu(orders, Append(orders, "More"), more);
     ReleaseMenu(more);
     AppendMenu(bar, orders, "Orders");
 
-    MenuRef off = NewMenu("Off");
+    MenuRef off = mac::testing::NewTitledMenu("Off");
     DisableMenuItem(off, 0);
     AppendMenu(bar, off, "Off");
-    MenuRef hidden = NewMenu("");
+    MenuRef hidden = mac::testing::NewTitledMenu("");
     AppendMenu(bar, hidden, "Hidden");
     ChangeMenuItemAttributes(bar, 4, kMenuItemAttrHidden, 0);
 

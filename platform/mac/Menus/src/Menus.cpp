@@ -199,6 +199,16 @@ size_t LiveMenuCount() { return liveMenus.table.size(); }
 
 int InvalidateMenuEnablingCount(MenuRef menu) { return Live(menu) ? menu->enablingInvalidations : 0; }
 
+MenuRef NewTitledMenu(const char* title)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(0, 0, &menu);
+    CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
+    SetMenuTitleWithCFString(menu, text);
+    CFRelease(text);
+    return menu;
+}
+
 void ResetMenus()
 {
     ResetTracking();

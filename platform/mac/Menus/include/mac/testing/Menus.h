@@ -44,6 +44,9 @@ OSStatus ChooseMenuItem(MenuRef menu, MenuItemIndex item, UInt32 menuContext);
 // One command update-status event for an item, as the Menu Manager sends before showing it.
 OSStatus UpdateMenuItemStatus(MenuRef menu, MenuItemIndex item);
 
+// A new menu with the title given in UTF-8.
+MenuRef NewTitledMenu(const char* title);
+
 int DrawMenuBarCount();
 int InvalidateMenuEnablingCount(MenuRef menu);
 // Menus alive now (leak checks).
