@@ -3,12 +3,9 @@
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
 
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <thread>
+#include <kstd/temporaries.h>
 #include <unistd.h>
 
 #include "mac/CFDate.h"
@@ -51,21 +48,17 @@ OpenFileLock::OpenFileLock(std::FILE* file, int waitMilliseconds)
     const int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            handle_ = fd;
-            state_ = kHeld;
-            return;
-        }
-        const int error = errno;
-        if (error != EWOULDBLOCK && error != EINTR)
-            break;  // no locks on this file system
-        if (std::chrono::steady_clock::now() >= deadline) {
-            state_ = kBusy;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    switch (kstd::lock_exclusive_within(fd, waitMilliseconds)) {
+    case kstd::lock_state::held:
+        handle_ = fd;
+        state_ = kHeld;
+        return;
+    case kstd::lock_state::busy:
+        state_ = kBusy;
+        break;
+    case kstd::lock_state::no_locks:
+    case kstd::lock_state::failed:
+        break;  // the records go without a lock, as on a file system that has none
     }
     close(fd);
 }
