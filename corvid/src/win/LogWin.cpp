@@ -2,6 +2,7 @@
 // that processes sharing the file take.
 #include "corvid/Log.h"
 #include "corvid/LogStream.h"
+#include "WinFileLock.h"
 
 #include <io.h>
 #include <windows.h>
@@ -62,21 +63,16 @@ OpenFileLock::OpenFileLock(std::FILE* file, int waitMilliseconds)
     if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))),
                          GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return;
-    const DWORD start = GetTickCount();
-    for (;;) {
-        OVERLAPPED at = LockedRange();
-        if (LockFileEx(copy, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            handle_ = reinterpret_cast<intptr_t>(copy);
-            state_ = kHeld;
-            return;
-        }
-        if (GetLastError() != ERROR_LOCK_VIOLATION)
-            break;  // no locks on this drive
-        if (GetTickCount() - start >= DWORD(waitMilliseconds)) {
-            state_ = kBusy;
-            break;
-        }
-        Sleep(1);
+    switch (LockByteWithin(copy, LockedRange(), waitMilliseconds)) {
+    case ERROR_SUCCESS:
+        handle_ = reinterpret_cast<intptr_t>(copy);
+        state_ = kHeld;
+        return;
+    case ERROR_LOCK_VIOLATION:
+        state_ = kBusy;
+        break;
+    default:
+        break;  // no locks on this drive
     }
     CloseHandle(copy);
 }

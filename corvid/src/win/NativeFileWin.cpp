@@ -1,4 +1,5 @@
 #include "NativeFile.h"
+#include "WinFileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -115,27 +116,20 @@ NativeFileLock::NativeFileLock(const std::string& name, int waitMilliseconds)
         return;
     }
     fHandle = file;
-    const DWORD start = GetTickCount();
-    for (;;) {
-        OVERLAPPED at = {};
-        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            fState = NativeLockState::kHeld;
-            return;
-        }
-        const DWORD error = GetLastError();
-        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
-            fState = NativeLockState::kNoLocks;  // a network drive without locks
-            return;
-        }
-        if (error != ERROR_LOCK_VIOLATION) {
-            fFailure = LastNativeError();
-            return;
-        }
-        if (GetTickCount() - start >= DWORD(waitMilliseconds)) {
-            fState = NativeLockState::kBusy;
-            return;
-        }
-        Sleep(1);
+    switch (LockByteWithin(file, OVERLAPPED{}, waitMilliseconds)) {
+    case ERROR_SUCCESS:
+        fState = NativeLockState::kHeld;
+        return;
+    case ERROR_LOCK_VIOLATION:
+        fState = NativeLockState::kBusy;
+        return;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+        fState = NativeLockState::kNoLocks;  // a network drive without locks
+        return;
+    default:
+        fFailure = LastNativeError();
+        return;
     }
 }
 
