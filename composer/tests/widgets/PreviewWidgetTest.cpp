@@ -170,10 +170,7 @@ TEST(PreviewOnScreen, FullMenusShowTheirLastItems)
         AppendMenuItemTextWithCFString(root, CFSTR("No menu"), 0, 0, nullptr);
     AppendMenuItemTextWithCFString(root, CFSTR("Full"), 0, 0, nullptr);
     SetMenuItemHierarchicalMenu(root, 65535, menu);
-    const struct {
-        const char* what;
-        std::function<void()> step;
-    } steps[] = {
+    const mac::testing::TimedStep steps[] = {
         {"a menu", [&] {
              std::unique_ptr<QMenu> shown(FM_QtMenuOf(menu, nullptr));
              EXPECT_EQ(Listed(Texts(*shown)), "Last");
@@ -186,11 +183,7 @@ TEST(PreviewOnScreen, FullMenusShowTheirLastItems)
              EXPECT_EQ(Listed(menus), "Full: Last | Help: Last help");
          }},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        mac::testing::Watchdog watchdog(step.what, std::chrono::seconds(30));
-        step.step();
-    }
+    mac::testing::RunTimedSteps(steps, std::chrono::seconds(30));
     ReleaseMenu(root);
     ReleaseMenu(menu);
     mac::testing::ResetMenus();

@@ -860,10 +860,7 @@ TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
         code += "FM_MENUSCRIPTITEM(\"Item " + std::to_string(i) + "\", \"Report\")\n";
     code += "}\n}";
     const std::string last = "Item " + std::to_string(kItems);
-    const struct {
-        const char* what;
-        std::function<void()> step;
-    } rows[] = {
+    const mac::testing::TimedStep rows[] = {
         {"installing the bar", [&] {
              ASSERT_EQ("000 (OK)", Build(code, "Main", "", kTRModeAny));
              ASSERT_EQ(kItems, CountMenuItems(TRItemSubmenu(Root(), 3))) << "the bar's third item opens Full";
@@ -892,13 +889,7 @@ TEST_F(EndToEnd, AMenuOfTheLargestItemCountIsWalkedToItsEnd)
              EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "  " + last));
          }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        mac::testing::Watchdog watchdog(row.what, std::chrono::seconds(30));
-        row.step();
-        if (HasFatalFailure())
-            return;
-    }
+    mac::testing::RunTimedSteps(rows, std::chrono::seconds(30));
 }
 
 

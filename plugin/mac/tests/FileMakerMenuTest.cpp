@@ -143,10 +143,7 @@ TEST_F(HostBar, WalksOfTheCapturedBarReachTheEndOfFullMenus)
         AppendMenuItemTextWithCFString(help, CFSTR("Hidden help"), kMenuItemAttrHidden, 0, nullptr);
     std::unique_ptr<TRFileMakerMenu> captured;
     int32_t path[4];
-    const struct {
-        const char* what;
-        std::function<void()> step;
-    } steps[] = {
+    const mac::testing::TimedStep steps[] = {
         {"capturing the bar", [&] {
              captured = TRFileMakerMenu::Capture(nullptr, "", "", nullptr);
              ASSERT_TRUE(captured);
@@ -170,13 +167,7 @@ TEST_F(HostBar, WalksOfTheCapturedBarReachTheEndOfFullMenus)
              EXPECT_EQ(0u, attributes & kMenuItemAttrHidden) << "the Help menu's last item shows again";
          }},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        mac::testing::Watchdog watchdog(step.what, std::chrono::seconds(30));
-        step.step();
-        if (HasFatalFailure())
-            return;
-    }
+    mac::testing::RunTimedSteps(steps, std::chrono::seconds(30));
 }
 
 TEST_F(HostBar, MapPathOntoTheLiveBar)

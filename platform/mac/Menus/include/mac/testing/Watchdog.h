@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,5 +48,25 @@ private:
     bool done_ = false;
     std::thread thread_;  // last: it reads the members above
 };
+
+// A named step of a test over large menus.
+struct TimedStep {
+    const char* what;
+    std::function<void()> step;
+};
+
+// Runs the steps in order, each traced by its name and under a watchdog of `limit`; stops at a
+// fatal failure, which the later steps would build on.
+template <size_t N>
+void RunTimedSteps(const TimedStep (&steps)[N], std::chrono::seconds limit)
+{
+    for (const TimedStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        Watchdog watchdog(step.what, limit);
+        step.step();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
 
 } // namespace mac::testing
