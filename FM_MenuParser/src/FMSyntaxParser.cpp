@@ -379,8 +379,7 @@ void FMSyntaxParser::PassedOver(const char* begin, const char* end)
 
 void FMSyntaxParser::PassedOverAfterEnd()
 {
-    if (mPassedOver != nullptr)
-        PassedOver(mCursor, End());
+    PassedOver(mCursor, End());
 }
 
 int FMSyntaxParser::ErrorLine()
